@@ -1,0 +1,223 @@
+#include "doorway1.h"
+
+#include "ApplicationEvents.h"
+#include "ErrorTrap.h"
+#include "MainProgress.h"
+#include "SearchText.h"
+#include "results/GridTable.h"
+#include "results/PhraseList.h"
+#include "results/TextList.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <QToolTip>
+
+TForm1::TForm1(QWidget* parent)
+    : QMainWindow(parent), m_resultsGrid(new GridTable(tr("Weight"), tr("Keyword (phrase)"), this)),
+      m_sortedCopy(new GridTable(tr("Sorted"), tr("Phrase"), this)),
+      m_phraseList(new PhraseList(this)), m_weightList(new TextList(this)),
+      m_subPageList(new TextList(this)), m_wordsBuffer(new TextList(this))
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Orvelle Keyword Pelikard"));
+    // A small frame with a close box only; the window opens maximized.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPixelSize(13);
+    setFont(font);
+
+    ApplicationEvents1 = new ApplicationEvents(this);
+    ApplicationEvents1->setObjectName(QStringLiteral("ApplicationEvents1"));
+    connect(ApplicationEvents1, &ApplicationEvents::exception, this,
+            &TForm1::ApplicationEvents1Exception);
+    connect(ApplicationEvents1, &ApplicationEvents::showHint, this,
+            &TForm1::ApplicationEvents1ShowHint);
+    ApplicationEvents::setShowsHints(this, true);
+    ApplicationEvents1ShowHint();
+
+    buildMenus();
+    auto* central = new QWidget(this);
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    JvPageControl1 = new QTabWidget(central);
+    JvPageControl1->setObjectName(QStringLiteral("JvPageControl1"));
+    JvPageControl1->addTab(buildResearchPage(), QStringLiteral("Research..."));
+    JvPageControl1->addTab(buildBrowserPage(), QStringLiteral("..."));
+    // No tab strip: the user only ever sees the active page.
+    JvPageControl1->tabBar()->hide();
+    JvPageControl1->setDocumentMode(true);
+    column->addWidget(JvPageControl1, 1);
+    column->addWidget(buildBusyStrip());
+    column->addWidget(buildBottomBar());
+    setCentralWidget(central);
+
+    connect(JvPageControl1, &QTabWidget::currentChanged, this, [this](int page) {
+        ErrorTrap::guard([&] { page == 0 ? TabSheet2Enter() : TabSheet1Show(); });
+    });
+    // Focus coming into the research page from outside it enters the page.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* from, QWidget* to) {
+        QWidget* page = JvPageControl1->widget(0);
+        if (to && page->isAncestorOf(to) && !(from && page->isAncestorOf(from)))
+            ErrorTrap::guard([&] { TabSheet2Enter(); });
+    });
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, [this] {
+        if (BitBtn7->isEnabled())
+            BitBtn7->click();
+    });
+
+    FormCreate();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::FormCreate()
+{
+    firstShow = true;
+}
+
+void TForm1::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!event->spontaneous())
+        ErrorTrap::guard([this] { FormShow(); });
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    ErrorTrap::guard([this] { FormClose(); });
+    event->accept();
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == ComboBox1->lineEdit() && event->type() == QEvent::KeyPress) {
+        const QString typed = static_cast<QKeyEvent*>(event)->text();
+        if (!typed.isEmpty())
+            ErrorTrap::guard([&] { ComboBox1KeyPress(typed.front()); });
+    } else if (watched == ExportSelected && event->type() == QEvent::FocusIn) {
+        ErrorTrap::guard([this] { resort(); });
+    } else if (watched == ExportSelected && event->type() == QEvent::FocusOut) {
+        ErrorTrap::guard([this] { Refreshit(); });
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TForm1::FormShow()
+{
+    if (firstShow) {
+        firstShow = false;
+        pauseMs = 1000;
+    }
+    // The page set-up, at every showing.
+    JvPageControl1->setCurrentIndex(1);
+    JvPageControl1->setCurrentIndex(0);
+    ResearchTab1Click();
+    ComboBox1->setFocus(Qt::OtherFocusReason);
+}
+
+void TForm1::FormClose() {}
+
+void TForm1::ResearchTab1Click()
+{
+    JvPageControl1->setCurrentIndex(0);
+}
+
+void TForm1::TabSheet1Show()
+{
+    SaveAll1->setEnabled(false);
+    extReportAll1->setEnabled(false);
+    HTMLReportAll1->setEnabled(false);
+}
+
+void TForm1::TabSheet2Enter()
+{
+    SaveAll1->setEnabled(true);
+    extReportAll1->setEnabled(true);
+    HTMLReportAll1->setEnabled(true);
+}
+
+void TForm1::ComboBox1Change()
+{
+    const bool usable = isSearchTextUsable(ComboBox1->currentText());
+    BitBtn1->setEnabled(usable);
+    Go1->setEnabled(usable);
+}
+
+void TForm1::ComboBox1KeyPress(QChar key)
+{
+    if (key == u'\r' && BitBtn1->isEnabled())
+        BitBtn1Enter();
+}
+
+void TForm1::BitBtn1Enter()
+{
+    ComboBox1Change();
+    if (!isSearchTextUsable(ComboBox1->currentText()))
+        return;
+    // The history keeps every term started, repeats included.
+    ComboBox1->addItem(ComboBox1->currentText());
+    BitBtn1->hide();
+    BitBtn1Click();
+}
+
+void TForm1::BitBtn1Click()
+{
+    subPageErrors = 0;
+    m_phraseList->clear();
+    m_weightList->clear();
+    m_subPageList->clear();
+    subPageIndex = 0;
+    mainPagePending = true;
+}
+
+void TForm1::BitBtn5Click()
+{
+    // A sort that fails must not keep Reset from bringing the window back to idle.
+    finishingSequence();
+    BitBtn1->show();
+}
+
+void TForm1::BitBtn6Click()
+{
+    close();
+}
+
+void TForm1::ClearSearchTermList1Click()
+{
+    ComboBox1->clear();
+    ComboBox1->clearEditText();
+}
+
+void TForm1::JvCheckBox1Click()
+{
+    ApplicationEvents::setShowsHints(this, JvCheckBox1->isChecked());
+}
+
+void TForm1::AutoSkipClick() {}
+
+void TForm1::ApplicationEvents1Exception(const std::exception*)
+{
+    // No message and no log: the indicators must just not stay on screen.
+    VrBlotter1->hide();
+    JvSpecialProgress2->hide();
+}
+
+void TForm1::ApplicationEvents1ShowHint()
+{
+    QPalette palette = QToolTip::palette();
+    palette.setColor(QPalette::ToolTipBase, QColor(255, 255, 0));
+    palette.setColor(QPalette::ToolTipText, Qt::black);
+    QToolTip::setPalette(palette);
+}

@@ -1,0 +1,149 @@
+#pragma once
+
+#include "ErrorTrap.h"
+
+#include <QMainWindow>
+#include <exception>
+
+class ApplicationEvents;
+class GridTable;
+class PhraseList;
+class TextList;
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QListView;
+class QProgressBar;
+class QPushButton;
+class QSpinBox;
+class QTabWidget;
+class QTableView;
+class MainProgress;
+
+// The main window: every command of the program is one of its buttons or menu
+// items, and it owns the lists, the grids and the research state.
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // Role names of the data the window owns.
+    GridTable& resultsGrid() { return *m_resultsGrid; }
+    GridTable& sortedCopy() { return *m_sortedCopy; }
+    PhraseList& phraseList() { return *m_phraseList; }
+    TextList& weightList() { return *m_weightList; }
+    TextList& subPageList() { return *m_subPageList; }
+    TextList& wordsBuffer() { return *m_wordsBuffer; }
+
+    // Start, showing and closing.
+    void FormCreate();
+    void FormShow();
+    void FormClose();
+    void ResearchTab1Click();
+    void TabSheet1Show();
+    void TabSheet2Enter();
+
+    // Search box and research commands.
+    void ComboBox1Change();
+    void ComboBox1KeyPress(QChar key);
+    void BitBtn1Enter();
+    void BitBtn1Click();
+    void BitBtn5Click();
+    void BitBtn6Click();
+    void ClearSearchTermList1Click();
+
+    // Phrase lists.
+    void BitBtn2Click();
+    void BitBtn3Click();
+    void ExportSelectedClick();
+    void synEdit2Click();
+    void synedit3Click();
+
+    // Shaping the results grid. Refreshit reports a sort that could not be done.
+    void resort();
+    bool Refreshit();
+    void BitBtn14Click();
+    void BitBtn15Click();
+    // check all, merge into grid, sort by weight
+    bool finishingSequence();
+
+    // Preferences on the bottom bar and application-wide events.
+    void JvCheckBox1Click();
+    void AutoSkipClick();
+    void ApplicationEvents1Exception(const std::exception* error);
+    void ApplicationEvents1ShowHint();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    template <typename Sender, typename Signal>
+    void bind(Sender* sender, Signal signal, void (TForm1::*handler)());
+    QAction* addItem(class QMenu* menu, const char* name, const QString& caption,
+                     void (TForm1::*handler)() = nullptr);
+    QPushButton* addButton(QWidget* parent, const char* name, const QString& caption,
+                           const QString& hint, void (TForm1::*handler)() = nullptr);
+
+    void buildMenus();
+    QWidget* buildResearchPage();
+    QWidget* buildSearchBar();
+    QWidget* buildButtonColumn();
+    QWidget* buildRightPanel();
+    void buildHiddenParts(QWidget* page);
+    QWidget* buildBrowserPage();
+    QWidget* buildBusyStrip();
+    QWidget* buildBottomBar();
+    int threshold() const;
+
+    // Data.
+    GridTable* m_resultsGrid;
+    GridTable* m_sortedCopy;
+    PhraseList* m_phraseList;
+    TextList* m_weightList;
+    TextList* m_subPageList;
+    TextList* m_wordsBuffer;
+
+    // Private state.
+    bool firstShow = false;
+    bool mainPagePending = false;
+    bool crawlRunning = false;
+    bool readSubPage = false;
+    qint32 subPageIndex = 0;
+    qint32 subPageErrors = 0;
+    quint32 pauseMs = 0;
+
+    // Controls the handlers work on.
+    ApplicationEvents* ApplicationEvents1 = nullptr;
+    QTabWidget* JvPageControl1 = nullptr;
+    QComboBox* ComboBox1 = nullptr;
+    QPushButton* BitBtn1 = nullptr;
+    QPushButton* BitBtn7 = nullptr;
+    QTableView* m_final = nullptr;
+    QSpinBox* filter = nullptr;
+    MainProgress* JvSpecialProgress2 = nullptr;
+    QFrame* VrBlotter1 = nullptr;
+    QCheckBox* JvCheckBox1 = nullptr;
+    QCheckBox* AutoSkip = nullptr;
+    QLabel* L1 = nullptr;
+    QLabel* counter = nullptr;
+    QListView* synEdit2 = nullptr;
+    QListView* synedit3 = nullptr;
+    QAction* Go1 = nullptr;
+    QAction* SaveAll1 = nullptr;
+    QAction* extReportAll1 = nullptr;
+    QAction* HTMLReportAll1 = nullptr;
+    QPushButton* ExportSelected = nullptr;
+};
+
+// Every handler runs under the error trap.
+template <typename Sender, typename Signal>
+void TForm1::bind(Sender* sender, Signal signal, void (TForm1::*handler)())
+{
+    connect(sender, signal, this,
+            [this, handler] { ErrorTrap::guard([&] { (this->*handler)(); }); });
+}

@@ -1,0 +1,46 @@
+#include "ResultOps.h"
+
+#include "GridLine.h"
+#include "PhraseList.h"
+#include "Progress.h"
+#include "Weight.h"
+
+namespace ResultOps {
+
+QStringList exportChecked(const PhraseList& phrases, const QStringList& weights)
+{
+    QStringList lines;
+    for (int i = 0; i < phrases.count(); ++i) {
+        if (phrases.isChecked(i))
+            lines.append(GridLine::make(weights.value(i), phrases.phrase(i)));
+    }
+    return lines;
+}
+
+QStringList filterByWeight(const QStringList& lines, qint32 threshold, ProgressSink* progress)
+{
+    // Walks from the last data row up to the title row, as deleting rows would.
+    ProgressRule rule(progress);
+    std::vector<char> keep(size_t(lines.size()), 1);
+    qsizetype kept = lines.size();
+    for (qsizetype i = lines.size() - 1; i >= 0; --i) {
+        rule.step(int(i + 1));
+        const auto weight = parseWeight(GridLine::weight(lines.at(i)));
+        if (weight && *weight < threshold) {
+            keep[size_t(i)] = 0;
+            --kept;
+        }
+    }
+    rule.step(0);
+    if (kept == lines.size())
+        return lines;
+    QStringList result;
+    result.reserve(kept);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (keep[size_t(i)])
+            result.append(lines.at(i));
+    }
+    return result;
+}
+
+} // namespace ResultOps
