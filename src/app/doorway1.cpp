@@ -66,7 +66,7 @@ TForm1::TForm1(QWidget* parent)
         ErrorTrap::guard([&] { page == 0 ? TabSheet2Enter() : TabSheet1Show(); });
     });
     // Focus coming into the research page from outside it enters the page.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* from, QWidget* to) {
+    m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* from, QWidget* to) {
         QWidget* page = JvPageControl1->widget(0);
         if (to && page->isAncestorOf(to) && !(from && page->isAncestorOf(from)))
             ErrorTrap::guard([&] { TabSheet2Enter(); });
@@ -80,7 +80,11 @@ TForm1::TForm1(QWidget* parent)
     FormCreate();
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1()
+{
+    // Focus moves while the widgets go; the page must not be asked about it then.
+    disconnect(m_focusWatch);
+}
 
 void TForm1::FormCreate()
 {

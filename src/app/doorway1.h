@@ -138,6 +138,7 @@ private:
     QAction* extReportAll1 = nullptr;
     QAction* HTMLReportAll1 = nullptr;
     QPushButton* ExportSelected = nullptr;
+    QMetaObject::Connection m_focusWatch;
 };
 
 // Every handler runs under the error trap.

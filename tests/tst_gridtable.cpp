@@ -1,0 +1,169 @@
+#include "results/GridTable.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+#include <QTest>
+
+class TestGridTable : public QObject {
+    Q_OBJECT
+private slots:
+    void cells_data();
+    void cells();
+    void emptyTable();
+    void appendAndDelete();
+    void deleteOutsideDataRowsIsIgnored();
+    void assignCopiesLines();
+    void editing_data();
+    void editing();
+    void modelStaysConsistent();
+    void onlyPhrasesAreEditable();
+};
+
+void TestGridTable::cells_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("weight");
+    QTest::addColumn<QString>("phrase");
+    QTest::newRow("plain") << "120=red car" << "120" << "red car";
+    QTest::newRow("second = stays in phrase") << "5=a=b" << "5" << "a=b";
+    QTest::newRow("no =") << "just words" << "" << "just words";
+    QTest::newRow("leading =") << "=phrase" << "" << "phrase";
+    QTest::newRow("only =") << "=" << "" << "";
+    QTest::newRow("empty line") << "" << "" << "";
+    QTest::newRow("trailing =") << "7=" << "7" << "";
+    QTest::newRow("non-ASCII") << QString::fromUtf8("3=größe ñ 日本") << "3"
+                               << QString::fromUtf8("größe ñ 日本");
+}
+
+void TestGridTable::cells()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, weight);
+    QFETCH(QString, phrase);
+    GridTable table("Weight", "Keyword (phrase)");
+    table.appendLine(line);
+    QCOMPARE(table.cell(0, 1), weight);
+    QCOMPARE(table.cell(1, 1), phrase);
+    QCOMPARE(table.line(0), line);
+    QCOMPARE(table.data(table.index(0, 0)).toString(), weight);
+    QCOMPARE(table.data(table.index(0, 1)).toString(), phrase);
+}
+
+void TestGridTable::emptyTable()
+{
+    GridTable table("Sorted", "Phrase");
+    QCOMPARE(table.lineCount(), 0);
+    QCOMPARE(table.rowCountWithTitle(), 2);
+    QCOMPARE(table.cell(0, 0), QString("Sorted"));
+    QCOMPARE(table.cell(1, 0), QString("Phrase"));
+    QCOMPARE(table.cell(0, 1), QString());
+    QCOMPARE(table.cell(1, 1), QString());
+    // The view shows the one blank row under the captions.
+    QCOMPARE(table.rowCount(), 1);
+    QCOMPARE(table.headerData(1, Qt::Horizontal).toString(), QString("Phrase"));
+}
+
+void TestGridTable::appendAndDelete()
+{
+    GridTable table("Weight", "Keyword (phrase)");
+    table.appendRow("", "");
+    QCOMPARE(table.lines(), QStringList{"="});
+    table.appendRow("10", "a");
+    table.appendRow("10", "a");
+    QCOMPARE(table.rowCountWithTitle(), 4);
+    QCOMPARE(table.lines(), (QStringList{"=", "10=a", "10=a"}));
+    table.deleteRow(1);
+    QCOMPARE(table.lines(), (QStringList{"10=a", "10=a"}));
+    QCOMPARE(table.cell(1, 1), QString("a"));
+    table.deleteRow(2);
+    table.deleteRow(1);
+    QCOMPARE(table.lineCount(), 0);
+    QCOMPARE(table.rowCountWithTitle(), 2);
+    table.appendRow("1", "x");
+    table.clear();
+    QCOMPARE(table.rowCountWithTitle(), 2);
+}
+
+void TestGridTable::deleteOutsideDataRowsIsIgnored()
+{
+    GridTable table("Weight", "Keyword (phrase)");
+    table.deleteRow(1);
+    table.appendRow("1", "x");
+    table.deleteRow(0);
+    table.deleteRow(2);
+    table.deleteRow(-5);
+    QCOMPARE(table.lines(), QStringList{"1=x"});
+}
+
+void TestGridTable::assignCopiesLines()
+{
+    GridTable grid("Weight", "Keyword (phrase)");
+    GridTable sorted("Sorted", "Phrase");
+    sorted.setLines({"9=b", "1=a"});
+    grid.appendRow("5", "old");
+    grid.assignLines(sorted);
+    QCOMPARE(grid.lines(), (QStringList{"9=b", "1=a"}));
+    grid.setPhrase(1, "changed");
+    QCOMPARE(sorted.lines(), (QStringList{"9=b", "1=a"}));
+    // Captions are the table's own, not copied.
+    QCOMPARE(grid.cell(0, 0), QString("Weight"));
+}
+
+void TestGridTable::editing_data()
+{
+    QTest::addColumn<QStringList>("before");
+    QTest::addColumn<int>("modelRow");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("after");
+    QTest::newRow("blank row of empty grid") << QStringList{} << 0 << "new" << QStringList{"=new"};
+    QTest::newRow("keeps weight") << QStringList{"5=a", "7=b"} << 1 << "bee"
+                                  << QStringList{"5=a", "7=bee"};
+    QTest::newRow("phrase with =") << QStringList{"5=a"} << 0 << "x=y" << QStringList{"5=x=y"};
+    QTest::newRow("line without =") << QStringList{"loose"} << 0 << "tied"
+                                    << QStringList{"=tied"};
+    QTest::newRow("emptied") << QStringList{"5=a"} << 0 << "" << QStringList{"5="};
+}
+
+void TestGridTable::editing()
+{
+    QFETCH(QStringList, before);
+    QFETCH(int, modelRow);
+    QFETCH(QString, typed);
+    QFETCH(QStringList, after);
+    GridTable table("Weight", "Keyword (phrase)");
+    table.setLines(before);
+    QSignalSpy changed(&table, &QAbstractItemModel::dataChanged);
+    QVERIFY(table.setData(table.index(modelRow, 1), typed));
+    QCOMPARE(table.lines(), after);
+    QCOMPARE(changed.count(), 1);
+    QVERIFY(!table.setData(table.index(modelRow, 0), "99"));
+    QCOMPARE(table.lines(), after);
+}
+
+void TestGridTable::modelStaysConsistent()
+{
+    GridTable table("Weight", "Keyword (phrase)");
+    QAbstractItemModelTester tester(&table, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    table.appendRow("1", "a");
+    table.appendRow("2", "b");
+    table.setData(table.index(1, 1), "c");
+    table.deleteRow(1);
+    table.deleteRow(1);
+    table.setData(table.index(0, 1), "typed");
+    table.setLines({"3=x", "4=y", "5=z"});
+    table.deleteRow(2);
+    table.clear();
+    QCOMPARE(table.rowCount(), 1);
+}
+
+void TestGridTable::onlyPhrasesAreEditable()
+{
+    GridTable table("Weight", "Keyword (phrase)");
+    table.appendRow("1", "a");
+    QVERIFY(!(table.flags(table.index(0, 0)) & Qt::ItemIsSelectable));
+    QVERIFY(!(table.flags(table.index(0, 0)) & Qt::ItemIsEditable));
+    QVERIFY(table.flags(table.index(0, 1)) & Qt::ItemIsEditable);
+}
+
+QTEST_APPLESS_MAIN(TestGridTable)
+#include "tst_gridtable.moc"

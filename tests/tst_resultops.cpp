@@ -1,0 +1,292 @@
+#include "results/GridLine.h"
+#include "results/PhraseList.h"
+#include "results/Progress.h"
+#include "results/ResultOps.h"
+#include "results/Weight.h"
+
+#include <QAbstractItemModelTester>
+#include <QRandomGenerator>
+#include <QTest>
+
+namespace {
+
+struct Recorder : ProgressSink {
+    int maximum = -1;
+    QList<int> positions;
+    void setProgressMaximum(int m) override { maximum = m; }
+    void setProgressPosition(int p) override { positions.append(p); }
+};
+
+PhraseList* makePhrases(QObject* parent, const QStringList& phrases, bool checked = true)
+{
+    auto* list = new PhraseList(parent);
+    list->setPhrases(phrases);
+    if (checked)
+        list->checkAll();
+    return list;
+}
+
+// The grid operations done the slow, literal way: row by row, as a user would
+// check them by hand.
+bool sameIgnoringAZCase(const QString& a, const QString& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (int i = 0; i < a.size(); ++i) {
+        char16_t x = a[i].unicode(), y = b[i].unicode();
+        if (x >= 'a' && x <= 'z')
+            x -= 32;
+        if (y >= 'a' && y <= 'z')
+            y -= 32;
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+QStringList slowMerge(const PhraseList& phrases, const QStringList& weights)
+{
+    QStringList grid;
+    for (int i = 0; i < phrases.count(); ++i) {
+        if (!phrases.isChecked(i))
+            continue;
+        bool found = false;
+        for (const QString& line : grid)
+            found = found || sameIgnoringAZCase(GridLine::phrase(line).toString(), phrases.phrase(i));
+        if (!found)
+            grid.append(weights.at(i) + "=" + phrases.phrase(i));
+    }
+    return grid;
+}
+
+std::optional<QStringList> slowSort(QStringList grid)
+{
+    QStringList sorted;
+    while (!grid.isEmpty()) {
+        int best = 0;
+        auto bestWeight = parseWeight(GridLine::weight(grid.at(0)));
+        if (!bestWeight)
+            return std::nullopt;
+        for (int r = 1; r < grid.size(); ++r) {
+            auto w = parseWeight(GridLine::weight(grid.at(r)));
+            if (!w)
+                return std::nullopt;
+            if (*w > *bestWeight) {
+                bestWeight = w;
+                best = r;
+            }
+        }
+        sorted.append(grid.takeAt(best));
+    }
+    return sorted;
+}
+
+} // namespace
+
+class TestResultOps : public QObject {
+    Q_OBJECT
+private slots:
+    void merge_data();
+    void merge();
+    void mergeLooksAtThePhraseCell();
+    void mergeSkipsUnchecked();
+    void sort_data();
+    void sort();
+    void filter_data();
+    void filter();
+    void exportChecked();
+    void phraseListMarks();
+    void progressRule();
+    void matchesRowByRowWork_data();
+    void matchesRowByRowWork();
+};
+
+void TestResultOps::merge_data()
+{
+    QTest::addColumn<QStringList>("phrases");
+    QTest::addColumn<QStringList>("weights");
+    QTest::addColumn<QStringList>("grid");
+    QTest::newRow("empty") << QStringList{} << QStringList{} << QStringList{};
+    QTest::newRow("a-z case folds, first weight wins")
+        << QStringList{"Red Car", "red car", "RED CAR"} << QStringList{"10", "99", "5"}
+        << QStringList{"10=Red Car"};
+    QTest::newRow("accented case does not fold")
+        << QStringList{QString::fromUtf8("éclair"), QString::fromUtf8("Éclair")}
+        << QStringList{"1", "2"}
+        << QStringList{QString::fromUtf8("1=éclair"), QString::fromUtf8("2=Éclair")};
+    QTest::newRow("trailing blank is different") << QStringList{"car", "car "}
+                                                 << QStringList{"1", "2"}
+                                                 << QStringList{"1=car", "2=car "};
+    QTest::newRow("order of first occurrence")
+        << QStringList{"b", "a", "B", "c", "A"} << QStringList{"1", "2", "3", "4", "5"}
+        << QStringList{"1=b", "2=a", "4=c"};
+    QTest::newRow("phrase with =") << QStringList{"x=y", "X=Y"} << QStringList{"3", "4"}
+                                   << QStringList{"3=x=y"};
+    QTest::newRow("empty phrases") << QStringList{"", ""} << QStringList{"1", "2"}
+                                   << QStringList{"1="};
+    QTest::newRow("invalid weights kept as text") << QStringList{"a", "b"}
+                                                  << QStringList{"abc", ""}
+                                                  << QStringList{"abc=a", "=b"};
+    QTest::newRow("sharp s is not ss") << QStringList{QString::fromUtf8("straße"), "strasse"}
+                                       << QStringList{"1", "2"}
+                                       << QStringList{QString::fromUtf8("1=straße"), "2=strasse"};
+}
+
+void TestResultOps::merge()
+{
+    QFETCH(QStringList, phrases);
+    QFETCH(QStringList, weights);
+    QFETCH(QStringList, grid);
+    PhraseList* list = makePhrases(this, phrases);
+    QCOMPARE(ResultOps::mergeIntoGrid(*list, weights), grid);
+}
+
+void TestResultOps::mergeLooksAtThePhraseCell()
+{
+    // A weight holding "=" moves text into the phrase cell; a later phrase equal
+    // to that cell is a repeat, and one equal to the phrase read is not.
+    PhraseList* list = makePhrases(this, {"b", "c=b", "b"});
+    const QStringList grid = ResultOps::mergeIntoGrid(*list, {"1=c", "2", "3"});
+    QCOMPARE(grid, (QStringList{"1=c=b", "3=b"}));
+}
+
+void TestResultOps::mergeSkipsUnchecked()
+{
+    PhraseList* list = makePhrases(this, {"a", "b"}, false);
+    QCOMPARE(ResultOps::mergeIntoGrid(*list, {"1", "2"}), QStringList{});
+    list->setChecked(1, true);
+    QCOMPARE(ResultOps::mergeIntoGrid(*list, {"1", "2"}), QStringList{"2=b"});
+}
+
+void TestResultOps::sort_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<bool>("sorts");
+    QTest::addColumn<QStringList>("sorted");
+    QTest::newRow("largest first") << QStringList{"5=a", "50=b", "7=c"} << true
+                                   << QStringList{"50=b", "7=c", "5=a"};
+    QTest::newRow("equal weights keep order")
+        << QStringList{"1=a", "9=b", "1=c", "9=d", "1=e"} << true
+        << QStringList{"9=b", "9=d", "1=a", "1=c", "1=e"};
+    QTest::newRow("negative below zero") << QStringList{"-1=n", "0=z", "-2147483648=m"} << true
+                                         << QStringList{"0=z", "-1=n", "-2147483648=m"};
+    QTest::newRow("leading blanks valid and kept") << QStringList{" 3=a", "+4=b"} << true
+                                                   << QStringList{"+4=b", " 3=a"};
+    QTest::newRow("one line") << QStringList{"8=x"} << true << QStringList{"8=x"};
+    QTest::newRow("one invalid line") << QStringList{"x=y"} << false << QStringList{};
+    QTest::newRow("thousands separator") << QStringList{"5=a", "1,000=b"} << false
+                                         << QStringList{};
+    QTest::newRow("invalid in last row") << QStringList{"5=a", "6=b", "=c"} << false
+                                         << QStringList{};
+    QTest::newRow("line without =") << QStringList{"5=a", "loose"} << false << QStringList{};
+    QTest::newRow("trailing blank") << QStringList{"12 =a", "1=b"} << false << QStringList{};
+    QTest::newRow("out of range") << QStringList{"2147483648=a"} << false << QStringList{};
+}
+
+void TestResultOps::sort()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(bool, sorts);
+    QFETCH(QStringList, sorted);
+    Recorder progress;
+    const auto result = ResultOps::sortByWeight(lines, &progress);
+    QCOMPARE(result.has_value(), sorts);
+    if (sorts)
+        QCOMPARE(*result, sorted);
+    QCOMPARE(progress.maximum, int(lines.size()) - 1);
+}
+
+void TestResultOps::filter_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<int>("threshold");
+    QTest::addColumn<QStringList>("kept");
+    QTest::newRow("at threshold stays")
+        << QStringList{"100=a", "99=b", "101=c", "=d", "x=e", "-5=f"} << 100
+        << QStringList{"100=a", "101=c", "=d", "x=e"};
+    QTest::newRow("all below") << QStringList{"1=a", "2=b"} << 1000 << QStringList{};
+    QTest::newRow("none below") << QStringList{"1=a", "2=b"} << 1 << QStringList{"1=a", "2=b"};
+    QTest::newRow("empty grid") << QStringList{} << 100 << QStringList{};
+    QTest::newRow("separator is not a number") << QStringList{"1,000=a", "5=b"} << 100
+                                               << QStringList{"1,000=a"};
+}
+
+void TestResultOps::filter()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(int, threshold);
+    QFETCH(QStringList, kept);
+    QCOMPARE(ResultOps::filterByWeight(lines, threshold), kept);
+}
+
+void TestResultOps::exportChecked()
+{
+    PhraseList* list = makePhrases(this, {"a", "b", "a"});
+    QCOMPARE(ResultOps::exportChecked(*list, {"1", "2", "3"}),
+             (QStringList{"1=a", "2=b", "3=a"}));
+    list->setChecked(1, false);
+    QCOMPARE(ResultOps::exportChecked(*list, {"1", "2", "3"}), (QStringList{"1=a", "3=a"}));
+    list->clear();
+    QCOMPARE(ResultOps::exportChecked(*list, {}), QStringList{});
+}
+
+void TestResultOps::phraseListMarks()
+{
+    PhraseList list;
+    QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    list.append("a");
+    QVERIFY(!list.isChecked(0));
+    list.checkAll();
+    list.append("b");
+    QVERIFY(list.isChecked(0));
+    QVERIFY(!list.isChecked(1));
+    QCOMPARE(list.data(list.index(1), Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+    list.uncheckAll();
+    QVERIFY(!list.isChecked(0));
+    list.appendAll({"c", "d"});
+    QCOMPARE(list.count(), 4);
+    list.setPhrases({"x"});
+    QVERIFY(!list.isChecked(0));
+}
+
+void TestResultOps::progressRule()
+{
+    PhraseList* list = makePhrases(this, QStringList(30, "same"));
+    Recorder progress;
+    ResultOps::mergeIntoGrid(*list, QStringList(30, "1"), &progress);
+    // First in the twelfth step, then every eleventh.
+    QCOMPARE(progress.positions, (QList<int>{11, 22}));
+}
+
+void TestResultOps::matchesRowByRowWork_data()
+{
+    QTest::addColumn<quint32>("seed");
+    for (quint32 seed : {1u, 2u, 3u, 42u, 4711u})
+        QTest::newRow(qPrintable(QString::number(seed))) << seed;
+}
+
+void TestResultOps::matchesRowByRowWork()
+{
+    QFETCH(quint32, seed);
+    QRandomGenerator random(seed);
+    // Few distinct words and weights, so repeats, case variants and ties abound.
+    const QStringList words{"car", "Car", "CAR", "cár", "Cár", "a=b", "A=B", "", " car", "tea"};
+    QStringList phrases, weights;
+    for (int i = 0; i < 300; ++i) {
+        phrases.append(words.at(random.bounded(int(words.size()))) +
+                       words.at(random.bounded(int(words.size()))));
+        weights.append(QString::number(random.bounded(-20, 20)));
+    }
+    PhraseList* list = makePhrases(this, phrases, false);
+    for (int i = 0; i < list->count(); ++i)
+        list->setChecked(i, random.bounded(4) != 0);
+
+    const QStringList merged = ResultOps::mergeIntoGrid(*list, weights);
+    QCOMPARE(merged, slowMerge(*list, weights));
+    const auto sorted = ResultOps::sortByWeight(merged);
+    QVERIFY(sorted);
+    QCOMPARE(*sorted, *slowSort(merged));
+}
+
+QTEST_GUILESS_MAIN(TestResultOps)
+#include "tst_resultops.moc"
