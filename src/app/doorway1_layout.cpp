@@ -171,7 +171,7 @@ QWidget* TForm1::buildSearchBar()
     bar->setObjectName(QStringLiteral("Panel5"));
     auto* row = new QHBoxLayout(bar);
     QPushButton* help = addButton(bar, "dxButton1", QStringLiteral("Help"), {});
-    setIcon(help, QStyle::SP_DialogHelpButton);
+    setIcon(help, QStyle::SP_MessageBoxQuestion);
     row->addWidget(help);
 
     const QString hint = QStringLiteral("Enter Your Search Term(s) Here...");
@@ -256,7 +256,7 @@ QWidget* TForm1::buildRightPanel()
 {
     auto* panel = new GradientPanel(QColor(0, 0, 96), QColor(0, 64, 160));
     panel->setObjectName(QStringLiteral("Panel3"));
-    panel->setMinimumWidth(230);
+    panel->setMinimumWidth(270);
     auto* rows = new QVBoxLayout(panel);
     rows->addWidget(yellowLabel(rule34 + u'\n' + QStringLiteral("Remove words with\nweight under:"),
                                 panel));

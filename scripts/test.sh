@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the test build (warnings as errors,
+# AddressSanitizer and UBSan) and runs every test without a display.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/deps.sh test
+cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPELIKARD_TESTS=ON \
+    -DPELIKARD_WERROR=ON -DPELIKARD_SANITIZE=ON >/dev/null
+cmake --build build-test
+export QT_QPA_PLATFORM=offscreen
+ctest --test-dir build-test --output-on-failure -j "$(nproc)"
