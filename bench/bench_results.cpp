@@ -17,7 +17,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace {
+namespace
+{
 
 long peakRssKb()
 {
@@ -120,8 +121,9 @@ int main(int argc, char** argv)
         file.write(all);
     }
     const QString pipeline =
-        QStringLiteral("LC_ALL=C awk '{k=tolower(substr($0,index($0,\"=\")+1)); if(!(k in s)){s[k]=1; "
-                       "print}}' '%1' | LC_ALL=C sort -s -t= -k1,1nr > '%2'")
+        QStringLiteral(
+            "LC_ALL=C awk '{k=tolower(substr($0,index($0,\"=\")+1)); if(!(k in s)){s[k]=1; "
+            "print}}' '%1' | LC_ALL=C sort -s -t= -k1,1nr > '%2'")
             .arg(input, output);
     timer.restart();
     if (std::system(pipeline.toLocal8Bit().constData()) != 0)
@@ -130,7 +132,8 @@ int main(int argc, char** argv)
     QFile result(output);
     if (!result.open(QIODevice::ReadOnly))
         return 2;
-    const QStringList expected = QString::fromUtf8(result.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    const QStringList expected =
+        QString::fromUtf8(result.readAll()).split(u'\n', Qt::SkipEmptyParts);
     const bool same = expected == *sorted;
 
     // The main window's grid: model reset and first paint of every visible row.

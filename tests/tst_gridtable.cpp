@@ -4,7 +4,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
-class TestGridTable : public QObject {
+class TestGridTable : public QObject
+{
     Q_OBJECT
 private slots:
     void cells_data();
@@ -24,13 +25,27 @@ void TestGridTable::cells_data()
     QTest::addColumn<QString>("line");
     QTest::addColumn<QString>("weight");
     QTest::addColumn<QString>("phrase");
-    QTest::newRow("plain") << "120=red car" << "120" << "red car";
-    QTest::newRow("second = stays in phrase") << "5=a=b" << "5" << "a=b";
-    QTest::newRow("no =") << "just words" << "" << "just words";
-    QTest::newRow("leading =") << "=phrase" << "" << "phrase";
-    QTest::newRow("only =") << "=" << "" << "";
-    QTest::newRow("empty line") << "" << "" << "";
-    QTest::newRow("trailing =") << "7=" << "7" << "";
+    QTest::newRow("plain") << "120=red car"
+                           << "120"
+                           << "red car";
+    QTest::newRow("second = stays in phrase") << "5=a=b"
+                                              << "5"
+                                              << "a=b";
+    QTest::newRow("no =") << "just words"
+                          << ""
+                          << "just words";
+    QTest::newRow("leading =") << "=phrase"
+                               << ""
+                               << "phrase";
+    QTest::newRow("only =") << "="
+                            << ""
+                            << "";
+    QTest::newRow("empty line") << ""
+                                << ""
+                                << "";
+    QTest::newRow("trailing =") << "7="
+                                << "7"
+                                << "";
     QTest::newRow("non-ASCII") << QString::fromUtf8("3=größe ñ 日本") << "3"
                                << QString::fromUtf8("größe ñ 日本");
 }
@@ -119,8 +134,7 @@ void TestGridTable::editing_data()
     QTest::newRow("keeps weight") << QStringList{"5=a", "7=b"} << 1 << "bee"
                                   << QStringList{"5=a", "7=bee"};
     QTest::newRow("phrase with =") << QStringList{"5=a"} << 0 << "x=y" << QStringList{"5=x=y"};
-    QTest::newRow("line without =") << QStringList{"loose"} << 0 << "tied"
-                                    << QStringList{"=tied"};
+    QTest::newRow("line without =") << QStringList{"loose"} << 0 << "tied" << QStringList{"=tied"};
     QTest::newRow("emptied") << QStringList{"5=a"} << 0 << "" << QStringList{"5="};
 }
 

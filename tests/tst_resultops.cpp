@@ -8,7 +8,8 @@
 #include <QRandomGenerator>
 #include <QTest>
 
-namespace {
+namespace
+{
 
 struct Recorder : ProgressSink {
     int maximum = -1;
@@ -52,7 +53,8 @@ QStringList slowMerge(const PhraseList& phrases, const QStringList& weights)
             continue;
         bool found = false;
         for (const QString& line : grid)
-            found = found || sameIgnoringAZCase(GridLine::phrase(line).toString(), phrases.phrase(i));
+            found =
+                found || sameIgnoringAZCase(GridLine::phrase(line).toString(), phrases.phrase(i));
         if (!found)
             grid.append(weights.at(i) + "=" + phrases.phrase(i));
     }
@@ -83,7 +85,8 @@ std::optional<QStringList> slowSort(QStringList grid)
 
 } // namespace
 
-class TestResultOps : public QObject {
+class TestResultOps : public QObject
+{
     Q_OBJECT
 private slots:
     void merge_data();
@@ -114,22 +117,20 @@ void TestResultOps::merge_data()
         << QStringList{QString::fromUtf8("éclair"), QString::fromUtf8("Éclair")}
         << QStringList{"1", "2"}
         << QStringList{QString::fromUtf8("1=éclair"), QString::fromUtf8("2=Éclair")};
-    QTest::newRow("trailing blank is different") << QStringList{"car", "car "}
-                                                 << QStringList{"1", "2"}
-                                                 << QStringList{"1=car", "2=car "};
+    QTest::newRow("trailing blank is different")
+        << QStringList{"car", "car "} << QStringList{"1", "2"} << QStringList{"1=car", "2=car "};
     QTest::newRow("order of first occurrence")
         << QStringList{"b", "a", "B", "c", "A"} << QStringList{"1", "2", "3", "4", "5"}
         << QStringList{"1=b", "2=a", "4=c"};
-    QTest::newRow("phrase with =") << QStringList{"x=y", "X=Y"} << QStringList{"3", "4"}
-                                   << QStringList{"3=x=y"};
-    QTest::newRow("empty phrases") << QStringList{"", ""} << QStringList{"1", "2"}
-                                   << QStringList{"1="};
-    QTest::newRow("invalid weights kept as text") << QStringList{"a", "b"}
-                                                  << QStringList{"abc", ""}
-                                                  << QStringList{"abc=a", "=b"};
-    QTest::newRow("sharp s is not ss") << QStringList{QString::fromUtf8("straße"), "strasse"}
-                                       << QStringList{"1", "2"}
-                                       << QStringList{QString::fromUtf8("1=straße"), "2=strasse"};
+    QTest::newRow("phrase with =")
+        << QStringList{"x=y", "X=Y"} << QStringList{"3", "4"} << QStringList{"3=x=y"};
+    QTest::newRow("empty phrases")
+        << QStringList{"", ""} << QStringList{"1", "2"} << QStringList{"1="};
+    QTest::newRow("invalid weights kept as text")
+        << QStringList{"a", "b"} << QStringList{"abc", ""} << QStringList{"abc=a", "=b"};
+    QTest::newRow("sharp s is not ss")
+        << QStringList{QString::fromUtf8("straße"), "strasse"} << QStringList{"1", "2"}
+        << QStringList{QString::fromUtf8("1=straße"), "2=strasse"};
 }
 
 void TestResultOps::merge()
@@ -163,21 +164,20 @@ void TestResultOps::sort_data()
     QTest::addColumn<QStringList>("lines");
     QTest::addColumn<bool>("sorts");
     QTest::addColumn<QStringList>("sorted");
-    QTest::newRow("largest first") << QStringList{"5=a", "50=b", "7=c"} << true
-                                   << QStringList{"50=b", "7=c", "5=a"};
+    QTest::newRow("largest first")
+        << QStringList{"5=a", "50=b", "7=c"} << true << QStringList{"50=b", "7=c", "5=a"};
     QTest::newRow("equal weights keep order")
         << QStringList{"1=a", "9=b", "1=c", "9=d", "1=e"} << true
         << QStringList{"9=b", "9=d", "1=a", "1=c", "1=e"};
     QTest::newRow("negative below zero") << QStringList{"-1=n", "0=z", "-2147483648=m"} << true
                                          << QStringList{"0=z", "-1=n", "-2147483648=m"};
-    QTest::newRow("leading blanks valid and kept") << QStringList{" 3=a", "+4=b"} << true
-                                                   << QStringList{"+4=b", " 3=a"};
+    QTest::newRow("leading blanks valid and kept")
+        << QStringList{" 3=a", "+4=b"} << true << QStringList{"+4=b", " 3=a"};
     QTest::newRow("one line") << QStringList{"8=x"} << true << QStringList{"8=x"};
     QTest::newRow("one invalid line") << QStringList{"x=y"} << false << QStringList{};
-    QTest::newRow("thousands separator") << QStringList{"5=a", "1,000=b"} << false
-                                         << QStringList{};
-    QTest::newRow("invalid in last row") << QStringList{"5=a", "6=b", "=c"} << false
-                                         << QStringList{};
+    QTest::newRow("thousands separator") << QStringList{"5=a", "1,000=b"} << false << QStringList{};
+    QTest::newRow("invalid in last row")
+        << QStringList{"5=a", "6=b", "=c"} << false << QStringList{};
     QTest::newRow("line without =") << QStringList{"5=a", "loose"} << false << QStringList{};
     QTest::newRow("trailing blank") << QStringList{"12 =a", "1=b"} << false << QStringList{};
     QTest::newRow("out of range") << QStringList{"2147483648=a"} << false << QStringList{};
@@ -207,8 +207,8 @@ void TestResultOps::filter_data()
     QTest::newRow("all below") << QStringList{"1=a", "2=b"} << 1000 << QStringList{};
     QTest::newRow("none below") << QStringList{"1=a", "2=b"} << 1 << QStringList{"1=a", "2=b"};
     QTest::newRow("empty grid") << QStringList{} << 100 << QStringList{};
-    QTest::newRow("separator is not a number") << QStringList{"1,000=a", "5=b"} << 100
-                                               << QStringList{"1,000=a"};
+    QTest::newRow("separator is not a number")
+        << QStringList{"1,000=a", "5=b"} << 100 << QStringList{"1,000=a"};
 }
 
 void TestResultOps::filter()
@@ -222,8 +222,7 @@ void TestResultOps::filter()
 void TestResultOps::exportChecked()
 {
     PhraseList* list = makePhrases(this, {"a", "b", "a"});
-    QCOMPARE(ResultOps::exportChecked(*list, {"1", "2", "3"}),
-             (QStringList{"1=a", "2=b", "3=a"}));
+    QCOMPARE(ResultOps::exportChecked(*list, {"1", "2", "3"}), (QStringList{"1=a", "2=b", "3=a"}));
     list->setChecked(1, false);
     QCOMPARE(ResultOps::exportChecked(*list, {"1", "2", "3"}), (QStringList{"1=a", "3=a"}));
     list->clear();

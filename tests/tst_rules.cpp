@@ -3,7 +3,8 @@
 
 #include <QTest>
 
-class TestRules : public QObject {
+class TestRules : public QObject
+{
     Q_OBJECT
 private slots:
     void weight_data();
@@ -65,8 +66,8 @@ void TestRules::searchText_data()
     QTest::newRow("control characters") << QString("\t\r\n\x01\x1f ") << false << "";
     QTest::newRow("letter with blanks") << "  a  " << true << "a";
     QTest::newRow("inner blanks kept") << " red  car " << true << "red  car";
-    QTest::newRow("non-breaking space counts") << QString(QChar(0xa0)) << true
-                                               << QString(QChar(0xa0));
+    QTest::newRow("non-breaking space counts")
+        << QString(QChar(0xa0)) << true << QString(QChar(0xa0));
     QTest::newRow("unicode") << QString::fromUtf8(" café ") << true << QString::fromUtf8("café");
 }
 

@@ -7,7 +7,8 @@
 #include <QToolTip>
 #include <QWidget>
 
-namespace {
+namespace
+{
 constexpr char hintSwitch[] = "pelikardShowHints";
 }
 

@@ -8,7 +8,8 @@ class QWidget;
 // The application-wide events a window can listen to: a failure that escaped a
 // handler, and a hint about to be shown. It also keeps hints off every window
 // whose hint switch is off.
-class ApplicationEvents : public QObject {
+class ApplicationEvents : public QObject
+{
     Q_OBJECT
 public:
     explicit ApplicationEvents(QObject* parent = nullptr);

@@ -1,6 +1,7 @@
 #include "ErrorTrap.h"
 
-namespace {
+namespace
+{
 ErrorTrap::Handler& installedHandler()
 {
     static ErrorTrap::Handler handler;

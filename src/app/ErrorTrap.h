@@ -5,7 +5,8 @@
 
 // The one place where a failure that escapes an event handler ends up. The
 // handler stops where it failed; the program goes on with the next event.
-class ErrorTrap {
+class ErrorTrap
+{
 public:
     using Handler = std::function<void(const std::exception* error)>;
 

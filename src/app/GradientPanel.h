@@ -4,7 +4,8 @@
 #include <QWidget>
 
 // A panel painted with a vertical gradient behind its children.
-class GradientPanel : public QWidget {
+class GradientPanel : public QWidget
+{
     Q_OBJECT
 public:
     GradientPanel(QColor from, QColor to, QWidget* parent = nullptr);

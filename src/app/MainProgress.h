@@ -6,7 +6,8 @@
 
 // The main window's progress bar: yellow to red on black, percentage in bold
 // white. Positions outside the range are held at its ends.
-class MainProgress : public QProgressBar, public ProgressSink {
+class MainProgress : public QProgressBar, public ProgressSink
+{
     Q_OBJECT
 public:
     explicit MainProgress(QWidget* parent = nullptr);

@@ -4,7 +4,8 @@
 
 // Sends whatever escapes an event handler to the error trap instead of letting
 // it end the program.
-class PelikardApplication : public QApplication {
+class PelikardApplication : public QApplication
+{
     Q_OBJECT
 public:
     PelikardApplication(int& argc, char** argv);

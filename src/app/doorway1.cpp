@@ -18,8 +18,8 @@
 #include <QShortcut>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QVBoxLayout>
 #include <QToolTip>
+#include <QVBoxLayout>
 
 TForm1::TForm1(QWidget* parent)
     : QMainWindow(parent), m_resultsGrid(new GridTable(tr("Weight"), tr("Keyword (phrase)"), this)),
@@ -66,11 +66,12 @@ TForm1::TForm1(QWidget* parent)
         ErrorTrap::guard([&] { page == 0 ? TabSheet2Enter() : TabSheet1Show(); });
     });
     // Focus coming into the research page from outside it enters the page.
-    m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* from, QWidget* to) {
-        QWidget* page = JvPageControl1->widget(0);
-        if (to && page->isAncestorOf(to) && !(from && page->isAncestorOf(from)))
-            ErrorTrap::guard([&] { TabSheet2Enter(); });
-    });
+    m_focusWatch =
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget* from, QWidget* to) {
+            QWidget* page = JvPageControl1->widget(0);
+            if (to && page->isAncestorOf(to) && !(from && page->isAncestorOf(from)))
+                ErrorTrap::guard([&] { TabSheet2Enter(); });
+        });
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, [this] {
         if (BitBtn7->isEnabled())

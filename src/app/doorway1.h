@@ -24,7 +24,8 @@ class MainProgress;
 
 // The main window: every command of the program is one of its buttons or menu
 // items, and it owns the lists, the grids and the research state.
-class TForm1 : public QMainWindow {
+class TForm1 : public QMainWindow
+{
     Q_OBJECT
 public:
     explicit TForm1(QWidget* parent = nullptr);

@@ -11,9 +11,11 @@
 #include <QPushButton>
 #include <QStyle>
 
-namespace {
+namespace
+{
 // Keeps a panel over the whole of its parent page.
-class CoverPanel : public GradientPanel {
+class CoverPanel : public GradientPanel
+{
 public:
     explicit CoverPanel(QWidget* page) : GradientPanel(QColor(0, 0, 96), QColor(0, 64, 160), page)
     {
@@ -95,8 +97,9 @@ QWidget* TForm1::buildBottomBar()
     bar->setObjectName(QStringLiteral("JvGroupBox1"));
     bar->setFixedHeight(50);
     auto* row = new QHBoxLayout(bar);
-    QPushButton* home = addButton(bar, "dxButton12", QString::fromUtf8(ProductSettings::homePageAddress),
-                                  QStringLiteral("Click here to visit our"));
+    QPushButton* home =
+        addButton(bar, "dxButton12", QString::fromUtf8(ProductSettings::homePageAddress),
+                  QStringLiteral("Click here to visit our"));
     home->setCursor(Qt::PointingHandCursor);
     home->setFlat(true);
     row->addWidget(home);
@@ -114,9 +117,9 @@ QWidget* TForm1::buildBottomBar()
     row->addWidget(JvCheckBox1);
     row->addWidget(AutoSkip);
 
-    QPushButton* exit = addButton(bar, "dxButton13", QStringLiteral("Exit"),
-                                  QStringLiteral("Quit Orvelle Keyword Pelikard"),
-                                  &TForm1::BitBtn6Click);
+    QPushButton* exit =
+        addButton(bar, "dxButton13", QStringLiteral("Exit"),
+                  QStringLiteral("Quit Orvelle Keyword Pelikard"), &TForm1::BitBtn6Click);
     exit->setIcon(exit->style()->standardIcon(QStyle::SP_DialogCloseButton));
     row->addWidget(exit);
     return bar;

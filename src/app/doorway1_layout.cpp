@@ -23,7 +23,8 @@
 #include <QStyle>
 #include <QTableView>
 
-namespace {
+namespace
+{
 const QString rule34 = QString(34, u'-');
 
 QLabel* yellowLabel(const QString& text, QWidget* parent)
@@ -81,7 +82,8 @@ void TForm1::buildMenus()
     addItem(research, "LoadPreviouslySavedResults1",
             QStringLiteral("Load Previously Saved Results"));
     research->addSeparator();
-    extReportAll1 = addItem(research, "extReportAll1", QStringLiteral("Generate Text Report (*.txt)"));
+    extReportAll1 =
+        addItem(research, "extReportAll1", QStringLiteral("Generate Text Report (*.txt)"));
     HTMLReportAll1 =
         addItem(research, "HTMLReportAll1", QStringLiteral("Generate HTML Report (*.html)"));
     research->addSeparator();
@@ -104,11 +106,13 @@ void TForm1::buildMenus()
     QMenu* view = bar->addMenu(QStringLiteral("View"));
     view->setObjectName(QStringLiteral("View1"));
     // These three have no action of their own: the buttons open the pages.
-    addItem(view, "GotoOvertureAdvertiserLogin1", QStringLiteral("Go to Overture Advertiser Login"));
+    addItem(view, "GotoOvertureAdvertiserLogin1",
+            QStringLiteral("Go to Overture Advertiser Login"));
     addItem(view, "GotoOvertureAdvertiserCenter1",
             QStringLiteral("Go to Overture Advertiser Center"));
     view->addSeparator();
-    addItem(view, "GotoOrvelleSoftwareHomePage1", QStringLiteral("Go to Orvelle Software Home Page"));
+    addItem(view, "GotoOrvelleSoftwareHomePage1",
+            QStringLiteral("Go to Orvelle Software Home Page"));
     view->addSeparator();
     addItem(view, "ClearSearchTermList1", QStringLiteral("Clear Search Term List"),
             &TForm1::ClearSearchTermList1Click);
@@ -258,8 +262,8 @@ QWidget* TForm1::buildRightPanel()
     panel->setObjectName(QStringLiteral("Panel3"));
     panel->setMinimumWidth(270);
     auto* rows = new QVBoxLayout(panel);
-    rows->addWidget(yellowLabel(rule34 + u'\n' + QStringLiteral("Remove words with\nweight under:"),
-                                panel));
+    rows->addWidget(
+        yellowLabel(rule34 + u'\n' + QStringLiteral("Remove words with\nweight under:"), panel));
     auto* spin = new QHBoxLayout;
     filter = new QSpinBox(panel);
     filter->setObjectName(QStringLiteral("filter"));
@@ -276,7 +280,8 @@ QWidget* TForm1::buildRightPanel()
     rows->addWidget(yellowLabel(rule34 + QStringLiteral("\nRestore original list"), panel));
     rows->addWidget(addButton(panel, "dxButton7", QStringLiteral("Restore Original"),
                               QStringLiteral("Remove Filters and"), &TForm1::BitBtn15Click));
-    rows->addWidget(addButton(panel, "dxButton8", QStringLiteral("Save Filtered Result as Raw Text "),
+    rows->addWidget(addButton(panel, "dxButton8",
+                              QStringLiteral("Save Filtered Result as Raw Text "),
                               QStringLiteral("Save Only Filtered words")));
     rows->addWidget(addButton(panel, "dxButton9", QStringLiteral("Save Filtered WORDS only (Raw) "),
                               QStringLiteral("Save Only Filtered words")));

@@ -4,7 +4,8 @@
 #include <QFileInfo>
 #include <QQueue>
 
-namespace {
+namespace
+{
 struct SeamState {
     QQueue<QString> names;
     bool automatic = false;

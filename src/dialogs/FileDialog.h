@@ -6,7 +6,8 @@ class QWidget;
 
 // Every file dialog of the program goes through here, so that tests can answer
 // them without a modal loop.
-class FileDialog {
+class FileDialog
+{
 public:
     struct Options {
         QString title;

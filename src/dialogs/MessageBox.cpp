@@ -2,7 +2,8 @@
 
 #include <QQueue>
 
-namespace {
+namespace
+{
 struct SeamState {
     QQueue<QMessageBox::StandardButton> answers;
     QList<MessageBox::Shown> shown;

@@ -5,7 +5,8 @@
 
 // Every message box of the program goes through here, so that tests can answer
 // them without a modal loop.
-class MessageBox {
+class MessageBox
+{
 public:
     struct Shown {
         QMessageBox::Icon icon;
@@ -13,11 +14,10 @@ public:
         QString text;
     };
 
-    static QMessageBox::StandardButton show(QWidget* parent, QMessageBox::Icon icon,
-                                            const QString& title, const QString& text,
-                                            QMessageBox::StandardButtons buttons = QMessageBox::Ok,
-                                            QMessageBox::StandardButton defaultButton =
-                                                QMessageBox::NoButton);
+    static QMessageBox::StandardButton
+    show(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text,
+         QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+         QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
 
     // Answers for the boxes to come, first in first out.
     static void setNextAnswer(QMessageBox::StandardButton answer);

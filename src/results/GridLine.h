@@ -4,7 +4,8 @@
 #include <QStringView>
 
 // A grid line is the weight, "=" and the phrase; only the first "=" separates.
-namespace GridLine {
+namespace GridLine
+{
 
 inline QString make(const QString& weight, const QString& phrase)
 {

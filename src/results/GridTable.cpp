@@ -126,8 +126,7 @@ Qt::ItemFlags GridTable::flags(const QModelIndex& index) const
     // Weights are neither selectable nor editable; only phrases are edited in place.
     if (index.column() == WeightColumn)
         return Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
-    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable |
-           Qt::ItemNeverHasChildren;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemNeverHasChildren;
 }
 
 bool GridTable::setData(const QModelIndex& index, const QVariant& value, int role)

@@ -7,7 +7,8 @@
 // Row 0 is the title row; data row r shows grid line r - 1. For the view the
 // title row is the header, so model row i is data row i + 1, and an empty table
 // still shows one blank row.
-class GridTable : public QAbstractTableModel {
+class GridTable : public QAbstractTableModel
+{
     Q_OBJECT
 public:
     enum Column { WeightColumn = 0, PhraseColumn = 1 };

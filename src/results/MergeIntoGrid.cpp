@@ -5,7 +5,8 @@
 
 #include <vector>
 
-namespace {
+namespace
+{
 
 // Only a to z fold: every other character, accented letters included, matches itself.
 inline char16_t fold(char16_t c)
@@ -36,7 +37,8 @@ bool foldedEqual(QStringView a, QStringView b)
 
 } // namespace
 
-namespace ResultOps {
+namespace ResultOps
+{
 
 QStringList mergeIntoGrid(const PhraseList& phrases, const QStringList& weights,
                           ProgressSink* progress)

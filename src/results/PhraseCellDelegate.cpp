@@ -7,9 +7,8 @@ QWidget* PhraseCellDelegate::createEditor(QWidget* parent, const QStyleOptionVie
 {
     QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
     if (auto* line = qobject_cast<QLineEdit*>(editor)) {
-        connect(line, &QLineEdit::textEdited, this, [this, line] {
-            emit const_cast<PhraseCellDelegate*>(this)->commitData(line);
-        });
+        connect(line, &QLineEdit::textEdited, this,
+                [this, line] { emit const_cast<PhraseCellDelegate*>(this)->commitData(line); });
     }
     return editor;
 }

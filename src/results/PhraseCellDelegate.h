@@ -4,7 +4,8 @@
 
 // Edits a phrase cell in place and writes each keystroke through to the grid
 // line, so the line is current while the user is still typing.
-class PhraseCellDelegate : public QStyledItemDelegate {
+class PhraseCellDelegate : public QStyledItemDelegate
+{
     Q_OBJECT
 public:
     using QStyledItemDelegate::QStyledItemDelegate;

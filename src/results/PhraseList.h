@@ -6,7 +6,8 @@
 
 // The phrases a research read, in reading order, each with a check mark that
 // decides whether the phrase goes into the results grid when it is rebuilt.
-class PhraseList : public QAbstractListModel {
+class PhraseList : public QAbstractListModel
+{
     Q_OBJECT
 public:
     using QAbstractListModel::QAbstractListModel;

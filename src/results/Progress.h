@@ -1,7 +1,8 @@
 #pragma once
 
 // Where long list operations report how far they are.
-class ProgressSink {
+class ProgressSink
+{
 public:
     virtual ~ProgressSink() = default;
     virtual void setProgressMaximum(int maximum) = 0;
@@ -9,7 +10,8 @@ public:
 };
 
 // Moves the bar only every eleventh step, so updating it never costs more than the work.
-class ProgressRule {
+class ProgressRule
+{
 public:
     explicit ProgressRule(ProgressSink* sink) : m_sink(sink) {}
 

@@ -5,7 +5,8 @@
 #include "Progress.h"
 #include "Weight.h"
 
-namespace ResultOps {
+namespace ResultOps
+{
 
 QStringList exportChecked(const PhraseList& phrases, const QStringList& weights)
 {

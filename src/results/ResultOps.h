@@ -8,7 +8,8 @@ class ProgressSink;
 
 // The operations that shape the results grid, on grid lines. They never touch
 // a view, so they run the same in the window, in tests and in the benchmark.
-namespace ResultOps {
+namespace ResultOps
+{
 
 // One line per checked phrase, in phrase-list order, repeats kept.
 QStringList exportChecked(const PhraseList& phrases, const QStringList& weights);
@@ -21,8 +22,7 @@ QStringList mergeIntoGrid(const PhraseList& phrases, const QStringList& weights,
 
 // Largest weight first, equal weights in their earlier order. Empty when a line
 // has no valid weight: then nothing may be reordered.
-std::optional<QStringList> sortByWeight(const QStringList& lines,
-                                        ProgressSink* progress = nullptr);
+std::optional<QStringList> sortByWeight(const QStringList& lines, ProgressSink* progress = nullptr);
 
 // Drops the lines whose weight is below the threshold; lines without a valid
 // weight stay.

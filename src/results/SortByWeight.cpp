@@ -5,7 +5,8 @@
 
 #include <vector>
 
-namespace ResultOps {
+namespace ResultOps
+{
 
 std::optional<QStringList> sortByWeight(const QStringList& lines, ProgressSink* progress)
 {

@@ -5,7 +5,8 @@
 
 // An ordered list of text lines with a selected entry: the weight list, the
 // sub-page list and the words buffer.
-class TextList : public QAbstractListModel {
+class TextList : public QAbstractListModel
+{
     Q_OBJECT
 public:
     using QAbstractListModel::QAbstractListModel;

@@ -8,12 +8,12 @@
 
 // Runs a window test under the program's own application object, so the error
 // trap is in force, with every message box and file dialog answered at once.
-#define PELIKARD_GUI_TEST_MAIN(TestObject)                                                        \
-    int main(int argc, char** argv)                                                               \
-    {                                                                                             \
-        PelikardApplication app(argc, argv);                                                      \
-        MessageBox::setAutomatic(true);                                                           \
-        FileDialog::setAutomatic(true);                                                           \
-        TestObject test;                                                                          \
-        return QTest::qExec(&test, argc, argv);                                                   \
+#define PELIKARD_GUI_TEST_MAIN(TestObject)                                                         \
+    int main(int argc, char** argv)                                                                \
+    {                                                                                              \
+        PelikardApplication app(argc, argv);                                                       \
+        MessageBox::setAutomatic(true);                                                            \
+        FileDialog::setAutomatic(true);                                                            \
+        TestObject test;                                                                           \
+        return QTest::qExec(&test, argc, argv);                                                    \
     }

@@ -22,9 +22,11 @@
 #include <QTableView>
 #include <QToolTip>
 
-namespace {
+namespace
+{
 // Stands in for a handler that fails somewhere inside the toolkit's dispatch.
-class Failing : public QObject {
+class Failing : public QObject
+{
 public:
     bool event(QEvent* e) override
     {
@@ -35,7 +37,8 @@ public:
 };
 } // namespace
 
-class TestMainWindow : public QObject {
+class TestMainWindow : public QObject
+{
     Q_OBJECT
 private slots:
     void init();
@@ -144,27 +147,40 @@ void TestMainWindow::menuItems_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<bool>("enabled");
-    QTest::newRow("Go1") << "Go1" << "Search" << false;
-    QTest::newRow("Reset1") << "Reset1" << "Reset" << true;
-    QTest::newRow("SaveAll1") << "SaveAll1" << "Save Results " << true;
-    QTest::newRow("Load") << "LoadPreviouslySavedResults1" << "Load Previously Saved Results"
-                          << true;
-    QTest::newRow("extReportAll1") << "extReportAll1" << "Generate Text Report (*.txt)" << true;
-    QTest::newRow("HTMLReportAll1") << "HTMLReportAll1" << "Generate HTML Report (*.html)"
-                                    << true;
+    QTest::newRow("Go1") << "Go1"
+                         << "Search" << false;
+    QTest::newRow("Reset1") << "Reset1"
+                            << "Reset" << true;
+    QTest::newRow("SaveAll1") << "SaveAll1"
+                              << "Save Results " << true;
+    QTest::newRow("Load") << "LoadPreviouslySavedResults1"
+                          << "Load Previously Saved Results" << true;
+    QTest::newRow("extReportAll1") << "extReportAll1"
+                                   << "Generate Text Report (*.txt)" << true;
+    QTest::newRow("HTMLReportAll1") << "HTMLReportAll1"
+                                    << "Generate HTML Report (*.html)" << true;
     QTest::newRow("raw text") << "SaveFilteredResultsasRawTextFile1"
                               << "Save Filtered Results as Raw Text File" << true;
     QTest::newRow("words only") << "SaveFilteredWORDSONLYasRawText1"
                                 << "Save Filtered WORDS ONLY as Raw Text" << true;
-    QTest::newRow("Exit1") << "Exit1" << "Exit" << true;
-    QTest::newRow("filter") << "FindinResults1" << "Filter (low weight)" << true;
-    QTest::newRow("restore") << "RestoreOriginalList1" << "Restore Original List" << true;
-    QTest::newRow("copy") << "CopyResultstoClipboard1" << "Copy Results to Clipboard" << true;
-    QTest::newRow("copy words") << "CopyWordsonly1" << "Copy Words Only to Clipboard" << true;
-    QTest::newRow("clear") << "ClearSearchTermList1" << "Clear Search Term List" << true;
-    QTest::newRow("options") << "Options1" << "&Options" << true;
-    QTest::newRow("contents") << "Contents1" << "Contents" << true;
-    QTest::newRow("about") << "About1" << "About" << true;
+    QTest::newRow("Exit1") << "Exit1"
+                           << "Exit" << true;
+    QTest::newRow("filter") << "FindinResults1"
+                            << "Filter (low weight)" << true;
+    QTest::newRow("restore") << "RestoreOriginalList1"
+                             << "Restore Original List" << true;
+    QTest::newRow("copy") << "CopyResultstoClipboard1"
+                          << "Copy Results to Clipboard" << true;
+    QTest::newRow("copy words") << "CopyWordsonly1"
+                                << "Copy Words Only to Clipboard" << true;
+    QTest::newRow("clear") << "ClearSearchTermList1"
+                           << "Clear Search Term List" << true;
+    QTest::newRow("options") << "Options1"
+                             << "&Options" << true;
+    QTest::newRow("contents") << "Contents1"
+                              << "Contents" << true;
+    QTest::newRow("about") << "About1"
+                           << "About" << true;
 }
 
 void TestMainWindow::menuItems()
@@ -451,7 +467,8 @@ void TestMainWindow::controlsHaveAccessibleNames()
 {
     for (const char* name : {"ComboBox1", "final", "filter", "counter", "L1", "JvSpecialProgress2",
                              "BitBtn1", "BitBtn7", "dxButton6", "JvCheckBox1", "AutoSkip"}) {
-        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(find<QWidget>(name));
+        QAccessibleInterface* accessible =
+            QAccessible::queryAccessibleInterface(find<QWidget>(name));
         QVERIFY2(accessible, name);
         QVERIFY2(!accessible->text(QAccessible::Name).isEmpty(), name);
     }
