@@ -128,6 +128,10 @@ void TestResultOps::merge_data()
         << QStringList{"", ""} << QStringList{"1", "2"} << QStringList{"1="};
     QTest::newRow("invalid weights kept as text")
         << QStringList{"a", "b"} << QStringList{"abc", ""} << QStringList{"abc=a", "=b"};
+    const QString longPhrase = QString(200000, u'k') + QString::fromUtf8("ü");
+    QTest::newRow("very long lines")
+        << QStringList{longPhrase, longPhrase.toUpper(), longPhrase} << QStringList{"1", "2", "3"}
+        << QStringList{"1=" + longPhrase, "2=" + longPhrase.toUpper()};
     QTest::newRow("sharp s is not ss")
         << QStringList{QString::fromUtf8("straße"), "strasse"} << QStringList{"1", "2"}
         << QStringList{QString::fromUtf8("1=straße"), "2=strasse"};
