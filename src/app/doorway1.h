@@ -21,6 +21,7 @@ class QSpinBox;
 class QTabWidget;
 class QTableView;
 class MainProgress;
+class PageLoader;
 
 // The main window: every command of the program is one of its buttons or menu
 // items, and it owns the lists, the grids and the research state.
@@ -140,6 +141,8 @@ private:
     QAction* HTMLReportAll1 = nullptr;
     QPushButton* ExportSelected = nullptr;
     QMetaObject::Connection m_focusWatch;
+    PageLoader* WebBrowser1 = nullptr;
+    PageLoader* WebBrowser2 = nullptr;
 };
 
 // Every handler runs under the error trap.

@@ -2,6 +2,7 @@
 #include "GradientPanel.h"
 #include "ProductSettings.h"
 #include "doorway1.h"
+#include "research/PageLoader.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -51,6 +52,11 @@ QWidget* TForm1::buildBrowserPage()
     resultFrame->setObjectName(QStringLiteral("GroupBox3"));
     auto* subFrame = new QGroupBox(QStringLiteral("Overture sub-result page"), page);
     subFrame->setObjectName(QStringLiteral("GroupBox4"));
+    // The page loaders live in their frames; nothing of them is ever drawn.
+    WebBrowser1 = new PageLoader(resultFrame);
+    WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
+    WebBrowser2 = new PageLoader(subFrame);
+    WebBrowser2->setObjectName(QStringLiteral("WebBrowser2"));
     grid->addWidget(resultFrame, 0, 0, 1, 4);
     grid->addWidget(subFrame, 1, 0, 1, 4);
 
