@@ -1,0 +1,172 @@
+#include "SuggestionIndex.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+
+namespace {
+
+std::vector<std::string> words(const std::string& text)
+{
+    std::vector<std::string> out;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
+            ++i;
+        std::size_t end = i;
+        while (end < text.size() && !std::isspace(static_cast<unsigned char>(text[end])))
+            ++end;
+        if (end > i)
+            out.push_back(text.substr(i, end - i));
+        i = end;
+    }
+    return out;
+}
+
+std::string_view trim(std::string_view text)
+{
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
+        text.remove_prefix(1);
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
+        text.remove_suffix(1);
+    return text;
+}
+
+} // namespace
+
+std::string SuggestionIndex::fold(std::string_view text)
+{
+    std::string out(text);
+    for (char& c : out) {
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    }
+    return out;
+}
+
+SuggestionIndex SuggestionIndex::read(std::istream& in, std::size_t* malformed)
+{
+    SuggestionIndex index;
+    std::size_t bad = 0;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (trim(line).empty() || line.front() == '#')
+            continue;
+        const std::size_t tab = line.rfind('\t');
+        long long count = -1;
+        if (tab != std::string::npos) {
+            const std::string_view number = trim(std::string_view(line).substr(tab + 1));
+            const auto [end, error] =
+                std::from_chars(number.data(), number.data() + number.size(), count);
+            if (error != std::errc() || end != number.data() + number.size())
+                count = -1;
+        }
+        const std::string_view phrase = tab == std::string::npos
+                                            ? std::string_view()
+                                            : trim(std::string_view(line).substr(0, tab));
+        if (count < 0 || phrase.empty()) {
+            ++bad;
+            continue;
+        }
+        index.m_keywords.push_back({std::string(phrase), fold(phrase), count});
+    }
+    std::stable_sort(index.m_keywords.begin(), index.m_keywords.end(),
+                     [](const Keyword& a, const Keyword& b) {
+                         return a.count != b.count ? a.count > b.count : a.phrase < b.phrase;
+                     });
+    if (malformed)
+        *malformed = bad;
+    return index;
+}
+
+SuggestionIndex::Answer SuggestionIndex::query(std::string_view term) const
+{
+    Answer answer;
+    const std::string wanted = fold(trim(term));
+    const std::vector<std::string> parts = words(wanted);
+    if (parts.empty())
+        return answer;
+    for (const Keyword& keyword : m_keywords) {
+        const bool all = std::all_of(parts.begin(), parts.end(), [&](const std::string& part) {
+            return keyword.folded.find(part) != std::string::npos;
+        });
+        if (!all)
+            continue;
+        answer.suggestions.push_back(&keyword);
+        if (keyword.folded != wanted && answer.related.size() < maxRelated)
+            answer.related.push_back(&keyword);
+        if (answer.suggestions.size() == maxSuggestions)
+            break;
+    }
+    return answer;
+}
+
+std::string SuggestionIndex::escapeHtml(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        case '\'': out += "&#39;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+std::string SuggestionIndex::percentEncode(std::string_view text)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : text) {
+        if (std::isalnum(c) && c < 128)
+            out += char(c);
+        else if (c == '-' || c == '.' || c == '_' || c == '~')
+            out += char(c);
+        else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+std::string SuggestionIndex::suggestionAddress(std::string_view term)
+{
+    return std::string(path) + "?term=" + percentEncode(term) + "&mkt=us&lang=en_US";
+}
+
+std::string SuggestionIndex::page(std::string_view term, const Answer& answer)
+{
+    const std::string shown = escapeHtml(term);
+    std::string html;
+    html.reserve(512 + answer.suggestions.size() * 64);
+    html += "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">\n"
+            "<title>Keyword Selector Tool: " + shown + "</title></head>\n<body>\n"
+            "<h1>Keyword Selector Tool</h1>\n"
+            "<p>Searches done last month for <b>" + shown + "</b></p>\n"
+            "<table border=\"1\" cellpadding=\"3\">\n"
+            "<tr><td colspan=\"2\"><b>Count</b> / <b>Search Term</b></td></tr>\n";
+    for (const Keyword* keyword : answer.suggestions) {
+        html += "<tr><td>" + std::to_string(keyword->count) + "</td><td>" +
+                escapeHtml(keyword->phrase) + "</td></tr>\n";
+    }
+    html += "</table>\n";
+    if (!answer.related.empty()) {
+        html += "<h2>Related searches</h2>\n<ul>\n";
+        for (const Keyword* keyword : answer.related) {
+            html += "<li><a href=\"" + escapeHtml(suggestionAddress(keyword->phrase)) + "\">" +
+                    escapeHtml(keyword->phrase) + "</a></li>\n";
+        }
+        html += "</ul>\n";
+    }
+    html += "</body></html>\n";
+    return html;
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <istream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The keyword data the suggestion server answers from, and the pages it answers with.
+class SuggestionIndex {
+public:
+    struct Keyword {
+        std::string phrase;
+        std::string folded;
+        long long count;
+    };
+    struct Answer {
+        std::vector<const Keyword*> suggestions;
+        std::vector<const Keyword*> related;
+    };
+
+    static constexpr std::size_t maxSuggestions = 100;
+    static constexpr std::size_t maxRelated = 10;
+    static constexpr std::string_view path = "/d/searchinventory/suggestion/";
+
+    // Reads phrase<TAB>count lines; blank lines and lines starting with '#' are
+    // skipped, and so are malformed ones, which are counted.
+    static SuggestionIndex read(std::istream& in, std::size_t* malformed = nullptr);
+
+    std::size_t size() const { return m_keywords.size(); }
+
+    // Phrases holding every word of the term (ASCII letters in any case), most
+    // searched first, then in alphabetical order; the related terms are the
+    // first suggestions other than the term itself.
+    Answer query(std::string_view term) const;
+
+    static std::string page(std::string_view term, const Answer& answer);
+    static std::string suggestionAddress(std::string_view term);
+    static std::string escapeHtml(std::string_view text);
+    static std::string percentEncode(std::string_view text);
+    static std::string fold(std::string_view text);
+
+private:
+    std::vector<Keyword> m_keywords;
+};
