@@ -14,6 +14,8 @@ QString resolveHref(const QUrl& base, QByteArray value)
     // As a URL parser does: no surrounding blanks or controls, no tabs or newlines inside.
     value = value.trimmed();
     value.replace('\t', "").replace('\n', "").replace('\r', "");
+    if (value.isEmpty())
+        return base.toString(QUrl::FullyEncoded);
     const QString raw = QString::fromUtf8(value);
     const QUrl relative(raw, QUrl::TolerantMode);
     if (!relative.isValid())

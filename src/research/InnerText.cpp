@@ -114,6 +114,8 @@ public:
 
     void requireBreaks(int count)
     {
+        if (count == 0)
+            return;
         if (count > m_breaks)
             m_breaks = count;
         m_space = false;
