@@ -4,7 +4,8 @@
 #include <cctype>
 #include <charconv>
 
-namespace {
+namespace
+{
 
 std::vector<std::string> words(const std::string& text)
 {
@@ -109,12 +110,23 @@ std::string SuggestionIndex::escapeHtml(std::string_view text)
     out.reserve(text.size());
     for (char c : text) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&#39;"; break;
-        default: out += c;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\'':
+            out += "&#39;";
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -149,9 +161,13 @@ std::string SuggestionIndex::page(std::string_view term, const Answer& answer)
     std::string html;
     html.reserve(512 + answer.suggestions.size() * 64);
     html += "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">\n"
-            "<title>Keyword Selector Tool: " + shown + "</title></head>\n<body>\n"
+            "<title>Keyword Selector Tool: " +
+            shown +
+            "</title></head>\n<body>\n"
             "<h1>Keyword Selector Tool</h1>\n"
-            "<p>Searches done last month for <b>" + shown + "</b></p>\n"
+            "<p>Searches done last month for <b>" +
+            shown +
+            "</b></p>\n"
             "<table border=\"1\" cellpadding=\"3\">\n"
             "<tr><td colspan=\"2\"><b>Count</b> / <b>Search Term</b></td></tr>\n";
     for (const Keyword* keyword : answer.suggestions) {

@@ -6,7 +6,8 @@
 #include <vector>
 
 // The keyword data the suggestion server answers from, and the pages it answers with.
-class SuggestionIndex {
+class SuggestionIndex
+{
 public:
     struct Keyword {
         std::string phrase;

@@ -14,7 +14,8 @@
 #include <thread>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 constexpr std::size_t maxTermBytes = 256;
 
@@ -77,7 +78,8 @@ int main(int argc, char** argv)
         } else if (option == "--data" && hasValue) {
             data = argv[++i];
         } else {
-            std::fprintf(stderr, "pelikard-suggestd: unknown option %s\n\n%s", option.c_str(), usage);
+            std::fprintf(stderr, "pelikard-suggestd: unknown option %s\n\n%s", option.c_str(),
+                         usage);
             return 2;
         }
     }
@@ -91,7 +93,8 @@ int main(int argc, char** argv)
     std::size_t malformed = 0;
     const SuggestionIndex index = SuggestionIndex::read(file, &malformed);
     if (index.size() == 0) {
-        std::fprintf(stderr, "pelikard-suggestd: %s holds no phrase<TAB>count line\n", data.c_str());
+        std::fprintf(stderr, "pelikard-suggestd: %s holds no phrase<TAB>count line\n",
+                     data.c_str());
         return 1;
     }
     if (malformed)
@@ -142,7 +145,8 @@ int main(int argc, char** argv)
         server.stop();
     }).detach();
 
-    const int bound = port == 0 ? server.bind_to_any_port(host) : (server.bind_to_port(host, port) ? port : -1);
+    const int bound =
+        port == 0 ? server.bind_to_any_port(host) : (server.bind_to_port(host, port) ? port : -1);
     if (bound < 0) {
         std::fprintf(stderr, "pelikard-suggestd: cannot listen on %s:%d\n", host.c_str(), port);
         return 1;

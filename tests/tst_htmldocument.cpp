@@ -4,7 +4,8 @@
 #include <QElapsedTimer>
 #include <QTest>
 
-namespace {
+namespace
+{
 const QUrl pageUrl("http://keywords.test/d/searchinventory/suggestion/?term=x&mkt=us");
 
 std::shared_ptr<const HtmlDocument> read(const QByteArray& html)
@@ -21,7 +22,8 @@ QStringList texts(const QList<HtmlElement>& elements)
 }
 } // namespace
 
-class TestHtmlDocument : public QObject {
+class TestHtmlDocument : public QObject
+{
     Q_OBJECT
 private slots:
     void innerText_data();
@@ -49,8 +51,8 @@ void TestHtmlDocument::innerText_data()
     QTest::newRow("nbsp kept") << QByteArray("a&nbsp;b") << QString::fromUtf8("a\u00a0b");
     QTest::newRow("br") << QByteArray("one<br>two <br/> three") << "one\ntwo\nthree";
     QTest::newRow("markup inside") << QByteArray("<b>big</b> <i>deal</i>") << "big deal";
-    QTest::newRow("script and style") << QByteArray("a<script>var x=1;</script><style>p{}</style>b")
-                                      << "ab";
+    QTest::newRow("script and style")
+        << QByteArray("a<script>var x=1;</script><style>p{}</style>b") << "ab";
     QTest::newRow("hidden") << QByteArray("a<span hidden>secret</span>b") << "ab";
     QTest::newRow("blocks") << QByteArray("<div>one</div><div>two</div>") << "one\ntwo";
     QTest::newRow("paragraphs") << QByteArray("<p>one</p><p>two</p>") << "one\n\ntwo";
@@ -84,17 +86,16 @@ void TestHtmlDocument::cellsInDocumentOrder_data()
         << QByteArray("<table><tr><td>o1</td><td><table><tr><td>i1</td><td>i2</td></tr></table>"
                       "</td></tr></table>")
         << QStringList{"o1", "i1\ti2", "i1", "i2"};
-    QTest::newRow("stray td outside table") << QByteArray("<body><td>lost</td><p>x</p>")
-                                            << QStringList{};
+    QTest::newRow("stray td outside table")
+        << QByteArray("<body><td>lost</td><p>x</p>") << QStringList{};
     QTest::newRow("th is not td") << QByteArray("<table><tr><th>h</th><td>d</td></tr></table>")
                                   << QStringList{"d"};
-    QTest::newRow("unclosed everything") << QByteArray("<table><tr><td><b>bold<td><i>it")
-                                         << QStringList{"bold", "it"};
+    QTest::newRow("unclosed everything")
+        << QByteArray("<table><tr><td><b>bold<td><i>it") << QStringList{"bold", "it"};
     QTest::newRow("template content is not the document")
-        << QByteArray("<template><table><tr><td>no</td></tr></table></template>")
-        << QStringList{};
-    QTest::newRow("not html at all") << QByteArray("\x00\x01\xff garbage <<<>>>", 17)
-                                     << QStringList{};
+        << QByteArray("<template><table><tr><td>no</td></tr></table></template>") << QStringList{};
+    QTest::newRow("not html at all")
+        << QByteArray("\x00\x01\xff garbage <<<>>>", 17) << QStringList{};
 }
 
 void TestHtmlDocument::cellsInDocumentOrder()
@@ -113,8 +114,8 @@ void TestHtmlDocument::hrefs_data()
     QTest::newRow("relative query") << QByteArray("<a href='?term=b&amp;mkt=us'>b</a>")
                                     << QStringList{"http://keywords.test/d/searchinventory/"
                                                    "suggestion/?term=b&mkt=us"};
-    QTest::newRow("root relative") << QByteArray("<a href='/x/y'>y</a>")
-                                   << QStringList{"http://keywords.test/x/y"};
+    QTest::newRow("root relative")
+        << QByteArray("<a href='/x/y'>y</a>") << QStringList{"http://keywords.test/x/y"};
     QTest::newRow("absolute") << QByteArray("<a href='https://other.test/p'>p</a>")
                               << QStringList{"https://other.test/p"};
     QTest::newRow("no href") << QByteArray("<a name='top'>t</a>") << QStringList{""};
@@ -134,7 +135,8 @@ void TestHtmlDocument::hrefs_data()
     QTest::newRow("javascript kept as written")
         << QByteArray("<a href='javascript:alert(1)'>j</a>") << QStringList{"javascript:alert(1)"};
     QTest::newRow("nested order") << QByteArray("<a href='/1'>1</a><div><a href='/2'>2</a></div>")
-                                  << QStringList{"http://keywords.test/1", "http://keywords.test/2"};
+                                  << QStringList{"http://keywords.test/1",
+                                                 "http://keywords.test/2"};
 }
 
 void TestHtmlDocument::hrefs()
@@ -168,35 +170,34 @@ void TestHtmlDocument::decoding_data()
     QTest::addColumn<QString>("cell");
     const QByteArray cp1252 = "<td>caf\xe9 \x93quoted\x94 \x80</td>";
     const QString cp1252Text = QString::fromUtf8("café “quoted” €");
-    QTest::newRow("utf-8 by header") << QByteArray("<td>caf\xc3\xa9</td>")
-                                     << QByteArray("text/html; charset=UTF-8")
-                                     << QString::fromUtf8("café");
+    QTest::newRow("utf-8 by header")
+        << QByteArray("<td>caf\xc3\xa9</td>") << QByteArray("text/html; charset=UTF-8")
+        << QString::fromUtf8("café");
     QTest::newRow("windows-1252 by header")
         << cp1252 << QByteArray("text/html; charset=windows-1252") << cp1252Text;
     QTest::newRow("latin1 label means windows-1252")
         << cp1252 << QByteArray("text/html; charset=\"ISO-8859-1\"") << cp1252Text;
-    QTest::newRow("windows-1252 by meta")
-        << QByteArray("<meta charset=windows-1252>") + cp1252 << QByteArray("text/html")
-        << cp1252Text;
+    QTest::newRow("windows-1252 by meta") << QByteArray("<meta charset=windows-1252>") + cp1252
+                                          << QByteArray("text/html") << cp1252Text;
     QTest::newRow("http-equiv meta")
         << QByteArray("<meta http-equiv='Content-Type' content='text/html; charset=iso-8859-1'>") +
                cp1252
         << QByteArray() << cp1252Text;
     QTest::newRow("valid utf-8 unlabelled") << QByteArray("<td>\xe6\x97\xa5\xe6\x9c\xac</td>")
                                             << QByteArray() << QString::fromUtf8("日本");
-    QTest::newRow("invalid utf-8 falls back to windows-1252") << cp1252 << QByteArray()
-                                                              << cp1252Text;
-    QTest::newRow("bom beats header") << QByteArray("\xef\xbb\xbf<td>\xc3\xa9</td>")
-                                      << QByteArray("text/html; charset=windows-1252")
-                                      << QString::fromUtf8("é");
+    QTest::newRow("invalid utf-8 falls back to windows-1252")
+        << cp1252 << QByteArray() << cp1252Text;
+    QTest::newRow("bom beats header")
+        << QByteArray("\xef\xbb\xbf<td>\xc3\xa9</td>")
+        << QByteArray("text/html; charset=windows-1252") << QString::fromUtf8("é");
     QTest::newRow("utf-16 bom") << QByteArray("\xff\xfe<\0t\0d\0>\0\xe9\0<\0/\0t\0d\0>\0", 20)
                                 << QByteArray() << QString::fromUtf8("é");
-    QTest::newRow("header beats meta") << QByteArray("<meta charset=windows-1252><td>\xc3\xa9</td>")
-                                       << QByteArray("text/html; charset=utf-8")
-                                       << QString::fromUtf8("é");
-    QTest::newRow("unknown label ignored") << QByteArray("<td>\xc3\xa9</td>")
-                                           << QByteArray("text/html; charset=no-such-thing")
-                                           << QString::fromUtf8("é");
+    QTest::newRow("header beats meta")
+        << QByteArray("<meta charset=windows-1252><td>\xc3\xa9</td>")
+        << QByteArray("text/html; charset=utf-8") << QString::fromUtf8("é");
+    QTest::newRow("unknown label ignored")
+        << QByteArray("<td>\xc3\xa9</td>") << QByteArray("text/html; charset=no-such-thing")
+        << QString::fromUtf8("é");
 }
 
 void TestHtmlDocument::decoding()
@@ -219,12 +220,13 @@ void TestHtmlDocument::hostilePagesReadOrRefusedQuickly_data()
     QTest::newRow("deeply nested tables")
         << QByteArray("<table><tr><td>x").repeated(20000) << false;
     QTest::newRow("40,000 unclosed bold") << QByteArray("<b>").repeated(40000) << false;
-    QTest::newRow("many flat cells") << "<table><tr>" + QByteArray("<td>12<td>word").repeated(20000)
-                                     << true;
+    QTest::newRow("many flat cells")
+        << "<table><tr>" + QByteArray("<td>12<td>word").repeated(20000) << true;
     QTest::newRow("closed divs") << QByteArray("<div>a</div>").repeated(50000) << true;
-    QTest::newRow("scripts full of tags")
-        << QByteArray("<script>").append(QByteArray("'<div>'+").repeated(100000)).append("</script>")
-        << true;
+    QTest::newRow("scripts full of tags") << QByteArray("<script>")
+                                                 .append(QByteArray("'<div>'+").repeated(100000))
+                                                 .append("</script>")
+                                          << true;
     QTest::newRow("huge single cell") << "<td>" + QByteArray(4 << 20, 'x') << true;
 }
 

@@ -7,7 +7,8 @@
 #include <stdexcept>
 #include <vector>
 
-namespace {
+namespace
+{
 
 QString resolveHref(const QUrl& base, QByteArray value)
 {
@@ -31,7 +32,8 @@ bool isHtml(const GumboElement& element, GumboTag tag)
 
 } // namespace
 
-class HtmlTreeReader {
+class HtmlTreeReader
+{
 public:
     HtmlTreeReader(HtmlDocument& document, const QUrl& address)
         : m_document(document), m_base(address)
@@ -54,7 +56,8 @@ public:
             if (node->type == GUMBO_NODE_ELEMENT) {
                 const GumboElement& element = node->v.element;
                 if (!baseSeen && isHtml(element, GUMBO_TAG_BASE)) {
-                    if (const GumboAttribute* href = gumbo_get_attribute(&element.attributes, "href")) {
+                    if (const GumboAttribute* href =
+                            gumbo_get_attribute(&element.attributes, "href")) {
                         baseSeen = true;
                         m_base = QUrl(resolveHref(m_base, href->value));
                     }
@@ -104,8 +107,8 @@ std::shared_ptr<const HtmlDocument> HtmlDocument::empty()
     return none;
 }
 
-std::shared_ptr<const HtmlDocument> HtmlDocument::parse(const QByteArray& utf8,
-                                                        const QUrl& address, QString* whyNot)
+std::shared_ptr<const HtmlDocument> HtmlDocument::parse(const QByteArray& utf8, const QUrl& address,
+                                                        QString* whyNot)
 {
     if (MarkupBudget::estimateTreeWork(utf8.constData(), size_t(utf8.size())) >
         MarkupBudget::maxTreeWork) {

@@ -14,7 +14,8 @@ struct HtmlElement {
     QString href;
 };
 
-class HtmlDocument {
+class HtmlDocument
+{
 public:
     // Limits that keep a hostile page from exhausting the program.
     static constexpr qsizetype maxElementText = 1 << 20;

@@ -7,7 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
-namespace {
+namespace
+{
 
 using namespace std::string_view_literals;
 
@@ -27,25 +28,28 @@ template <std::size_t N> bool among(std::string_view name, const std::string_vie
 }
 
 // Elements that never stay open.
-constexpr std::string_view voidElements[] = {"area", "base", "br",   "col",   "embed",
-                                             "hr",   "img",  "input", "link", "meta",
-                                             "param", "source", "track", "wbr", "keygen"};
+constexpr std::string_view voidElements[] = {"area",  "base",   "br",    "col",  "embed",
+                                             "hr",    "img",    "input", "link", "meta",
+                                             "param", "source", "track", "wbr",  "keygen"};
 // Elements a sibling closes implicitly; the containers they need are counted.
 constexpr std::string_view selfClosingSiblings[] = {
-    "p", "li", "dt", "dd", "tr", "td", "th", "option", "optgroup", "rb", "rt", "rp", "rtc",
-    "tbody", "thead", "tfoot", "colgroup", "caption", "html", "head", "body"};
+    "p",      "li",       "dt",       "dd",      "tr",   "td",   "th",
+    "option", "optgroup", "rb",       "rt",      "rp",   "rtc",  "tbody",
+    "thead",  "tfoot",    "colgroup", "caption", "html", "head", "body"};
 // Their content is text up to their own end tag.
-constexpr std::string_view rawTextElements[] = {"script", "style",   "textarea", "title",
-                                                "xmp",    "iframe",  "noembed",  "noframes"};
+constexpr std::string_view rawTextElements[] = {"script", "style",  "textarea", "title",
+                                                "xmp",    "iframe", "noembed",  "noframes"};
 
-class Scanner {
+class Scanner
+{
 public:
     Scanner(const char* data, std::size_t size) : m_p(data), m_end(data + size) {}
 
     std::uint64_t run(std::uint64_t limit)
     {
         while (m_work <= limit) {
-            const char* lt = static_cast<const char*>(std::memchr(m_p, '<', std::size_t(m_end - m_p)));
+            const char* lt =
+                static_cast<const char*>(std::memchr(m_p, '<', std::size_t(m_end - m_p)));
             if (!lt || lt + 1 >= m_end)
                 break;
             m_p = lt + 1;
@@ -179,7 +183,8 @@ private:
 
 } // namespace
 
-namespace MarkupBudget {
+namespace MarkupBudget
+{
 
 std::uint64_t estimateTreeWork(const char* data, std::size_t size, std::uint64_t limit)
 {

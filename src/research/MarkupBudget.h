@@ -7,7 +7,8 @@
 // start tag, the depth of the open elements it is checked against. Deep,
 // unclosed nesting makes that work grow with the square of the page; a page
 // whose estimate passes the budget is refused before it is parsed.
-namespace MarkupBudget {
+namespace MarkupBudget
+{
 
 // Enough for any real page many times over; reading it takes well under a second.
 inline constexpr std::uint64_t maxTreeWork = 60'000'000;

@@ -5,7 +5,8 @@
 
 #include <optional>
 
-namespace {
+namespace
+{
 
 QByteArray trimmedToken(QByteArray value)
 {
@@ -22,9 +23,9 @@ QByteArray trimmedToken(QByteArray value)
 // Labels browsers read as windows-1252 whatever they say.
 QByteArray canonicalLabel(const QByteArray& label)
 {
-    static const QByteArray latin[] = {"iso-8859-1", "iso8859-1", "latin1", "l1", "ascii",
-                                       "us-ascii", "iso_8859-1", "cp1252", "x-cp1252",
-                                       "windows-1252", "cp819", "ibm819"};
+    static const QByteArray latin[] = {"iso-8859-1", "iso8859-1",    "latin1",     "l1",
+                                       "ascii",      "us-ascii",     "iso_8859-1", "cp1252",
+                                       "x-cp1252",   "windows-1252", "cp819",      "ibm819"};
     for (const QByteArray& name : latin) {
         if (label == name)
             return "windows-1252";
@@ -49,7 +50,8 @@ std::optional<QByteArray> decodeAs(const QByteArray& label, QByteArrayView bytes
 
 } // namespace
 
-namespace PageDecoding {
+namespace PageDecoding
+{
 
 QByteArray charsetOf(const QByteArray& contentType)
 {

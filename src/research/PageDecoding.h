@@ -6,7 +6,8 @@
 // byte-order mark, then the charset of the Content-Type header, then a
 // <meta> charset near the top, else UTF-8 when the bytes are valid UTF-8,
 // else windows-1252.
-namespace PageDecoding {
+namespace PageDecoding
+{
 
 QByteArray toUtf8(const QByteArray& body, const QByteArray& contentType);
 

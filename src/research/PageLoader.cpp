@@ -7,7 +7,8 @@
 #include <QNetworkReply>
 #include <QtConcurrent/QtConcurrentRun>
 
-namespace {
+namespace
+{
 
 constexpr char aboutBlank[] = "about:blank";
 
@@ -85,9 +86,8 @@ void PageLoader::Navigate(const QString& address)
     }
     const QUrl url(address, QUrl::TolerantMode);
     if (!isLoadable(url)) {
-        later([this, address] {
-            fail(address, 0, tr("Only http and https addresses are loaded."));
-        });
+        later(
+            [this, address] { fail(address, 0, tr("Only http and https addresses are loaded.")); });
         return;
     }
     startRequest(url);
@@ -153,12 +153,16 @@ void PageLoader::onFinished(QNetworkReply* reply, quint64 load)
         return fail(address, status,
                     tr("The server sent nothing for %1 seconds.").arg(m_idleTimeout / 1000.0));
     }
-    if (error == QNetworkReply::TooManyRedirectsError)
+    // A redirect that reaches us unfollowed points back at itself.
+    if (error == QNetworkReply::TooManyRedirectsError || (status >= 300 && status < 400))
         return fail(address, status, tr("The page redirects too many times."));
     if (status >= 400)
         return fail(address, status, tr("The server answered %1.").arg(status));
     if (error != QNetworkReply::NoError)
         return fail(address, status, reply->errorString());
+    // Qt reports a redirect back to the same address as an interim answer.
+    if (status < 200)
+        return fail(address, status, tr("The page redirects too many times."));
 
     const QByteArray contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
     m_location = reply->url().toString(QUrl::FullyEncoded);
@@ -187,8 +191,8 @@ void PageLoader::parse(const QByteArray& body, const QByteArray& contentType, co
     });
     watcher->setFuture(QtConcurrent::run([body, contentType, url] {
         ParseResult result;
-        result.document = HtmlDocument::parse(PageDecoding::toUtf8(body, contentType), url,
-                                              &result.whyNot);
+        result.document =
+            HtmlDocument::parse(PageDecoding::toUtf8(body, contentType), url, &result.whyNot);
         return result;
     }));
 }

@@ -14,7 +14,8 @@ class QNetworkReply;
 // always arrive from the event loop, never from inside Navigate; a failed load
 // raises NavigateError and then completes with an error document that has no
 // cells and no links. Only http and https pages (and about:blank) are loaded.
-class PageLoader : public QObject {
+class PageLoader : public QObject
+{
     Q_OBJECT
 public:
     // No byte for this long ends a load.

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QHash>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <functional>
+
+// A tiny HTTP server on 127.0.0.1 whose answers the test writes by hand, down
+// to the bytes: wrong statuses, silence, endless bodies, redirect loops.
+class ScriptedServer : public QTcpServer
+{
+    Q_OBJECT
+public:
+    using Handler = std::function<void(QTcpSocket*, const QByteArray& request)>;
+
+    ScriptedServer()
+    {
+        listen(QHostAddress::LocalHost, 0);
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = nextPendingConnection()) {
+                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+                connect(socket, &QTcpSocket::readyRead, this, [this, socket] { take(socket); });
+            }
+        });
+    }
+
+    QString url(const QString& path) const
+    {
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(serverPort()).arg(path);
+    }
+
+    void on(const QByteArray& path, Handler handler) { m_routes.insert(path, std::move(handler)); }
+
+    // A whole answer, then the connection closes.
+    void answer(const QByteArray& path, int status, const QByteArray& headers,
+                const QByteArray& body)
+    {
+        on(path, [status, headers, body](QTcpSocket* socket, const QByteArray&) {
+            socket->write("HTTP/1.1 " + QByteArray::number(status) + " X\r\n" + headers +
+                          "Content-Length: " + QByteArray::number(body.size()) +
+                          "\r\nConnection: close\r\n\r\n" + body);
+            socket->disconnectFromHost();
+        });
+    }
+
+    int requests = 0;
+    QList<QByteArray> received;
+
+signals:
+    void requested(const QByteArray& path);
+
+private:
+    void take(QTcpSocket* socket)
+    {
+        QByteArray& buffer = m_buffers[socket];
+        buffer += socket->readAll();
+        const qsizetype end = buffer.indexOf("\r\n\r\n");
+        if (end < 0)
+            return;
+        const QByteArray request = buffer.left(end);
+        buffer.clear();
+        ++requests;
+        received.append(request);
+        const QByteArray path = request.split(' ').value(1);
+        const QByteArray route = path.split('?').first();
+        emit requested(path);
+        if (auto handler = m_routes.find(route); handler != m_routes.end())
+            (*handler)(socket, request);
+        else {
+            socket->write(
+                "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+            socket->disconnectFromHost();
+        }
+    }
+
+    QHash<QByteArray, Handler> m_routes;
+    QHash<QTcpSocket*, QByteArray> m_buffers;
+};
