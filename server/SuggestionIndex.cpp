@@ -85,8 +85,7 @@ SuggestionIndex SuggestionIndex::read(std::istream& in, std::size_t* malformed)
 SuggestionIndex::Answer SuggestionIndex::query(std::string_view term) const
 {
     Answer answer;
-    const std::string wanted = fold(trim(term));
-    const std::vector<std::string> parts = words(wanted);
+    const std::vector<std::string> parts = words(fold(term));
     if (parts.empty())
         return answer;
     for (const Keyword& keyword : m_keywords) {
@@ -96,7 +95,7 @@ SuggestionIndex::Answer SuggestionIndex::query(std::string_view term) const
         if (!all)
             continue;
         answer.suggestions.push_back(&keyword);
-        if (keyword.folded != wanted && answer.related.size() < maxRelated)
+        if (answer.related.size() < maxRelated && words(keyword.folded) != parts)
             answer.related.push_back(&keyword);
         if (answer.suggestions.size() == maxSuggestions)
             break;
