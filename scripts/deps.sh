@@ -8,7 +8,7 @@ packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl
 case "${1:-run}" in
     run) packages+=(xvfb xauth) ;;
     test) packages+=(clang libclang-rt-14-dev) ;;
-    bench) packages+=(mawk coreutils) ;;
+    bench) packages+=(mawk coreutils curl) ;;
 esac
 
 missing=()

@@ -103,6 +103,9 @@ int main(int argc, char** argv)
 
     httplib::Server server;
     server.set_payload_max_length(64 * 1024);
+    server.set_tcp_nodelay(true);
+    server.set_keep_alive_max_count(1000);
+    server.set_keep_alive_timeout(2);
     server.set_read_timeout(10, 0);
     const std::string path(SuggestionIndex::path);
     server.Get(path, [&index](const httplib::Request& request, httplib::Response& response) {
@@ -127,6 +130,12 @@ int main(int argc, char** argv)
     server.Delete(".*", otherMethod);
     server.Patch(".*", otherMethod);
     server.Options(".*", otherMethod);
+    // Pages are small and mostly served on this machine: compressing them costs
+    // more time than it saves.
+    server.set_pre_routing_handler([](const httplib::Request& request, httplib::Response&) {
+        const_cast<httplib::Request&>(request).headers.erase("Accept-Encoding");
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
     server.set_error_handler([](const httplib::Request&, httplib::Response& response) {
         if (response.body.empty())
             errorPage(response, response.status,
