@@ -1,7 +1,7 @@
 // One million phrases through check all, merge, sort and filter, timed beside a
 // coreutils pipeline that computes the same list; then the grid's reset and first
 // paint with a million rows.
-#include "app/doorway1.h"
+#include "app/Windows.h"
 #include "results/GridTable.h"
 #include "results/PhraseList.h"
 #include "results/ResultOps.h"
@@ -137,7 +137,8 @@ int main(int argc, char** argv)
     const bool same = expected == *sorted;
 
     // The main window's grid: model reset and first paint of every visible row.
-    TForm1 form;
+    Windows windows;
+    TForm1& form = windows.form1;
     form.resize(1280, 900);
     form.show();
     QCoreApplication::processEvents();

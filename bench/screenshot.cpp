@@ -1,5 +1,5 @@
 // Renders the main window with a few sample results to a PNG (offscreen).
-#include "app/doorway1.h"
+#include "app/Windows.h"
 #include "results/PhraseList.h"
 #include "results/TextList.h"
 
@@ -12,7 +12,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const QString target =
         argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshot.png");
-    TForm1 form;
+    Windows windows;
+    TForm1& form = windows.form1;
     form.resize(1024, 640);
     form.show();
     form.findChild<QComboBox*>(QStringLiteral("ComboBox1"))

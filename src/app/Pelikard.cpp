@@ -1,5 +1,5 @@
 #include "PelikardApplication.h"
-#include "doorway1.h"
+#include "Windows.h"
 
 int main(int argc, char** argv)
 {
@@ -7,9 +7,9 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Orvelle Keyword Pelikard"));
     QApplication::setApplicationDisplayName(QStringLiteral("Orvelle Keyword Pelikard"));
 
-    // Every window is made once, in this order, before the first is shown.
-    TForm1 form1;
+    // Every window is made before the first is shown.
+    Windows windows;
 
-    form1.showMaximized();
+    windows.form1.showMaximized();
     return app.exec();
 }

@@ -2,8 +2,10 @@
 
 #include "ApplicationEvents.h"
 #include "ErrorTrap.h"
-#include "MainProgress.h"
+#include "GradientProgress.h"
+#include "ProductSettings.h"
 #include "SearchText.h"
+#include "research/PageLoader.h"
 #include "results/GridTable.h"
 #include "results/PhraseList.h"
 #include "results/TextList.h"
@@ -28,6 +30,7 @@ TForm1::TForm1(QWidget* parent)
       m_subPageList(new TextList(this)), m_wordsBuffer(new TextList(this))
 {
     setObjectName(QStringLiteral("Form1"));
+    m_serviceHost = QString::fromUtf8(ProductSettings::serviceHost);
     setWindowTitle(QStringLiteral("Orvelle Keyword Pelikard"));
     // A small frame with a close box only; the window opens maximized.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -77,6 +80,16 @@ TForm1::TForm1(QWidget* parent)
         if (BitBtn7->isEnabled())
             BitBtn7->click();
     });
+
+    connect(WebBrowser1, &PageLoader::DocumentComplete, this,
+            [this] { ErrorTrap::guard([this] { WebBrowser1DocumentComplete(); }); });
+    connect(WebBrowser1, &PageLoader::NavigateError, this,
+            [this] { ErrorTrap::guard([this] { WebBrowser1NavigateError(); }); });
+    connect(WebBrowser2, &PageLoader::DocumentComplete, this, [this](QObject*, const QString& url) {
+        ErrorTrap::guard([&] { WebBrowser2DocumentComplete(url); });
+    });
+    connect(WebBrowser2, &PageLoader::NavigateError, this,
+            [this] { ErrorTrap::guard([this] { WebBrowser2NavigateError(); }); });
 
     FormCreate();
 }
@@ -146,13 +159,6 @@ void TForm1::TabSheet1Show()
     HTMLReportAll1->setEnabled(false);
 }
 
-void TForm1::TabSheet2Enter()
-{
-    SaveAll1->setEnabled(true);
-    extReportAll1->setEnabled(true);
-    HTMLReportAll1->setEnabled(true);
-}
-
 void TForm1::ComboBox1Change()
 {
     const bool usable = isSearchTextUsable(ComboBox1->currentText());
@@ -164,34 +170,6 @@ void TForm1::ComboBox1KeyPress(QChar key)
 {
     if (key == u'\r' && BitBtn1->isEnabled())
         BitBtn1Enter();
-}
-
-void TForm1::BitBtn1Enter()
-{
-    ComboBox1Change();
-    if (!isSearchTextUsable(ComboBox1->currentText()))
-        return;
-    // The history keeps every term started, repeats included.
-    ComboBox1->addItem(ComboBox1->currentText());
-    BitBtn1->hide();
-    BitBtn1Click();
-}
-
-void TForm1::BitBtn1Click()
-{
-    subPageErrors = 0;
-    m_phraseList->clear();
-    m_weightList->clear();
-    m_subPageList->clear();
-    subPageIndex = 0;
-    mainPagePending = true;
-}
-
-void TForm1::BitBtn5Click()
-{
-    // A sort that fails must not keep Reset from bringing the window back to idle.
-    finishingSequence();
-    BitBtn1->show();
 }
 
 void TForm1::BitBtn6Click()

@@ -20,8 +20,9 @@ class QPushButton;
 class QSpinBox;
 class QTabWidget;
 class QTableView;
-class MainProgress;
+class GradientProgress;
 class PageLoader;
+class TForm2;
 
 // The main window: every command of the program is one of its buttons or menu
 // items, and it owns the lists, the grids and the research state.
@@ -56,6 +57,22 @@ public:
     void BitBtn5Click();
     void BitBtn6Click();
     void ClearSearchTermList1Click();
+
+    // The research: its run, the result page reader and the sub-result crawl.
+    void WebBrowser1DocumentComplete();
+    void WebBrowser1NavigateError();
+    void WebBrowser1Enter();
+    void BitBtn4Click();
+    void WebBrowser2DocumentComplete(const QString& URL);
+    void WebBrowser2NavigateError();
+
+    void setProgressWindow(TForm2* form2) { m_form2 = form2; }
+    // Fixed when the product is built; tests point it at their own server.
+    void setServiceHost(const QString& host) { m_serviceHost = host; }
+    // The options dialog sets it; tests and benchmarks too.
+    void setPauseMs(quint32 ms) { pauseMs = ms; }
+    quint32 pause() const { return pauseMs; }
+    PageLoader* WebBrowser2ForTest() const { return WebBrowser2; }
 
     // Phrase lists.
     void BitBtn2Click();
@@ -110,6 +127,9 @@ private:
     TextList* m_subPageList;
     TextList* m_wordsBuffer;
 
+    QString m_serviceHost;
+    TForm2* m_form2 = nullptr;
+
     // Private state.
     bool firstShow = false;
     bool mainPagePending = false;
@@ -127,7 +147,7 @@ private:
     QPushButton* BitBtn7 = nullptr;
     QTableView* m_final = nullptr;
     QSpinBox* filter = nullptr;
-    MainProgress* JvSpecialProgress2 = nullptr;
+    GradientProgress* JvSpecialProgress2 = nullptr;
     QFrame* VrBlotter1 = nullptr;
     QCheckBox* JvCheckBox1 = nullptr;
     QCheckBox* AutoSkip = nullptr;

@@ -1,7 +1,7 @@
 // Building the main window's controls; the handlers live in the other doorway1 files.
 #include "ApplicationEvents.h"
 #include "GradientPanel.h"
-#include "MainProgress.h"
+#include "GradientProgress.h"
 #include "ProductSettings.h"
 #include "doorway1.h"
 #include "results/GridTable.h"
@@ -159,7 +159,7 @@ QWidget* TForm1::buildResearchPage()
     body->addWidget(buildRightPanel(), 1);
     rows->addLayout(body, 1);
 
-    JvSpecialProgress2 = new MainProgress(page);
+    JvSpecialProgress2 = new GradientProgress(page);
     JvSpecialProgress2->setObjectName(QStringLiteral("JvSpecialProgress2"));
     JvSpecialProgress2->setAccessibleName(QStringLiteral("Progress"));
     JvSpecialProgress2->hide();

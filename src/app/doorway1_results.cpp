@@ -1,5 +1,5 @@
 // The main window's handlers that shape the phrase lists and the results grid.
-#include "MainProgress.h"
+#include "GradientProgress.h"
 #include "doorway1.h"
 #include "results/GridTable.h"
 #include "results/PhraseList.h"

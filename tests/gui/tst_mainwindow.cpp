@@ -1,7 +1,7 @@
 #include "GuiTestMain.h"
 #include "app/ApplicationEvents.h"
 #include "app/ErrorTrap.h"
-#include "app/doorway1.h"
+#include "app/Windows.h"
 #include "results/GridTable.h"
 #include "results/PhraseList.h"
 #include "results/TextList.h"
@@ -93,13 +93,17 @@ private:
         }
     }
 
+    std::unique_ptr<Windows> windows;
     TForm1* form = nullptr;
 };
 
 void TestMainWindow::init()
 {
     MessageBox::clearShown();
-    form = new TForm1;
+    windows = std::make_unique<Windows>();
+    form = &windows->form1;
+    // Nothing listens there: no test here waits for a page.
+    form->setServiceHost("127.0.0.1:9");
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form));
     form->activateWindow();
@@ -108,7 +112,7 @@ void TestMainWindow::init()
 
 void TestMainWindow::cleanup()
 {
-    delete form;
+    windows.reset();
     form = nullptr;
     QVERIFY(MessageBox::shown().isEmpty());
 }

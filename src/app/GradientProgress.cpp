@@ -1,6 +1,6 @@
-#include "MainProgress.h"
+#include "GradientProgress.h"
 
-MainProgress::MainProgress(QWidget* parent) : QProgressBar(parent)
+GradientProgress::GradientProgress(QWidget* parent) : QProgressBar(parent)
 {
     setTextVisible(true);
     setAlignment(Qt::AlignCenter);
@@ -11,12 +11,12 @@ MainProgress::MainProgress(QWidget* parent) : QProgressBar(parent)
         " stop:0 #ffff00, stop:1 #ff0000); }"));
 }
 
-void MainProgress::setProgressMaximum(int maximum)
+void GradientProgress::setProgressMaximum(int maximum)
 {
     setRange(0, qMax(0, maximum));
 }
 
-void MainProgress::setProgressPosition(int position)
+void GradientProgress::setProgressPosition(int position)
 {
     setValue(qBound(minimum(), position, maximum()));
 }
