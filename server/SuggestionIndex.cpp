@@ -82,23 +82,24 @@ SuggestionIndex SuggestionIndex::read(std::istream& in, std::size_t* malformed)
     return index;
 }
 
-SuggestionIndex::Answer SuggestionIndex::query(std::string_view term) const
+SuggestionIndex::Answer SuggestionIndex::query(std::string_view term, std::size_t related) const
 {
     Answer answer;
     const std::vector<std::string> parts = words(fold(term));
     if (parts.empty())
         return answer;
     for (const Keyword& keyword : m_keywords) {
+        if (answer.suggestions.size() == maxSuggestions && answer.related.size() == related)
+            break;
         const bool all = std::all_of(parts.begin(), parts.end(), [&](const std::string& part) {
             return keyword.folded.find(part) != std::string::npos;
         });
         if (!all)
             continue;
-        answer.suggestions.push_back(&keyword);
-        if (answer.related.size() < maxRelated && words(keyword.folded) != parts)
+        if (answer.suggestions.size() < maxSuggestions)
+            answer.suggestions.push_back(&keyword);
+        if (answer.related.size() < related && words(keyword.folded) != parts)
             answer.related.push_back(&keyword);
-        if (answer.suggestions.size() == maxSuggestions)
-            break;
     }
     return answer;
 }

@@ -30,9 +30,9 @@ public:
     std::size_t size() const { return m_keywords.size(); }
 
     // Phrases holding every word of the term (ASCII letters in any case), most
-    // searched first, then in alphabetical order; the related terms are the
-    // first suggestions other than the term itself.
-    Answer query(std::string_view term) const;
+    // searched first, then in alphabetical order, at most maxSuggestions; the
+    // related terms are the first of those phrases other than the term itself.
+    Answer query(std::string_view term, std::size_t related = maxRelated) const;
 
     static std::string page(std::string_view term, const Answer& answer);
     static std::string suggestionAddress(std::string_view term);

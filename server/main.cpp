@@ -29,6 +29,7 @@ const char usage[] =
     "  --port PORT     port to listen on (default 8765; 0 picks a free one)\n"
     "  --data FILE     keyword file of phrase<TAB>count lines\n"
     "                  (default: keywords.tsv beside this program)\n"
+    "  --related N     links to related terms on each page (default 10, at most 1000)\n"
     "  --help          show this text\n\n"
     "Once listening it prints one line, \"listening on http://ADDRESS:PORT/\".\n"
     "It stops on SIGINT or SIGTERM.\n";
@@ -58,6 +59,7 @@ int main(int argc, char** argv)
 {
     std::string host = "127.0.0.1";
     int port = 8765;
+    std::size_t related = SuggestionIndex::maxRelated;
     std::filesystem::path data = besideProgram("keywords.tsv");
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
@@ -75,6 +77,14 @@ int main(int argc, char** argv)
                 return 2;
             }
             port = int(value);
+        } else if (option == "--related" && hasValue) {
+            char* end = nullptr;
+            const long value = std::strtol(argv[++i], &end, 10);
+            if (*end != 0 || value < 0 || value > 1000) {
+                std::fprintf(stderr, "pelikard-suggestd: not a count of links: %s\n", argv[i]);
+                return 2;
+            }
+            related = std::size_t(value);
         } else if (option == "--data" && hasValue) {
             data = argv[++i];
         } else {
@@ -108,17 +118,18 @@ int main(int argc, char** argv)
     server.set_keep_alive_timeout(2);
     server.set_read_timeout(10, 0);
     const std::string path(SuggestionIndex::path);
-    server.Get(path, [&index](const httplib::Request& request, httplib::Response& response) {
-        if (!request.has_param("term"))
-            return errorPage(response, 400, "The request names no term.");
-        const std::string term = request.get_param_value("term");
-        if (term.size() > maxTermBytes)
-            return errorPage(response, 414, "The term is too long.");
-        if (term.find_first_not_of(" \t\r\n") == std::string::npos)
-            return errorPage(response, 400, "The term is empty.");
-        response.set_content(SuggestionIndex::page(term, index.query(term)),
-                             "text/html; charset=utf-8");
-    });
+    server.Get(path,
+               [&index, related](const httplib::Request& request, httplib::Response& response) {
+                   if (!request.has_param("term"))
+                       return errorPage(response, 400, "The request names no term.");
+                   const std::string term = request.get_param_value("term");
+                   if (term.size() > maxTermBytes)
+                       return errorPage(response, 414, "The term is too long.");
+                   if (term.find_first_not_of(" \t\r\n") == std::string::npos)
+                       return errorPage(response, 400, "The term is empty.");
+                   response.set_content(SuggestionIndex::page(term, index.query(term, related)),
+                                        "text/html; charset=utf-8");
+               });
     const auto otherMethod = [path](const httplib::Request& request, httplib::Response& response) {
         if (request.path != path)
             return errorPage(response, 404, "No such page.");

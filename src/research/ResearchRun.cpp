@@ -4,6 +4,7 @@
 #include "FourDigitDisplay.h"
 #include "PageLoader.h"
 #include "PageReading.h"
+#include "Pause.h"
 #include "ResearchTexts.h"
 #include "app/GradientProgress.h"
 #include "app/SearchText.h"
@@ -17,7 +18,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QThread>
 
 namespace
 {
@@ -163,7 +163,7 @@ void TForm1::WebBrowser2DocumentComplete(const QString& URL)
     counter->setText(QString::number(m_phraseList->count()));
     m_form2->VrNum3->setValue(m_phraseList->count());
     // A plain pause between pages, as the bandwidth setting asks.
-    QThread::msleep(pauseMs);
+    sleepMilliseconds(pauseMs);
     ++subPageIndex;
     BitBtn4Click();
 }
