@@ -1,6 +1,8 @@
 #include "PelikardApplication.h"
 #include "Windows.h"
 
+#include <QScreen>
+
 int main(int argc, char** argv)
 {
     PelikardApplication app(argc, argv);
@@ -10,6 +12,8 @@ int main(int argc, char** argv)
     // Every window is made before the first is shown.
     Windows windows;
 
+    // Without a window manager there is nobody to maximize it: fill the screen anyway.
+    windows.form1.setGeometry(windows.form1.screen()->availableGeometry());
     windows.form1.showMaximized();
     return app.exec();
 }

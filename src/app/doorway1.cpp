@@ -68,11 +68,13 @@ TForm1::TForm1(QWidget* parent)
     connect(JvPageControl1, &QTabWidget::currentChanged, this, [this](int page) {
         ErrorTrap::guard([&] { page == 0 ? TabSheet2Enter() : TabSheet1Show(); });
     });
-    // Focus coming into the research page from outside it enters the page.
+    // Focus moving into the research page from another control of this window
+    // enters the page; a window getting its focus back does not.
     m_focusWatch =
         connect(qApp, &QApplication::focusChanged, this, [this](QWidget* from, QWidget* to) {
             QWidget* page = JvPageControl1->widget(0);
-            if (to && page->isAncestorOf(to) && !(from && page->isAncestorOf(from)))
+            if (from && to && from->window() == this && page->isAncestorOf(to) &&
+                !page->isAncestorOf(from))
                 ErrorTrap::guard([&] { TabSheet2Enter(); });
         });
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
@@ -120,7 +122,9 @@ void TForm1::closeEvent(QCloseEvent* event)
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == ComboBox1->lineEdit() && event->type() == QEvent::KeyPress) {
+    // Keys reach the box, which hands them to its edit line without filters; a
+    // carriage return the edit line gets itself comes back up to the box.
+    if (watched == ComboBox1 && event->type() == QEvent::KeyPress) {
         const QString typed = static_cast<QKeyEvent*>(event)->text();
         if (!typed.isEmpty())
             ErrorTrap::guard([&] { ComboBox1KeyPress(typed.front()); });

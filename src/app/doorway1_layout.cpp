@@ -191,7 +191,7 @@ QWidget* TForm1::buildSearchBar()
     ComboBox1->setToolTip(hint);
     ComboBox1->setAccessibleName(QStringLiteral("Enter search term"));
     ComboBox1->setAccessibleDescription(hint);
-    ComboBox1->lineEdit()->installEventFilter(this);
+    ComboBox1->installEventFilter(this);
     bind(ComboBox1, &QComboBox::editTextChanged, &TForm1::ComboBox1Change);
     inFrame->addWidget(ComboBox1, 1);
 

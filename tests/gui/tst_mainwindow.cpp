@@ -260,7 +260,8 @@ void TestMainWindow::enterStartsResearchOnlyWhenEnabled()
 
     fill({"stale"}, {"1"});
     typeSearch(" red car ");
-    QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+    // As a keyboard sends it: to the box that has the focus.
+    QTest::keyClick(box, Qt::Key_Return);
     QCOMPARE(box->count(), 1);
     QCOMPARE(box->itemText(0), QString(" red car "));
     QVERIFY(!getWords->isVisible());
