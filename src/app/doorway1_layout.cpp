@@ -295,9 +295,9 @@ QWidget* TForm1::buildRightPanel()
                   {"BitBtn10", "Save Selected (RAW)", nullptr},
                   {"BitBtn11", "Text Report Selected", nullptr},
                   {"BitBtn12", "HTML Report Selected", nullptr}};
-    for (const auto& spec : hidden) {
+    for (const auto& part : hidden) {
         QPushButton* button =
-            addButton(panel, spec.name, QString::fromLatin1(spec.caption), {}, spec.handler);
+            addButton(panel, part.name, QString::fromLatin1(part.caption), {}, part.handler);
         button->setEnabled(false);
         button->hide();
     }
