@@ -4,6 +4,7 @@
 //  - 200 pages fetched one after another from pelikard-suggestd through the
 //    page loader against curl fetching them in one process plus a bare gumbo
 //    parse of the same 200 pages.
+#include "BareGumbo.h"
 #include "research/HtmlDocument.h"
 #include "research/PageLoader.h"
 
@@ -15,21 +16,9 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <gumbo.h>
 
 namespace
 {
-
-double bareGumbo(const QByteArray& html)
-{
-    QElapsedTimer timer;
-    timer.start();
-    GumboOptions options = kGumboDefaultOptions;
-    options.max_errors = 0;
-    GumboOutput* output = gumbo_parse_with_options(&options, html.constData(), size_t(html.size()));
-    gumbo_destroy_output(&options, output);
-    return double(timer.nsecsElapsed()) / 1e6;
-}
 
 template <typename F> double bestOf(int runs, F&& f)
 {
@@ -66,7 +55,7 @@ int main(int argc, char** argv)
 
     const QByteArray page = suggestionPage(10000);
     const QUrl address("http://127.0.0.1:8765/d/searchinventory/suggestion/?term=garden");
-    const double gumbo = bestOf(7, [&] { return bareGumbo(page); });
+    const double gumbo = bestOf(7, [&] { return bareGumboMs(page); });
     int cells = 0;
     const double ours = bestOf(7, [&] {
         QElapsedTimer timer;
@@ -117,7 +106,7 @@ int main(int argc, char** argv)
         QFile body(dir.filePath(QString::number(i)));
         if (!body.open(QIODevice::ReadOnly))
             return 2;
-        parse += bareGumbo(body.readAll());
+        parse += bareGumboMs(body.readAll());
     }
 
     PageLoader loader;

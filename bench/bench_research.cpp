@@ -2,6 +2,7 @@
 // loopback with a result page linking to 200 sub-pages and a pause of 1 ms,
 // beside the sum of curl fetching the same 201 addresses in one process, a
 // bare gumbo parse of the same 201 pages and the 200 pauses.
+#include "BareGumbo.h"
 #include "app/Windows.h"
 #include "dialogs/MessageBox.h"
 #include "research/ResearchTexts.h"
@@ -19,20 +20,9 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <gumbo.h>
 
 namespace
 {
-double bareGumbo(const QByteArray& html)
-{
-    QElapsedTimer timer;
-    timer.start();
-    GumboOptions options = kGumboDefaultOptions;
-    options.max_errors = 0;
-    GumboOutput* output = gumbo_parse_with_options(&options, html.constData(), size_t(html.size()));
-    gumbo_destroy_output(&options, output);
-    return double(timer.nsecsElapsed()) / 1e6;
-}
 } // namespace
 
 int main(int argc, char** argv)
@@ -102,7 +92,7 @@ int main(int argc, char** argv)
             QFile body(dir.filePath(QString::number(i)));
             if (!body.open(QIODevice::ReadOnly))
                 return 2;
-            parse += bareGumbo(body.readAll());
+            parse += bareGumboMs(body.readAll());
         }
         baselineTimes.append(curl + parse + pauses);
         researchTimes.append(runResearch());

@@ -44,6 +44,18 @@ std::filesystem::path besideProgram(const char* name)
     return std::filesystem::path(buffer).parent_path() / name;
 }
 
+template <typename T> bool number(const char* text, long most, T& into, const char* what)
+{
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    if (*text == 0 || *end != 0 || value < 0 || value > most) {
+        std::fprintf(stderr, "pelikard-suggestd: not %s: %s\n", what, text);
+        return false;
+    }
+    into = T(value);
+    return true;
+}
+
 void errorPage(httplib::Response& response, int status, const std::string& text)
 {
     response.status = status;
@@ -70,21 +82,11 @@ int main(int argc, char** argv)
         } else if (option == "--host" && hasValue) {
             host = argv[++i];
         } else if (option == "--port" && hasValue) {
-            char* end = nullptr;
-            const long value = std::strtol(argv[++i], &end, 10);
-            if (*end != 0 || value < 0 || value > 65535) {
-                std::fprintf(stderr, "pelikard-suggestd: not a port: %s\n", argv[i]);
+            if (!number(argv[++i], 65535, port, "a port"))
                 return 2;
-            }
-            port = int(value);
         } else if (option == "--related" && hasValue) {
-            char* end = nullptr;
-            const long value = std::strtol(argv[++i], &end, 10);
-            if (*end != 0 || value < 0 || value > 1000) {
-                std::fprintf(stderr, "pelikard-suggestd: not a count of links: %s\n", argv[i]);
+            if (!number(argv[++i], 1000, related, "a count of links"))
                 return 2;
-            }
-            related = std::size_t(value);
         } else if (option == "--data" && hasValue) {
             data = argv[++i];
         } else {
