@@ -31,6 +31,13 @@ TForm1::TForm1(QWidget* parent)
 {
     setObjectName(QStringLiteral("Form1"));
     m_serviceHost = QString::fromUtf8(ProductSettings::serviceHost);
+    JvSaveDialog1 = {QStringLiteral("Save Keyword List \"As-Is\" (raw text file)"),
+                     QStringLiteral("keywords"), QStringLiteral("okr"),
+                     QStringLiteral("Orvelle Keyword Pelikard Files (*.okr);;ASCII Text Files "
+                                    "(*.txt);;All Files (*.*)")};
+    JvSaveDialog2 = {QStringLiteral("Generate Text-File Report"), QStringLiteral("keyword_report"),
+                     QStringLiteral("txt"), QStringLiteral("Text Files (*.txt);;All Files (*.*)")};
+    JvOpenDialog1 = {QString(), QString(), QString(), JvSaveDialog1.filters};
     setWindowTitle(QStringLiteral("Orvelle Keyword Pelikard"));
     // A small frame with a close box only; the window opens maximized.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ErrorTrap.h"
+#include "dialogs/FileDialog.h"
 
 #include <QMainWindow>
 #include <exception>
@@ -23,6 +24,7 @@ class QTableView;
 class GradientProgress;
 class PageLoader;
 class TForm2;
+class TForm9;
 
 // The main window: every command of the program is one of its buttons or menu
 // items, and it owns the lists, the grids and the research state.
@@ -73,6 +75,16 @@ public:
     void setPauseMs(quint32 ms) { pauseMs = ms; }
     quint32 pause() const { return pauseMs; }
     PageLoader* WebBrowser2ForTest() const { return WebBrowser2; }
+
+    // Raw results files and the copy views.
+    void save1();
+    void save();
+    void BitBtn13Click();
+    void JvMultilineButton2Click();
+    void JvMultilineButton1Click();
+    void CopyResultstoClipboard1Click();
+    void CopyWordsonly1Click();
+    void setTextViewer(TForm9* form9) { m_form9 = form9; }
 
     // Phrase lists.
     void BitBtn2Click();
@@ -129,6 +141,11 @@ private:
 
     QString m_serviceHost;
     TForm2* m_form2 = nullptr;
+    TForm9* m_form9 = nullptr;
+    bool writeLines(const QString& path, const QStringList& lines);
+    FileDialog::Options JvSaveDialog1;
+    FileDialog::Options JvSaveDialog2;
+    FileDialog::Options JvOpenDialog1;
 
     // Private state.
     bool firstShow = false;

@@ -78,9 +78,9 @@ void TForm1::buildMenus()
     Go1->setEnabled(false);
     addItem(research, "Reset1", QStringLiteral("Reset"), &TForm1::BitBtn5Click);
     research->addSeparator();
-    SaveAll1 = addItem(research, "SaveAll1", QStringLiteral("Save Results "));
+    SaveAll1 = addItem(research, "SaveAll1", QStringLiteral("Save Results "), &TForm1::save1);
     addItem(research, "LoadPreviouslySavedResults1",
-            QStringLiteral("Load Previously Saved Results"));
+            QStringLiteral("Load Previously Saved Results"), &TForm1::BitBtn13Click);
     research->addSeparator();
     extReportAll1 =
         addItem(research, "extReportAll1", QStringLiteral("Generate Text Report (*.txt)"));
@@ -88,9 +88,11 @@ void TForm1::buildMenus()
         addItem(research, "HTMLReportAll1", QStringLiteral("Generate HTML Report (*.html)"));
     research->addSeparator();
     addItem(research, "SaveFilteredResultsasRawTextFile1",
-            QStringLiteral("Save Filtered Results as Raw Text File"));
+            QStringLiteral("Save Filtered Results as Raw Text File"),
+            &TForm1::JvMultilineButton2Click);
     addItem(research, "SaveFilteredWORDSONLYasRawText1",
-            QStringLiteral("Save Filtered WORDS ONLY as Raw Text"));
+            QStringLiteral("Save Filtered WORDS ONLY as Raw Text"),
+            &TForm1::JvMultilineButton1Click);
     research->addSeparator();
     addItem(research, "Exit1", QStringLiteral("Exit"), &TForm1::BitBtn6Click);
 
@@ -100,8 +102,10 @@ void TForm1::buildMenus()
     addItem(edit, "RestoreOriginalList1", QStringLiteral("Restore Original List"),
             &TForm1::BitBtn15Click);
     edit->addSeparator();
-    addItem(edit, "CopyResultstoClipboard1", QStringLiteral("Copy Results to Clipboard"));
-    addItem(edit, "CopyWordsonly1", QStringLiteral("Copy Words Only to Clipboard"));
+    addItem(edit, "CopyResultstoClipboard1", QStringLiteral("Copy Results to Clipboard"),
+            &TForm1::CopyResultstoClipboard1Click);
+    addItem(edit, "CopyWordsonly1", QStringLiteral("Copy Words Only to Clipboard"),
+            &TForm1::CopyWordsonly1Click);
 
     QMenu* view = bar->addMenu(QStringLiteral("View"));
     view->setObjectName(QStringLiteral("View1"));
@@ -223,10 +227,10 @@ QWidget* TForm1::buildButtonColumn()
     column->setFixedWidth(158);
     auto* rows = new QVBoxLayout(column);
     setIcon(addButton(column, "dxButton2", QStringLiteral("Save Results"),
-                      QStringLiteral("Save Results in File")),
+                      QStringLiteral("Save Results in File"), &TForm1::save1),
             QStyle::SP_DialogSaveButton);
     setIcon(addButton(column, "dxButton3", QStringLiteral("Load Results"),
-                      QStringLiteral("Load Previously Saved REsults")),
+                      QStringLiteral("Load Previously Saved REsults"), &TForm1::BitBtn13Click),
             QStyle::SP_DialogOpenButton);
     setIcon(addButton(column, "dxButton4", QStringLiteral("Text Report"),
                       QStringLiteral("Generate Text report\n(Standard ASCII-TXT file)")),
@@ -280,11 +284,12 @@ QWidget* TForm1::buildRightPanel()
     rows->addWidget(yellowLabel(rule34 + QStringLiteral("\nRestore original list"), panel));
     rows->addWidget(addButton(panel, "dxButton7", QStringLiteral("Restore Original"),
                               QStringLiteral("Remove Filters and"), &TForm1::BitBtn15Click));
-    rows->addWidget(addButton(panel, "dxButton8",
-                              QStringLiteral("Save Filtered Result as Raw Text "),
-                              QStringLiteral("Save Only Filtered words")));
+    rows->addWidget(
+        addButton(panel, "dxButton8", QStringLiteral("Save Filtered Result as Raw Text "),
+                  QStringLiteral("Save Only Filtered words"), &TForm1::JvMultilineButton2Click));
     rows->addWidget(addButton(panel, "dxButton9", QStringLiteral("Save Filtered WORDS only (Raw) "),
-                              QStringLiteral("Save Only Filtered words")));
+                              QStringLiteral("Save Only Filtered words"),
+                              &TForm1::JvMultilineButton1Click));
     // Buttons no command shows; their handlers run only when others call them.
     const struct {
         const char* name;
@@ -292,7 +297,7 @@ QWidget* TForm1::buildRightPanel()
         void (TForm1::*handler)();
     } hidden[] = {{"BitBtn3", "Deselect All", &TForm1::BitBtn3Click},
                   {"BitBtn2", "Select All", &TForm1::BitBtn2Click},
-                  {"BitBtn10", "Save Selected (RAW)", nullptr},
+                  {"BitBtn10", "Save Selected (RAW)", &TForm1::save},
                   {"BitBtn11", "Text Report Selected", nullptr},
                   {"BitBtn12", "HTML Report Selected", nullptr}};
     for (const auto& part : hidden) {

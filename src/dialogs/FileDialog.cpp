@@ -9,6 +9,7 @@ namespace
 struct SeamState {
     QQueue<QString> names;
     bool automatic = false;
+    FileDialog::Options last;
 };
 SeamState& seam()
 {
@@ -18,6 +19,7 @@ SeamState& seam()
 
 QString run(QWidget* parent, FileDialog::Options& options, QFileDialog::AcceptMode mode)
 {
+    seam().last = options;
     QString chosen;
     if (!seam().names.isEmpty()) {
         chosen = seam().names.dequeue();
@@ -58,4 +60,9 @@ void FileDialog::setNextFileName(const QString& fileName)
 void FileDialog::setAutomatic(bool automatic)
 {
     seam().automatic = automatic;
+}
+
+FileDialog::Options FileDialog::lastShown()
+{
+    return seam().last;
 }

@@ -27,4 +27,6 @@ public:
     static void setNextFileName(const QString& fileName);
     // With no name queued a dialog then cancels at once.
     static void setAutomatic(bool automatic);
+    // What the last dialog was asked to show, before the user chose.
+    static Options lastShown();
 };

@@ -3,17 +3,19 @@
 #include "app/PelikardApplication.h"
 #include "dialogs/FileDialog.h"
 #include "dialogs/MessageBox.h"
+#include "dialogs/Modal.h"
 
 #include <QTest>
 
 // Runs a window test under the program's own application object, so the error
-// trap is in force, with every message box and file dialog answered at once.
+// trap is in force, with every message box, file dialog and modal window answered at once.
 #define PELIKARD_GUI_TEST_MAIN(TestObject)                                                         \
     int main(int argc, char** argv)                                                                \
     {                                                                                              \
         PelikardApplication app(argc, argv);                                                       \
         MessageBox::setAutomatic(true);                                                            \
         FileDialog::setAutomatic(true);                                                            \
+        Modal::setAutomatic(true);                                                                 \
         TestObject test;                                                                           \
         return QTest::qExec(&test, argc, argv);                                                    \
     }

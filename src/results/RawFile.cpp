@@ -1,0 +1,83 @@
+#include "RawFile.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+namespace RawFile
+{
+
+QStringList split(const QByteArray& bytes)
+{
+    qsizetype end = bytes.indexOf('\0');
+    if (end < 0)
+        end = bytes.size();
+    qsizetype begin = 0;
+    // A byte-order mark some editors put in front is no part of the first weight.
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        begin = 3;
+    QStringList lines;
+    qsizetype from = begin;
+    for (qsizetype i = begin; i < end; ++i) {
+        const char c = bytes[i];
+        if (c != '\r' && c != '\n')
+            continue;
+        lines.append(QString::fromUtf8(bytes.constData() + from, i - from));
+        if (c == '\r' && i + 1 < end && bytes[i + 1] == '\n')
+            ++i;
+        from = i + 1;
+    }
+    if (from < end)
+        lines.append(QString::fromUtf8(bytes.constData() + from, end - from));
+    return lines;
+}
+
+QByteArray join(const QStringList& lines)
+{
+    QByteArray bytes;
+    qsizetype size = 0;
+    for (const QString& line : lines)
+        size += line.size() + 2;
+    bytes.reserve(size);
+    for (const QString& line : lines) {
+        bytes += line.toUtf8();
+        bytes += "\r\n";
+    }
+    return bytes;
+}
+
+bool write(const QString& path, const QStringList& lines, QString* error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        *error = file.errorString();
+        return false;
+    }
+    const QByteArray bytes = join(lines);
+    if (file.write(bytes) != bytes.size()) {
+        *error = file.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+std::optional<QStringList> read(const QString& path, QString* error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = file.errorString();
+        return std::nullopt;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        *error = file.errorString();
+        return std::nullopt;
+    }
+    return split(bytes);
+}
+
+} // namespace RawFile

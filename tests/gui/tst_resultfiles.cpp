@@ -1,0 +1,318 @@
+#include "GuiTestMain.h"
+#include "app/Windows.h"
+#include "results/GridTable.h"
+#include "results/PhraseList.h"
+#include "results/RawFile.h"
+#include "results/TextList.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+class TestResultFiles : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void saveResultsWritesEveryPhraseAsRead();
+    void saveDialogs_data();
+    void saveDialogs();
+    void cancelledDialogsChangeNothingElse();
+    void loadResults_data();
+    void loadResults();
+    void loadFailureKeepsEverything();
+    void saveFailureIsReported();
+    void filteredSaves();
+    void copyResults();
+    void copyWordsOnly();
+    void emptyGridLeavesTheClipboard();
+
+private:
+    QByteArray fileBytes(const QString& name)
+    {
+        QFile file(dir->filePath(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+    void writeFile(const QString& name, const QByteArray& bytes)
+    {
+        QFile file(dir->filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    void fill(const QStringList& phrases, const QStringList& weights)
+    {
+        form->phraseList().setPhrases(phrases);
+        form->weightList().setLines(weights);
+    }
+    QAction* item(const char* name) { return form->findChild<QAction*>(name); }
+
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<Windows> windows;
+    TForm1* form = nullptr;
+};
+
+void TestResultFiles::init()
+{
+    MessageBox::clearShown();
+    dir = std::make_unique<QTemporaryDir>();
+    windows = std::make_unique<Windows>();
+    form = &windows->form1;
+    form->show();
+}
+
+void TestResultFiles::cleanup()
+{
+    windows.reset();
+    dir.reset();
+}
+
+void TestResultFiles::saveResultsWritesEveryPhraseAsRead()
+{
+    fill({"b", "a", "B"}, {"5", "9", "7"});
+    form->finishingSequence();
+    QCOMPARE(form->resultsGrid().lines(), (QStringList{"9=a", "5=b"}));
+    form->phraseList().append("late");
+    form->weightList().append("1");
+    FileDialog::setNextFileName(dir->filePath("all"));
+    QTest::mouseClick(form->findChild<QPushButton*>("dxButton2"), Qt::LeftButton);
+    QCOMPARE(fileBytes("all.okr"), QByteArray("5=b\r\n9=a\r\n7=B\r\n1=late\r\n"));
+    // The grid shows what was saved; Restore brings the sorted list back.
+    QCOMPARE(form->resultsGrid().lines(), (QStringList{"5=b", "9=a", "7=B", "1=late"}));
+    form->BitBtn15Click();
+    QCOMPARE(form->resultsGrid().lines(), (QStringList{"9=a", "5=b"}));
+
+    fill({}, {});
+    FileDialog::setNextFileName(dir->filePath("empty.txt"));
+    item("SaveAll1")->trigger();
+    QCOMPARE(fileBytes("empty.txt"), QByteArray());
+}
+
+void TestResultFiles::saveDialogs_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("offered");
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<QString>("firstFilter");
+    QTest::newRow("Save Results") << "SaveAll1"
+                                  << "Save Keyword List \"As-Is\" (raw text file)"
+                                  << "keywords"
+                                  << "okr"
+                                  << "Orvelle Keyword Pelikard Files (*.okr)";
+    QTest::newRow("filtered result") << "SaveFilteredResultsasRawTextFile1"
+                                     << "Generate Text-File Report"
+                                     << "keyword_report"
+                                     << "txt"
+                                     << "Text Files (*.txt)";
+    QTest::newRow("filtered words") << "SaveFilteredWORDSONLYasRawText1"
+                                    << "Generate Text-File Report"
+                                    << "keyword_report"
+                                    << "txt"
+                                    << "Text Files (*.txt)";
+    QTest::newRow("Load Results") << "LoadPreviouslySavedResults1"
+                                  << ""
+                                  << ""
+                                  << ""
+                                  << "Orvelle Keyword Pelikard Files (*.okr)";
+}
+
+void TestResultFiles::saveDialogs()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, title);
+    QFETCH(QString, offered);
+    QFETCH(QString, suffix);
+    QFETCH(QString, firstFilter);
+    form->resultsGrid().setLines({"1=a"});
+    writeFile("in.okr", "1=a\r\n");
+    const bool load = command.startsWith("Load");
+    FileDialog::setNextFileName(dir->filePath(load ? "in.okr" : "typed"));
+    item(qPrintable(command))->trigger();
+    FileDialog::Options shown = FileDialog::lastShown();
+    QCOMPARE(shown.title, title);
+    QCOMPARE(shown.fileName, offered);
+    QCOMPARE(shown.defaultSuffix, suffix);
+    QVERIFY(shown.filters.startsWith(firstFilter));
+    if (!load) {
+        // A name typed without an extension gets the default one; one with an extension keeps it.
+        QVERIFY(QFile::exists(dir->filePath("typed." + suffix)));
+        FileDialog::setNextFileName(dir->filePath("named.dat"));
+        item(qPrintable(command))->trigger();
+        QVERIFY(QFile::exists(dir->filePath("named.dat")));
+    }
+    // The name chosen last is offered next time.
+    FileDialog::setNextFileName(QString());
+    item(qPrintable(command))->trigger();
+    QCOMPARE(FileDialog::lastShown().fileName, dir->filePath(load ? "in.okr" : "named.dat"));
+}
+
+void TestResultFiles::cancelledDialogsChangeNothingElse()
+{
+    fill({"b", "a"}, {"5", "9"});
+    form->resultsGrid().setLines({"9=a"});
+    form->findChild<QComboBox*>("ComboBox1")->setEditText("term");
+    for (const char* command :
+         {"SaveAll1", "LoadPreviouslySavedResults1", "SaveFilteredResultsasRawTextFile1",
+          "SaveFilteredWORDSONLYasRawText1"}) {
+        FileDialog::setNextFileName(QString());
+        item(command)->trigger();
+    }
+    QCOMPARE(form->resultsGrid().lines(), QStringList{"9=a"});
+    QCOMPARE(form->findChild<QComboBox*>("ComboBox1")->currentText(), QString("term"));
+    // Save Results checks every phrase before its dialog, cancelled or not.
+    QVERIFY(form->phraseList().isChecked(0) && form->phraseList().isChecked(1));
+    QCOMPARE(form->wordsBuffer().lines(), (QStringList{"Keyword (phrase)", "a"}));
+    QCOMPARE(QDir(dir->path()).entryList(QDir::Files), QStringList{});
+    QVERIFY(MessageBox::shown().isEmpty());
+}
+
+void TestResultFiles::loadResults_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("grid");
+    QTest::addColumn<QStringList>("sorted");
+    QTest::addColumn<QByteArray>("savedBack");
+    QTest::newRow("sorted on load")
+        << QByteArray("1=x\r\n9=y\r\n1=x\r\n") << QStringList{"9=y", "1=x", "1=x"}
+        << QStringList{"9=y", "1=x", "1=x"} << QByteArray("1=x\r\n9=y\r\n1=x\r\n");
+    QTest::newRow("lines without weight stay in file order")
+        << QByteArray("5=a\r\nloose\n\r7=c") << QStringList{"5=a", "loose", "", "7=c"}
+        << QStringList{} << QByteArray("5=a\r\n=loose\r\n=\r\n7=c\r\n");
+    QTest::newRow("words-only file") << QByteArray("Keyword (phrase)\r\nred car\r\n")
+                                     << QStringList{"Keyword (phrase)", "red car"} << QStringList{}
+                                     << QByteArray("=Keyword (phrase)\r\n=red car\r\n");
+    QTest::newRow("NUL in the middle")
+        << QByteArray("2=a\r\n3=b\0"
+                      "4=c\r\n",
+                      14)
+        << QStringList{"3=b", "2=a"} << QStringList{"3=b", "2=a"} << QByteArray("2=a\r\n3=b\r\n");
+    QTest::newRow("invalid UTF-8") << QByteArray("2=caf\xe9\r\n3=ok\r\n")
+                                   << QStringList{"3=ok", QString::fromUtf8("2=caf\uFFFD")}
+                                   << QStringList{"3=ok", QString::fromUtf8("2=caf\uFFFD")}
+                                   << QByteArray("2=caf\xef\xbf\xbd\r\n3=ok\r\n");
+}
+
+void TestResultFiles::loadResults()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, grid);
+    QFETCH(QStringList, sorted);
+    QFETCH(QByteArray, savedBack);
+    auto* box = form->findChild<QComboBox*>("ComboBox1");
+    box->addItem("history");
+    box->setEditText("typed");
+    form->subPageList().setLines({"http://keep.test/"});
+    form->sortedCopy().setLines({"1=old"});
+    writeFile("in.okr", file);
+    FileDialog::setNextFileName(dir->filePath("in.okr"));
+    QTest::mouseClick(form->findChild<QPushButton*>("dxButton3"), Qt::LeftButton);
+    QCOMPARE(form->resultsGrid().lines(), grid);
+    QCOMPARE(form->sortedCopy().lines(), sorted);
+    QCOMPARE(box->currentText(), QString());
+    QCOMPARE(box->count(), 1);
+    QCOMPARE(form->subPageList().lines(), QStringList{"http://keep.test/"});
+    QVERIFY(form->phraseList().count() == 0 ||
+            form->phraseList().isChecked(form->phraseList().count() - 1));
+    QVERIFY(!form->findChild<QProgressBar*>("JvSpecialProgress2")->isVisible());
+
+    FileDialog::setNextFileName(dir->filePath("back.okr"));
+    form->save1();
+    QCOMPARE(fileBytes("back.okr"), savedBack);
+}
+
+void TestResultFiles::loadFailureKeepsEverything()
+{
+    fill({"a"}, {"1"});
+    form->resultsGrid().setLines({"1=a"});
+    form->findChild<QComboBox*>("ComboBox1")->setEditText("term");
+    FileDialog::setNextFileName(dir->filePath("nothing-here.okr"));
+    form->BitBtn13Click();
+    QCOMPARE(MessageBox::shown().size(), 1);
+    QVERIFY(MessageBox::shown().first().text.contains("nothing-here.okr"));
+    QCOMPARE(form->resultsGrid().lines(), QStringList{"1=a"});
+    QCOMPARE(form->phraseList().phrases(), QStringList{"a"});
+    QCOMPARE(form->findChild<QComboBox*>("ComboBox1")->currentText(), QString("term"));
+    MessageBox::clearShown();
+}
+
+void TestResultFiles::saveFailureIsReported()
+{
+    form->resultsGrid().setLines({"1=a"});
+    FileDialog::setNextFileName(dir->filePath("no/such/folder/out.txt"));
+    form->JvMultilineButton2Click();
+    QCOMPARE(MessageBox::shown().size(), 1);
+    QCOMPARE(MessageBox::shown().first().icon, QMessageBox::Critical);
+    QVERIFY(MessageBox::shown().first().text.contains("out.txt"));
+    QVERIFY(!form->findChild<QWidget*>("VrBlotter1")->isVisible());
+    MessageBox::clearShown();
+}
+
+void TestResultFiles::filteredSaves()
+{
+    form->resultsGrid().setLines({"500=big", "5=small", "=none"});
+    form->BitBtn14Click();
+    FileDialog::setNextFileName(dir->filePath("filtered"));
+    form->JvMultilineButton2Click();
+    QCOMPARE(fileBytes("filtered.txt"), QByteArray("500=big\r\n=none\r\n"));
+    FileDialog::setNextFileName(dir->filePath("words"));
+    form->JvMultilineButton1Click();
+    QCOMPARE(fileBytes("words.txt"), QByteArray("Keyword (phrase)\r\nbig\r\nnone\r\n"));
+
+    form->resultsGrid().clear();
+    FileDialog::setNextFileName(dir->filePath("nowords"));
+    form->JvMultilineButton1Click();
+    QCOMPARE(fileBytes("nowords.txt"), QByteArray("Keyword (phrase)\r\n\r\n"));
+}
+
+void TestResultFiles::copyResults()
+{
+    form->resultsGrid().setLines({"9=a", "5=b=c"});
+    const int shownBefore = Modal::shownCount();
+    form->CopyResultstoClipboard1Click();
+    QCOMPARE(QApplication::clipboard()->text(), QString("9=a\r\n5=b=c"));
+    QCOMPARE(windows->form9.lines(), (QStringList{"9=a", "5=b=c"}));
+    QCOMPARE(Modal::shownCount(), shownBefore + 1);
+    QVERIFY(!form->findChild<QWidget*>("VrBlotter1")->isVisible());
+    auto* editor = windows->form9.findChild<QPlainTextEdit*>("SynEdit1");
+    QVERIFY(editor->isReadOnly());
+    QVERIFY(!editor->textCursor().hasSelection());
+    QCOMPARE(editor->textCursor().position(), 0);
+    QCOMPARE(windows->form9.windowTitle(), QString("Clipboard Content"));
+}
+
+void TestResultFiles::copyWordsOnly()
+{
+    QStringList lines;
+    for (int i = 0; i < 30; ++i)
+        lines.append(QString("%1=w%1").arg(i));
+    form->resultsGrid().setLines(lines);
+    windows->form9.setLines({"old", "text"});
+    form->CopyWordsonly1Click();
+    const QString clip = QApplication::clipboard()->text();
+    QVERIFY(clip.startsWith("w0\r\nw1\r\n"));
+    QVERIFY(clip.endsWith("\r\nw29"));
+    QCOMPARE(windows->form9.lines().size(), 30);
+    QVERIFY(!clip.contains("Keyword"));
+    QVERIFY(!form->findChild<QProgressBar*>("JvSpecialProgress2")->isVisible());
+    QCOMPARE(form->findChild<QProgressBar*>("JvSpecialProgress2")->maximum(), 30);
+}
+
+void TestResultFiles::emptyGridLeavesTheClipboard()
+{
+    QApplication::clipboard()->setText("before");
+    form->CopyResultstoClipboard1Click();
+    QCOMPARE(QApplication::clipboard()->text(), QString("before"));
+    form->CopyWordsonly1Click();
+    QCOMPARE(QApplication::clipboard()->text(), QString("before"));
+    QVERIFY(windows->form9.lines().isEmpty());
+}
+
+PELIKARD_GUI_TEST_MAIN(TestResultFiles)
+#include "tst_resultfiles.moc"

@@ -1,0 +1,124 @@
+#include "results/RawFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <unistd.h>
+
+class TestRawFile : public QObject
+{
+    Q_OBJECT
+private slots:
+    void split_data();
+    void split();
+    void join();
+    void roundTrip();
+    void failures_data();
+    void failures();
+    void failedSaveKeepsTheOldFile();
+};
+
+void TestRawFile::split_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("empty") << QByteArray() << QStringList{};
+    QTest::newRow("CR LF") << QByteArray("5=a\r\n7=b\r\n") << QStringList{"5=a", "7=b"};
+    QTest::newRow("last line without break")
+        << QByteArray("5=a\r\n7=b") << QStringList{"5=a", "7=b"};
+    QTest::newRow("lone LF") << QByteArray("a\nb\n") << QStringList{"a", "b"};
+    QTest::newRow("lone CR") << QByteArray("a\rb\r") << QStringList{"a", "b"};
+    QTest::newRow("mixed") << QByteArray("a\r\rb\n\r\nc") << QStringList{"a", "", "b", "", "c"};
+    QTest::newRow("empty lines kept") << QByteArray("\r\n\r\nx\r\n") << QStringList{"", "", "x"};
+    QTest::newRow("one line break") << QByteArray("\r\n") << QStringList{""};
+    QTest::newRow("NUL ends the text")
+        << QByteArray("a\r\nb\0c\r\nd\r\n", 11) << QStringList{"a", "b"};
+    QTest::newRow("NUL first") << QByteArray("\0a", 2) << QStringList{};
+    QTest::newRow("UTF-8") << QByteArray("3=gr\xc3\xb6\xc3\x9f"
+                                         "e\r\n")
+                           << QStringList{QString::fromUtf8("3=größe")};
+    QTest::newRow("byte-order mark dropped") << QByteArray("\xef\xbb\xbf"
+                                                           "1=a\r\n")
+                                             << QStringList{"1=a"};
+    QTest::newRow("invalid UTF-8 replaced")
+        << QByteArray("1=caf\xe9\r\n") << QStringList{QString::fromUtf8("1=caf\uFFFD")};
+}
+
+void TestRawFile::split()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, lines);
+    QCOMPARE(RawFile::split(bytes), lines);
+}
+
+void TestRawFile::join()
+{
+    QCOMPARE(RawFile::join({}), QByteArray());
+    QCOMPARE(RawFile::join({""}), QByteArray("\r\n"));
+    QCOMPARE(RawFile::join({"5=a", "", QString::fromUtf8("=é")}),
+             QByteArray("5=a\r\n\r\n=\xc3\xa9\r\n"));
+}
+
+void TestRawFile::roundTrip()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("k.okr");
+    const QStringList lines{"120=red car", "=", "", QString::fromUtf8("7=日本 x=y")};
+    QString error;
+    QVERIFY(RawFile::write(path, lines, &error));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), RawFile::join(lines));
+    const auto back = RawFile::read(path, &error);
+    QVERIFY(back);
+    QCOMPARE(*back, lines);
+}
+
+void TestRawFile::failures_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("needsNonRoot");
+    QTest::newRow("folder that does not exist") << "missing/folder/k.okr" << false;
+    QTest::newRow("target is a folder") << "." << false;
+    QTest::newRow("read-only file") << "readonly.okr" << true;
+}
+
+void TestRawFile::failures()
+{
+    QFETCH(QString, target);
+    QFETCH(bool, needsNonRoot);
+    if (needsNonRoot && geteuid() == 0)
+        QSKIP("root may write any file");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(target);
+    QFile existing(dir.filePath("readonly.okr"));
+    QVERIFY(existing.open(QIODevice::WriteOnly));
+    existing.write("1=old\r\n");
+    existing.close();
+    existing.setPermissions(QFile::ReadOwner);
+    QString error;
+    QVERIFY(!RawFile::write(path, {"2=new"}, &error));
+    QVERIFY(!error.isEmpty());
+    QVERIFY(!RawFile::read(dir.filePath("missing/k.okr"), &error));
+    QVERIFY(!error.isEmpty());
+}
+
+void TestRawFile::failedSaveKeepsTheOldFile()
+{
+    // A save that cannot finish must not leave half a file behind: the old one stays whole.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("k.okr");
+    QString error;
+    QVERIFY(RawFile::write(path, {"1=old"}, &error));
+    QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
+    const bool written = RawFile::write(path, {"2=new"}, &error);
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (geteuid() == 0 && written)
+        QSKIP("root may write into any folder");
+    QVERIFY(!written);
+    QCOMPARE(*RawFile::read(path, &error), QStringList{"1=old"});
+}
+
+QTEST_APPLESS_MAIN(TestRawFile)
+#include "tst_rawfile.moc"
