@@ -41,6 +41,9 @@ void TestRawFile::split_data()
     QTest::newRow("byte-order mark dropped") << QByteArray("\xef\xbb\xbf"
                                                            "1=a\r\n")
                                              << QStringList{"1=a"};
+    QTest::newRow("U+FEFF starting a later line is kept")
+        << QByteArray("06\r\n\r\xef\xbb\xbf\xef\xbb\xbf\0tail", 15)
+        << QStringList{"06", "", QString(2, QChar(0xfeff))};
     QTest::newRow("invalid UTF-8 replaced")
         << QByteArray("1=caf\xe9\r\n") << QStringList{QString::fromUtf8("1=caf\uFFFD")};
 }

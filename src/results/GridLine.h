@@ -3,17 +3,20 @@
 #include <QString>
 #include <QStringView>
 
+#include <algorithm>
+
 // A grid line is the weight, "=" and the phrase; only the first "=" separates.
 namespace GridLine
 {
 
-inline QString make(const QString& weight, const QString& phrase)
+inline QString make(QStringView weight, QStringView phrase)
 {
-    QString line;
-    line.reserve(weight.size() + 1 + phrase.size());
-    line += weight;
-    line += u'=';
-    line += phrase;
+    // One allocation: grids are built a million lines at a time.
+    QString line(weight.size() + 1 + phrase.size(), Qt::Uninitialized);
+    QChar* out = line.data();
+    std::copy(weight.begin(), weight.end(), out);
+    out[weight.size()] = u'=';
+    std::copy(phrase.begin(), phrase.end(), out + weight.size() + 1);
     return line;
 }
 

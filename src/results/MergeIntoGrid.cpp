@@ -72,7 +72,8 @@ QStringList mergeIntoGrid(const PhraseList& phrases, const QStringList& weights,
         }
         if (seen)
             continue;
-        QString line = GridLine::make(weights.value(i), phrase);
+        QString line =
+            GridLine::make(i < weights.size() ? QStringView(weights.at(i)) : QStringView(), phrase);
         const QStringView cell = GridLine::phrase(line);
         if (cell.size() != phrase.size()) {
             // The line will be found under its phrase cell, not under the phrase.

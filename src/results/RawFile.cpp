@@ -2,6 +2,8 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
 
 namespace RawFile
 {
@@ -15,33 +17,43 @@ QStringList split(const QByteArray& bytes)
     // A byte-order mark some editors put in front is no part of the first weight.
     if (bytes.startsWith("\xEF\xBB\xBF"))
         begin = 3;
+    // Each line as it stands: a U+FEFF starting a line is text, not a mark to drop.
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless |
+                                                       QStringConverter::Flag::ConvertInitialBom);
+    const auto decode = [&](qsizetype at, qsizetype length) -> QString {
+        return decoder.decode(QByteArrayView(bytes.constData() + at, length));
+    };
     QStringList lines;
     qsizetype from = begin;
     for (qsizetype i = begin; i < end; ++i) {
         const char c = bytes[i];
         if (c != '\r' && c != '\n')
             continue;
-        lines.append(QString::fromUtf8(bytes.constData() + from, i - from));
+        lines.append(decode(from, i - from));
         if (c == '\r' && i + 1 < end && bytes[i + 1] == '\n')
             ++i;
         from = i + 1;
     }
     if (from < end)
-        lines.append(QString::fromUtf8(bytes.constData() + from, end - from));
+        lines.append(decode(from, end - from));
     return lines;
 }
 
 QByteArray join(const QStringList& lines)
 {
-    QByteArray bytes;
-    qsizetype size = 0;
+    // At most three bytes for each UTF-16 unit, written straight into one buffer.
+    qsizetype most = 0;
     for (const QString& line : lines)
-        size += line.size() + 2;
-    bytes.reserve(size);
+        most += line.size() * 3 + 2;
+    QByteArray bytes(most, Qt::Uninitialized);
+    QStringEncoder encoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    char* out = bytes.data();
     for (const QString& line : lines) {
-        bytes += line.toUtf8();
-        bytes += "\r\n";
+        out = encoder.appendToBuffer(out, line);
+        *out++ = '\r';
+        *out++ = '\n';
     }
+    bytes.truncate(out - bytes.constData());
     return bytes;
 }
 

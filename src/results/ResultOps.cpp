@@ -11,9 +11,12 @@ namespace ResultOps
 QStringList exportChecked(const PhraseList& phrases, const QStringList& weights)
 {
     QStringList lines;
+    lines.reserve(phrases.count());
     for (int i = 0; i < phrases.count(); ++i) {
         if (phrases.isChecked(i))
-            lines.append(GridLine::make(weights.value(i), phrases.phrase(i)));
+            lines.append(
+                GridLine::make(i < weights.size() ? QStringView(weights.at(i)) : QStringView(),
+                               phrases.phrase(i)));
     }
     return lines;
 }

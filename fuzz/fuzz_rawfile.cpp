@@ -1,0 +1,23 @@
+// Raw results file reading: any bytes in, grid lines out. Reading never fails,
+// and what it gives is written and read back unchanged.
+#include "results/RawFile.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    const QStringList lines = RawFile::split(bytes);
+    for (const QString& line : lines) {
+        if (line.contains(u'\r') || line.contains(u'\n') || line.contains(QChar(0)))
+            std::abort();
+    }
+    // The one exception: a first line that begins with U+FEFF reads back as a
+    // byte-order mark, which reading drops.
+    const bool markFirst = !lines.isEmpty() && lines.first().startsWith(QChar(0xfeff));
+    if (!markFirst && RawFile::split(RawFile::join(lines)) != lines)
+        std::abort();
+    return 0;
+}
