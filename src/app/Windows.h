@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dialogs/doorway6.h"
 #include "doorway1.h"
 #include "research/doorway2.h"
 #include "results/doorway8.h"
@@ -9,5 +10,6 @@
 struct Windows {
     TForm1 form1;
     TForm2 form2{form1};
+    TForm7 form7{form1};
     TForm9 form9{form1};
 };

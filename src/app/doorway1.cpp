@@ -5,6 +5,7 @@
 #include "GradientProgress.h"
 #include "ProductSettings.h"
 #include "SearchText.h"
+#include "dialogs/doorway6.h"
 #include "research/PageLoader.h"
 #include "results/GridTable.h"
 #include "results/PhraseList.h"
@@ -145,10 +146,8 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
 
 void TForm1::FormShow()
 {
-    if (firstShow) {
-        firstShow = false;
-        pauseMs = 1000;
-    }
+    if (firstShow)
+        settingsLoad();
     // The page set-up, at every showing.
     JvPageControl1->setCurrentIndex(1);
     JvPageControl1->setCurrentIndex(0);
@@ -156,7 +155,10 @@ void TForm1::FormShow()
     ComboBox1->setFocus(Qt::OtherFocusReason);
 }
 
-void TForm1::FormClose() {}
+void TForm1::FormClose()
+{
+    settingsSave();
+}
 
 void TForm1::ResearchTab1Click()
 {
@@ -197,9 +199,15 @@ void TForm1::ClearSearchTermList1Click()
 void TForm1::JvCheckBox1Click()
 {
     ApplicationEvents::setShowsHints(this, JvCheckBox1->isChecked());
+    if (m_form7)
+        m_form7->JvCheckBox1->setChecked(JvCheckBox1->isChecked());
 }
 
-void TForm1::AutoSkipClick() {}
+void TForm1::AutoSkipClick()
+{
+    if (m_form7)
+        m_form7->AutoSkip->setChecked(AutoSkip->isChecked());
+}
 
 void TForm1::ApplicationEvents1Exception(const std::exception*)
 {

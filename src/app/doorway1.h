@@ -25,6 +25,7 @@ class GradientProgress;
 class PageLoader;
 class TForm2;
 class TForm9;
+class TForm7;
 
 // The main window: every command of the program is one of its buttons or menu
 // items, and it owns the lists, the grids and the research state.
@@ -86,6 +87,15 @@ public:
     void CopyWordsonly1Click();
     void setTextViewer(TForm9* form9) { m_form9 = form9; }
 
+    // Preferences: the options dialog, its OK, and the files they live in.
+    void Options1Click();
+    void setOptionsDialog(TForm7* form7) { m_form7 = form7; }
+    void applyOptions(bool showHints, bool autoSkip, int bandwidthIndex);
+    // Where the options and history files are: beside the program, or where
+    // tests put them. Set before the window is first shown.
+    static void setDefaultSettingsFolder(const QString& folder);
+    void setSettingsFolder(const QString& folder) { m_settingsFolder = folder; }
+
     // Phrase lists.
     void BitBtn2Click();
     void BitBtn3Click();
@@ -142,6 +152,10 @@ private:
     QString m_serviceHost;
     TForm2* m_form2 = nullptr;
     TForm9* m_form9 = nullptr;
+    TForm7* m_form7 = nullptr;
+    QString m_settingsFolder;
+    void settingsLoad();
+    void settingsSave();
     bool writeLines(const QString& path, const QStringList& lines);
     FileDialog::Options JvSaveDialog1;
     FileDialog::Options JvSaveDialog2;

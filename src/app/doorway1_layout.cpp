@@ -121,7 +121,7 @@ void TForm1::buildMenus()
     addItem(view, "ClearSearchTermList1", QStringLiteral("Clear Search Term List"),
             &TForm1::ClearSearchTermList1Click);
     view->addSeparator();
-    addItem(view, "Options1", QStringLiteral("&Options"));
+    addItem(view, "Options1", QStringLiteral("&Options"), &TForm1::Options1Click);
 
     QMenu* help = bar->addMenu(QStringLiteral("Help"));
     help->setObjectName(QStringLiteral("Help1"));

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "app/PelikardApplication.h"
+#include "app/doorway1.h"
 #include "dialogs/FileDialog.h"
 #include "dialogs/MessageBox.h"
 #include "dialogs/Modal.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 
 // Runs a window test under the program's own application object, so the error
@@ -13,6 +15,8 @@
     int main(int argc, char** argv)                                                                \
     {                                                                                              \
         PelikardApplication app(argc, argv);                                                       \
+        QTemporaryDir settings;                                                                    \
+        TForm1::setDefaultSettingsFolder(settings.path());                                         \
         MessageBox::setAutomatic(true);                                                            \
         FileDialog::setAutomatic(true);                                                            \
         Modal::setAutomatic(true);                                                                 \

@@ -1,0 +1,287 @@
+#include "GuiTestMain.h"
+#include "app/ApplicationEvents.h"
+#include "app/Settings.h"
+#include "app/Windows.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QToolTip>
+
+// Each test starts the windows anew over a folder standing in for the
+// program's own, as a restart would.
+class TestSettings : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void optionsFile_data();
+    void optionsFile();
+    void historyFile_data();
+    void historyFile();
+    void firstStartAndClose();
+    void roundTripsThroughRestarts();
+    void okAndCancel();
+    void outOfRangeBandwidth();
+    void clearedHistoryGivesAnEmptyFile();
+    void unwritableFileAtClose();
+
+private:
+    void start()
+    {
+        windows = std::make_unique<Windows>();
+        form = &windows->form1;
+        form->setSettingsFolder(dir->path());
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+    }
+    void restart()
+    {
+        QVERIFY(form->close());
+        windows.reset();
+        start();
+    }
+    void writeFile(const char* name, const QByteArray& bytes)
+    {
+        QFile file(dir->filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    QByteArray fileBytes(const char* name)
+    {
+        QFile file(dir->filePath(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+    QCheckBox* mainBox(const char* name) { return form->findChild<QCheckBox*>(name); }
+    QStringList history()
+    {
+        QStringList items;
+        auto* box = form->findChild<QComboBox*>("ComboBox1");
+        for (int i = 0; i < box->count(); ++i)
+            items.append(box->itemText(i));
+        return items;
+    }
+
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<Windows> windows;
+    TForm1* form = nullptr;
+};
+
+void TestSettings::init()
+{
+    MessageBox::clearShown();
+    dir = std::make_unique<QTemporaryDir>();
+}
+
+void TestSettings::cleanup()
+{
+    windows.reset();
+    dir.reset();
+}
+
+void TestSettings::optionsFile_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("autoSkip");
+    QTest::addColumn<bool>("hints");
+    QTest::addColumn<int>("bandwidth");
+    QTest::newRow("missing") << QByteArray("<none>") << true << true << 0;
+    QTest::newRow("empty") << QByteArray() << true << true << 0;
+    QTest::newRow("all off, Medium")
+        << QByteArray("manuSkip\r\nfalse\r\n2\r\n") << false << false << 2;
+    QTest::newRow("LF only, no last break")
+        << QByteArray("manuSkip\nfalse\n3") << false << false << 3;
+    QTest::newRow("only the first line") << QByteArray("manuSkip") << false << true << 0;
+    QTest::newRow("other capitals count as on")
+        << QByteArray("MANUSKIP\r\nFalse\r\n1\r\n") << true << true << 1;
+    QTest::newRow("trailing blank counts as on")
+        << QByteArray("manuSkip \r\nfalse \r\n") << true << true << 0;
+    QTest::newRow("third line outside 0 to 3")
+        << QByteArray("autoSkip\r\ntrue\r\n7\r\n") << true << true << -1;
+    QTest::newRow("negative") << QByteArray("autoSkip\r\ntrue\r\n-1\r\n") << true << true << -1;
+    QTest::newRow("signed in range")
+        << QByteArray("autoSkip\r\ntrue\r\n+1\r\n") << true << true << 1;
+    QTest::newRow("not an integer keeps [Auto]")
+        << QByteArray("autoSkip\r\ntrue\r\nfast\r\n") << true << true << 0;
+    QTest::newRow("CR-only ends make one line")
+        << QByteArray("manuSkip\rfalse\r2\r") << true << true << 0;
+    QTest::newRow("binary") << QByteArray("\x00\xff\xfe\x01\r\n\x80\x81", 8) << true << true << 0;
+    QTest::newRow("lines after the third ignored")
+        << QByteArray("manuSkip\r\nfalse\r\n3\r\nmore\r\n0\r\n") << false << false << 3;
+}
+
+void TestSettings::optionsFile()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, autoSkip);
+    QFETCH(bool, hints);
+    QFETCH(int, bandwidth);
+    if (content != "<none>")
+        writeFile(Settings::optionsFileName, content);
+    start();
+    QCOMPARE(mainBox("AutoSkip")->isChecked(), autoSkip);
+    QCOMPARE(mainBox("JvCheckBox1")->isChecked(), hints);
+    QCOMPARE(ApplicationEvents::showsHints(form), hints);
+    QCOMPARE(windows->form7.AutoSkip->isChecked(), autoSkip);
+    QCOMPARE(windows->form7.JvCheckBox1->isChecked(), hints);
+    QCOMPARE(windows->form7.ComboBox1->currentIndex(), bandwidth);
+    QCOMPARE(form->pause(), 1000u);
+    // The buffer the file went through is left empty.
+    QVERIFY(windows->form9.lines().isEmpty());
+}
+
+void TestSettings::historyFile_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QStringList>("items");
+    QTest::newRow("missing") << QByteArray("<none>") << QStringList{};
+    QTest::newRow("repeats and empty lines kept")
+        << QByteArray("car\r\n\r\ncar\r\n  tea \r\n") << QStringList{"car", "", "car", "  tea "};
+    QTest::newRow("CR and LF ends") << QByteArray("a\rb\nc") << QStringList{"a", "b", "c"};
+    QTest::newRow("NUL ends the text") << QByteArray("a\r\nb\0c\r\n", 8) << QStringList{"a", "b"};
+    QTest::newRow("UTF-8") << QByteArray("caf\xc3\xa9\r\n")
+                           << QStringList{QString::fromUtf8("café")};
+    QByteArray huge;
+    for (int i = 0; i < 20000; ++i)
+        huge += "term " + QByteArray::number(i) + "\r\n";
+    QTest::newRow("huge") << huge << QStringList{};
+}
+
+void TestSettings::historyFile()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QStringList, items);
+    if (content != "<none>")
+        writeFile(Settings::historyFileName, content);
+    start();
+    if (QByteArray(QTest::currentDataTag()) == "huge") {
+        QCOMPARE(history().size(), 20000);
+        QCOMPARE(history().last(), QString("term 19999"));
+    } else {
+        QCOMPARE(history(), items);
+    }
+    QCOMPARE(form->findChild<QComboBox*>("ComboBox1")->currentText(), QString());
+    QTRY_COMPARE(form->focusWidget(), form->findChild<QComboBox*>("ComboBox1"));
+}
+
+void TestSettings::firstStartAndClose()
+{
+    start();
+    QVERIFY(mainBox("AutoSkip")->isChecked());
+    QVERIFY(mainBox("JvCheckBox1")->isChecked());
+    QCOMPARE(windows->form7.ComboBox1->currentText(), QString("[Auto]"));
+    QCOMPARE(windows->form7.windowTitle(),
+             QString("Orvelle Keyword Pelikard - Program Properties"));
+    QStringList entries;
+    for (int i = 0; i < windows->form7.ComboBox1->count(); ++i)
+        entries.append(windows->form7.ComboBox1->itemText(i));
+    QCOMPARE(entries, (QStringList{"[Auto]", "Low Bandwidth", "Medium", "Unlimited"}));
+    QVERIFY(!windows->form7.ComboBox1->isEditable());
+    form->findChild<QComboBox*>("ComboBox1")->addItems({"garden tools", "garden tools"});
+    form->findChild<QAction*>("Exit1")->trigger();
+    QVERIFY(!form->isVisible());
+    QCOMPARE(fileBytes(Settings::optionsFileName), QByteArray("autoSkip\r\ntrue\r\n0\r\n"));
+    QCOMPARE(fileBytes(Settings::historyFileName), QByteArray("garden tools\r\ngarden tools\r\n"));
+}
+
+void TestSettings::roundTripsThroughRestarts()
+{
+    writeFile(Settings::optionsFileName, "manuSkip\r\nfalse\r\n2\r\n");
+    start();
+    QCOMPARE(form->pause(), 1000u);
+    QVERIFY(!ApplicationEvents::showsHints(form));
+    // OK without a change still applies the entry shown: Medium is 3000 ms.
+    windows->form7.BitBtn6Click();
+    QCOMPARE(form->pause(), 3000u);
+    restart();
+    QVERIFY(!mainBox("AutoSkip")->isChecked());
+    QCOMPARE(windows->form7.ComboBox1->currentIndex(), 2);
+    QCOMPARE(form->pause(), 1000u);
+    QCOMPARE(fileBytes(Settings::optionsFileName), QByteArray("manuSkip\r\nfalse\r\n2\r\n"));
+}
+
+void TestSettings::okAndCancel()
+{
+    start();
+    TForm7& dialog = windows->form7;
+    // Switching the main window's box copies into the dialog, and hints follow at once.
+    mainBox("JvCheckBox1")->setChecked(false);
+    QVERIFY(!dialog.JvCheckBox1->isChecked());
+    QVERIFY(!ApplicationEvents::showsHints(form));
+    // The progress window shows its hints whatever the main window's switch says.
+    QVERIFY(ApplicationEvents::showsHints(&windows->form2));
+    mainBox("JvCheckBox1")->setChecked(true);
+
+    // Cancel keeps the dialog's states apart from the main window's ...
+    dialog.JvCheckBox1->setChecked(false);
+    dialog.AutoSkip->setChecked(false);
+    dialog.ComboBox1->setCurrentIndex(3);
+    form->findChild<QAction*>("Options1")->trigger();
+    dialog.BitBtn1Click();
+    QVERIFY(mainBox("JvCheckBox1")->isChecked());
+    QVERIFY(mainBox("AutoSkip")->isChecked());
+    QVERIFY(ApplicationEvents::showsHints(form));
+    QCOMPARE(form->pause(), 1000u);
+    QVERIFY(!dialog.JvCheckBox1->isChecked());
+    // ... and they are what the close saves.
+    restart();
+    QVERIFY(!mainBox("JvCheckBox1")->isChecked());
+    QVERIFY(!mainBox("AutoSkip")->isChecked());
+
+    // OK brings the dialog's states over; Unlimited is 1 ms, not 0.
+    windows->form7.JvCheckBox1->setChecked(true);
+    windows->form7.ComboBox1->setCurrentIndex(3);
+    windows->form7.BitBtn6Click();
+    QVERIFY(mainBox("JvCheckBox1")->isChecked());
+    QVERIFY(ApplicationEvents::showsHints(form));
+    QCOMPARE(form->pause(), 1u);
+    windows->form7.ComboBox1->setCurrentIndex(0);
+    windows->form7.BitBtn6Click();
+    QCOMPARE(form->pause(), 1000u);
+    QVERIFY(!ApplicationEvents::showsHints(&windows->form7));
+}
+
+void TestSettings::outOfRangeBandwidth()
+{
+    writeFile(Settings::optionsFileName, "autoSkip\r\ntrue\r\n7\r\n");
+    start();
+    QCOMPARE(windows->form7.ComboBox1->currentIndex(), -1);
+    form->setPauseMs(1234);
+    windows->form7.BitBtn6Click();
+    QCOMPARE(form->pause(), 1234u);
+    restart();
+    QCOMPARE(fileBytes(Settings::optionsFileName), QByteArray("autoSkip\r\ntrue\r\n-1\r\n"));
+    QCOMPARE(windows->form7.ComboBox1->currentIndex(), -1);
+}
+
+void TestSettings::clearedHistoryGivesAnEmptyFile()
+{
+    writeFile(Settings::historyFileName, "a\r\nb\r\n");
+    start();
+    form->findChild<QAction*>("ClearSearchTermList1")->trigger();
+    QVERIFY(form->close());
+    QCOMPARE(fileBytes(Settings::historyFileName), QByteArray());
+}
+
+void TestSettings::unwritableFileAtClose()
+{
+    // A folder where the options file should be cannot be replaced by a file.
+    QVERIFY(QDir(dir->path()).mkdir(Settings::optionsFileName));
+    start();
+    form->findChild<QComboBox*>("ComboBox1")->addItem("kept");
+    QVERIFY(form->close());
+    QVERIFY(!form->isVisible());
+    QCOMPARE(MessageBox::shown().size(), 1);
+    QVERIFY(MessageBox::shown().first().text.contains(Settings::optionsFileName));
+    QVERIFY(!MessageBox::shown().first().text.contains(Settings::historyFileName));
+    QCOMPARE(fileBytes(Settings::historyFileName), QByteArray("kept\r\n"));
+    MessageBox::clearShown();
+}
+
+PELIKARD_GUI_TEST_MAIN(TestSettings)
+#include "tst_settings.moc"
