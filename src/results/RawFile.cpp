@@ -64,8 +64,32 @@ bool write(const QString& path, const QStringList& lines, QString* error)
         *error = file.errorString();
         return false;
     }
-    const QByteArray bytes = join(lines);
-    if (file.write(bytes) != bytes.size()) {
+    // Encoded a piece at a time into one reused buffer: a million lines need no
+    // second copy of the whole file in memory.
+    constexpr qsizetype piece = 1 << 20;
+    QByteArray buffer(piece, Qt::Uninitialized);
+    QStringEncoder encoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    char* out = buffer.data();
+    const auto flush = [&] {
+        const qsizetype size = out - buffer.constData();
+        out = buffer.data();
+        return file.write(buffer.constData(), size) == size;
+    };
+    for (const QString& line : lines) {
+        const qsizetype most = line.size() * 3 + 2;
+        if (out - buffer.constData() + most > buffer.size()) {
+            if (!flush())
+                break;
+            if (most > buffer.size()) {
+                buffer.resize(most);
+                out = buffer.data();
+            }
+        }
+        out = encoder.appendToBuffer(out, line);
+        *out++ = '\r';
+        *out++ = '\n';
+    }
+    if (file.error() != QFileDevice::NoError || !flush()) {
         *error = file.errorString();
         file.cancelWriting();
         return false;
