@@ -106,8 +106,9 @@ TForm1::TForm1(QWidget* parent)
 
 TForm1::~TForm1()
 {
-    // Focus moves while the widgets go; the page must not be asked about it then.
+    // Focus and pages move while the widgets go; nothing may be handled then.
     disconnect(m_focusWatch);
+    JvPageControl1->disconnect(this);
 }
 
 void TForm1::FormCreate()
