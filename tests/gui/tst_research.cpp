@@ -90,6 +90,7 @@ private slots:
     void resetAndStop();
     void progressWindowClosedByFrame();
     void displaysShowOneToMany();
+    void progressWindowParts();
 
 private:
     template <typename T> T* find(QObject* in, const char* name)
@@ -392,6 +393,23 @@ void TestResearch::displaysShowOneToMany()
     QCOMPARE(progress->VrNum2->shownValue(), 1);
     QCOMPARE(progress->VrNum3->shownValue(), 1);
     form->BitBtn5Click();
+}
+
+void TestResearch::progressWindowParts()
+{
+    QCOMPARE(progress->windowTitle(), QString("Orvelle Keyword Pelikard"));
+    QCOMPARE(progress->size(), QSize(352, 150));
+    QCOMPARE(find<QLabel>(progress, "JvAppearingLabel1")->text(), QString("Processing..."));
+    QCOMPARE(find<QPushButton>(progress, "dxButton11")->toolTip(), QString("Cancel"));
+    QCOMPARE(find<QPushButton>(progress, "dxButton1")->toolTip(), QString("Minimize to"));
+    QVERIFY(!progress->JvSpecialProgress1->isVisibleTo(progress));
+    // While it shows, the main window is hidden; closing it brings the main window back.
+    progress->show();
+    QVERIFY(!form->isVisible());
+    QTest::mouseClick(find<QPushButton>(progress, "dxButton1"), Qt::LeftButton);
+    QVERIFY(progress->isMinimized());
+    QVERIFY(progress->close());
+    QVERIFY(form->isVisible());
 }
 
 PELIKARD_GUI_TEST_MAIN(TestResearch)
