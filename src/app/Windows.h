@@ -1,7 +1,11 @@
 #pragma once
 
 #include "dialogs/doorway6.h"
+#include "dialogs/doorway_about.h"
 #include "doorway1.h"
+#include "reports/doorway3.h"
+#include "reports/doorway4.h"
+#include "reports/doorway5.h"
 #include "research/doorway2.h"
 #include "results/doorway8.h"
 
@@ -10,6 +14,12 @@
 struct Windows {
     TForm1 form1;
     TForm2 form2{form1};
+    TForm3 form3;
+    TForm4 form4{form1, form3};
+    TForm5 form5;
+    TForm6 form6;
     TForm7 form7{form1};
     TForm9 form9{form1};
+
+    Windows() { form1.setReportWindows(&form3, &form4, &form5, &form6); }
 };

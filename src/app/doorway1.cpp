@@ -39,6 +39,9 @@ TForm1::TForm1(QWidget* parent)
     JvSaveDialog2 = {QStringLiteral("Generate Text-File Report"), QStringLiteral("keyword_report"),
                      QStringLiteral("txt"), QStringLiteral("Text Files (*.txt);;All Files (*.*)")};
     JvOpenDialog1 = {QString(), QString(), QString(), JvSaveDialog1.filters};
+    JvSaveDialog3 = {QStringLiteral("Generate HTML-File Report"), QStringLiteral("keyword_report"),
+                     QStringLiteral("html"),
+                     QStringLiteral("HTML Files (*.htm *.html);;All Files (*.*)")};
     setWindowTitle(QStringLiteral("Orvelle Keyword Pelikard"));
     // A small frame with a close box only; the window opens maximized.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |

@@ -26,6 +26,10 @@ class PageLoader;
 class TForm2;
 class TForm9;
 class TForm7;
+class TForm3;
+class TForm4;
+class TForm5;
+class TForm6;
 
 // The main window: every command of the program is one of its buttons or menu
 // items, and it owns the lists, the grids and the research state.
@@ -86,6 +90,27 @@ public:
     void CopyResultstoClipboard1Click();
     void CopyWordsonly1Click();
     void setTextViewer(TForm9* form9) { m_form9 = form9; }
+
+    // Reports, help, web pages and the about box.
+    void Text1();
+    void BitBtn8Click();
+    void BitBtn9Click();
+    void BitBtn12Click();
+    void JvHTButton4Click();
+    void JvHTButton15Click();
+    void JvHTButton1Click();
+    void JvHTButton3Click();
+    void About1Click();
+    void setReportWindows(TForm3* form3, TForm4* form4, TForm5* form5, TForm6* form6)
+    {
+        m_form3 = form3;
+        m_form4 = form4;
+        m_form5 = form5;
+        m_form6 = form6;
+    }
+    QString searchText() const;
+    QString serviceHost() const { return m_serviceHost; }
+    static QString homePageAddress();
 
     // Preferences: the options dialog, its OK, and the files they live in.
     void Options1Click();
@@ -153,6 +178,11 @@ private:
     TForm2* m_form2 = nullptr;
     TForm9* m_form9 = nullptr;
     TForm7* m_form7 = nullptr;
+    TForm3* m_form3 = nullptr;
+    TForm4* m_form4 = nullptr;
+    TForm5* m_form5 = nullptr;
+    TForm6* m_form6 = nullptr;
+    FileDialog::Options JvSaveDialog3;
     QString m_settingsFolder;
     void settingsLoad();
     void settingsSave();

@@ -104,8 +104,8 @@ QWidget* TForm1::buildBottomBar()
     bar->setFixedHeight(50);
     auto* row = new QHBoxLayout(bar);
     QPushButton* home =
-        addButton(bar, "dxButton12", QString::fromUtf8(ProductSettings::homePageAddress),
-                  QStringLiteral("Click here to visit our"));
+        addButton(bar, "dxButton12", homePageAddress(), QStringLiteral("Click here to visit our"),
+                  &TForm1::JvHTButton15Click);
     home->setCursor(Qt::PointingHandCursor);
     home->setFlat(true);
     row->addWidget(home);

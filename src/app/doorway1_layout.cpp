@@ -82,10 +82,11 @@ void TForm1::buildMenus()
     addItem(research, "LoadPreviouslySavedResults1",
             QStringLiteral("Load Previously Saved Results"), &TForm1::BitBtn13Click);
     research->addSeparator();
-    extReportAll1 =
-        addItem(research, "extReportAll1", QStringLiteral("Generate Text Report (*.txt)"));
+    extReportAll1 = addItem(research, "extReportAll1",
+                            QStringLiteral("Generate Text Report (*.txt)"), &TForm1::Text1);
     HTMLReportAll1 =
-        addItem(research, "HTMLReportAll1", QStringLiteral("Generate HTML Report (*.html)"));
+        addItem(research, "HTMLReportAll1", QStringLiteral("Generate HTML Report (*.html)"),
+                &TForm1::BitBtn9Click);
     research->addSeparator();
     addItem(research, "SaveFilteredResultsasRawTextFile1",
             QStringLiteral("Save Filtered Results as Raw Text File"),
@@ -125,9 +126,9 @@ void TForm1::buildMenus()
 
     QMenu* help = bar->addMenu(QStringLiteral("Help"));
     help->setObjectName(QStringLiteral("Help1"));
-    addItem(help, "Contents1", QStringLiteral("Contents"));
+    addItem(help, "Contents1", QStringLiteral("Contents"), &TForm1::JvHTButton4Click);
     help->addSeparator()->setVisible(false);
-    addItem(help, "About1", QStringLiteral("About"));
+    addItem(help, "About1", QStringLiteral("About"), &TForm1::About1Click);
 }
 
 QWidget* TForm1::buildResearchPage()
@@ -178,7 +179,8 @@ QWidget* TForm1::buildSearchBar()
     auto* bar = new QWidget;
     bar->setObjectName(QStringLiteral("Panel5"));
     auto* row = new QHBoxLayout(bar);
-    QPushButton* help = addButton(bar, "dxButton1", QStringLiteral("Help"), {});
+    QPushButton* help =
+        addButton(bar, "dxButton1", QStringLiteral("Help"), {}, &TForm1::JvHTButton4Click);
     setIcon(help, QStyle::SP_MessageBoxQuestion);
     row->addWidget(help);
 
@@ -233,20 +235,24 @@ QWidget* TForm1::buildButtonColumn()
                       QStringLiteral("Load Previously Saved REsults"), &TForm1::BitBtn13Click),
             QStyle::SP_DialogOpenButton);
     setIcon(addButton(column, "dxButton4", QStringLiteral("Text Report"),
-                      QStringLiteral("Generate Text report\n(Standard ASCII-TXT file)")),
+                      QStringLiteral("Generate Text report\n(Standard ASCII-TXT file)"),
+                      &TForm1::Text1),
             QStyle::SP_FileIcon);
     setIcon(addButton(column, "dxButton5", QStringLiteral("HTML Report"),
-                      QStringLiteral("Generate HTML Formatted Report\n(*.HTM/HTML File)")),
+                      QStringLiteral("Generate HTML Formatted Report\n(*.HTM/HTML File)"),
+                      &TForm1::BitBtn9Click),
             QStyle::SP_FileDialogDetailedView);
     QLabel* heading = yellowLabel(QStringLiteral("Overture Services:"), column);
     heading->setObjectName(QStringLiteral("JvHTLabel4"));
     QFont bold = heading->font();
     bold.setBold(true);
     heading->setFont(bold);
-    QPushButton* center = addButton(column, "dxButton10", QStringLiteral("Advertiser Center"),
-                                    QStringLiteral("Go to Overture Advertiser"));
-    QPushButton* login = addButton(column, "dxButton11", QStringLiteral("Advertiser   Login"),
-                                   QStringLiteral("Open your Overture Account "));
+    QPushButton* center =
+        addButton(column, "dxButton10", QStringLiteral("Advertiser Center"),
+                  QStringLiteral("Go to Overture Advertiser"), &TForm1::JvHTButton1Click);
+    QPushButton* login =
+        addButton(column, "dxButton11", QStringLiteral("Advertiser   Login"),
+                  QStringLiteral("Open your Overture Account "), &TForm1::JvHTButton3Click);
     for (QPushButton* link : {center, login}) {
         link->setCursor(Qt::PointingHandCursor);
         setIcon(link, QStyle::SP_DirLinkIcon);
@@ -298,8 +304,8 @@ QWidget* TForm1::buildRightPanel()
     } hidden[] = {{"BitBtn3", "Deselect All", &TForm1::BitBtn3Click},
                   {"BitBtn2", "Select All", &TForm1::BitBtn2Click},
                   {"BitBtn10", "Save Selected (RAW)", &TForm1::save},
-                  {"BitBtn11", "Text Report Selected", nullptr},
-                  {"BitBtn12", "HTML Report Selected", nullptr}};
+                  {"BitBtn11", "Text Report Selected", &TForm1::BitBtn8Click},
+                  {"BitBtn12", "HTML Report Selected", &TForm1::BitBtn12Click}};
     for (const auto& part : hidden) {
         QPushButton* button =
             addButton(panel, part.name, QString::fromLatin1(part.caption), {}, part.handler);

@@ -2,6 +2,7 @@
 
 #include "app/PelikardApplication.h"
 #include "app/doorway1.h"
+#include "dialogs/DesktopOpen.h"
 #include "dialogs/FileDialog.h"
 #include "dialogs/MessageBox.h"
 #include "dialogs/Modal.h"
@@ -20,6 +21,7 @@
         MessageBox::setAutomatic(true);                                                            \
         FileDialog::setAutomatic(true);                                                            \
         Modal::setAutomatic(true);                                                                 \
+        DesktopOpen::setRecording(true);                                                           \
         TestObject test;                                                                           \
         return QTest::qExec(&test, argc, argv);                                                    \
     }

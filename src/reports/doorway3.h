@@ -1,0 +1,16 @@
+#pragma once
+
+#include "ReportWindow.h"
+
+class QPlainTextEdit;
+
+// The text report preview: the report, editable, with Save and Cancel.
+class TForm3 : public ReportWindow
+{
+    Q_OBJECT
+public:
+    TForm3();
+    QPlainTextEdit* Memo1;
+    QStringList lines() const;
+    void appendLines(const QStringList& lines);
+};

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "ReportWindow.h"
+
+class QLineEdit;
+class QPlainTextEdit;
+class TForm1;
+class TForm3;
+
+// The report details dialog: a report's name and description, offered afresh
+// at every opening.
+class TForm4 : public ReportWindow
+{
+    Q_OBJECT
+public:
+    TForm4(TForm1& mainWindow, TForm3& textPreview);
+    QLineEdit* LabeledEdit1;
+    QPlainTextEdit* Memo1;
+
+    QString reportName() const;
+    QStringList descriptionLines() const;
+    void FormShow();
+    void BitBtn1Click();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    TForm1& m_mainWindow;
+    TForm3& m_textPreview;
+};

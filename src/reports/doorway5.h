@@ -1,0 +1,19 @@
+#pragma once
+
+#include "ReportWindow.h"
+
+#include <QStringList>
+
+class QTextBrowser;
+
+// The HTML report preview: shows the document; the text buffer, not the view,
+// is what Save writes.
+class TForm5 : public ReportWindow
+{
+    Q_OBJECT
+public:
+    TForm5();
+    QTextBrowser* DHTMLSafe1;
+    QStringList buffer;
+    void showDocument();
+};
