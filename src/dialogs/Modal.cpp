@@ -1,11 +1,17 @@
 #include "Modal.h"
 
 #include <QDialog>
+#include <QQueue>
 
 namespace
 {
 bool automaticMode = false;
 int shown = 0;
+QQueue<int>& results()
+{
+    static QQueue<int> queue;
+    return queue;
+}
 } // namespace
 
 int Modal::exec(QDialog& dialog)
@@ -14,8 +20,9 @@ int Modal::exec(QDialog& dialog)
     if (!automaticMode)
         return dialog.exec();
     dialog.show();
-    dialog.accept();
-    return QDialog::Accepted;
+    const int result = results().isEmpty() ? int(QDialog::Accepted) : results().dequeue();
+    dialog.done(result);
+    return result;
 }
 
 void Modal::setAutomatic(bool automatic)
@@ -26,4 +33,9 @@ void Modal::setAutomatic(bool automatic)
 int Modal::shownCount()
 {
     return shown;
+}
+
+void Modal::setNextResult(int result)
+{
+    results().enqueue(result);
 }

@@ -12,4 +12,6 @@ public:
     // Then a dialog is shown and closed again at once, as if accepted.
     static void setAutomatic(bool automatic);
     static int shownCount();
+    // The result the next automatic showing gives, first in first out.
+    static void setNextResult(int result);
 };

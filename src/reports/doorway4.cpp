@@ -34,14 +34,6 @@ TForm4::TForm4(TForm1& mainWindow, TForm3& textPreview)
     contentLayout()->addWidget(Memo1, 1);
     addButtons("dxButton2", QStringLiteral("Cancel"), QStringLiteral("Cancel"), "dxButton1",
                QStringLiteral("OK"), QStringLiteral("Generate Report Now!"));
-    // The confirm action writes the head of the text report before the dialog closes.
-    rightButton()->disconnect(this);
-    connect(rightButton(), &QPushButton::clicked, this, [this] {
-        ErrorTrap::guard([this] {
-            BitBtn1Click();
-            accept();
-        });
-    });
     setFixedSize(331, 218);
 }
 
@@ -66,6 +58,14 @@ void TForm4::FormShow()
 {
     LabeledEdit1->setText(QStringLiteral("Invention Report for: ") + m_mainWindow.searchText());
     Memo1->setPlainText(ReportTexts::defaultDescription(m_mainWindow.serviceHost()).join(u'\n'));
+    emit detailsOffered();
+}
+
+void TForm4::done(int result)
+{
+    if (result == QDialog::Accepted)
+        ErrorTrap::guard([this] { BitBtn1Click(); });
+    ReportWindow::done(result);
 }
 
 void TForm4::BitBtn1Click()

@@ -22,8 +22,14 @@ public:
     void FormShow();
     void BitBtn1Click();
 
+signals:
+    // The fields have just been reset for a new report.
+    void detailsOffered();
+
 protected:
     void showEvent(QShowEvent* event) override;
+    // OK runs the confirm action before the dialog closes, however it is pressed.
+    void done(int result) override;
 
 private:
     TForm1& m_mainWindow;
