@@ -4,7 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh bench
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DPELIKARD_BENCH=ON >/dev/null
-cmake --build build-bench --target bench_results bench_pages bench_research bench_files
+cmake --build build-bench --target bench_results bench_pages bench_research bench_files bench_reports
 echo "== results: merge, sort, filter, grid =="
 QT_QPA_PLATFORM=offscreen build-bench/bench/bench_results
 echo "== pages: reading and fetching =="
@@ -13,3 +13,5 @@ echo "== a whole research over 200 sub-pages =="
 QT_QPA_PLATFORM=offscreen build-bench/bench/bench_research build-bench/server/pelikard-suggestd
 echo "== raw results files of a million lines =="
 QT_QPA_PLATFORM=offscreen build-bench/bench/bench_files
+echo "== HTML report and its preview =="
+QT_QPA_PLATFORM=offscreen build-bench/bench/bench_reports

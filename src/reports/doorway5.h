@@ -4,7 +4,7 @@
 
 #include <QStringList>
 
-class QTextBrowser;
+class ReportView;
 
 // The HTML report preview: shows the document; the text buffer, not the view,
 // is what Save writes.
@@ -13,7 +13,7 @@ class TForm5 : public ReportWindow
     Q_OBJECT
 public:
     TForm5();
-    QTextBrowser* DHTMLSafe1;
+    ReportView* DHTMLSafe1;
     QStringList buffer;
     void showDocument();
 };

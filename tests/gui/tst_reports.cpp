@@ -5,6 +5,7 @@
 #include "results/PhraseList.h"
 #include "results/TextList.h"
 
+#include "reports/ReportView.h"
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
@@ -13,7 +14,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTextBrowser>
 
 class TestReports : public QObject
 {
@@ -299,9 +299,14 @@ void TestReports::previewShowsTheBufferNotTheWeb()
     fill({"<script>alert(1)</script><img src='http://example.invalid/x.png'>"}, {"1"});
     FileDialog::setNextFileName(QString());
     form->BitBtn9Click();
-    auto* view = windows->form5.findChild<QTextBrowser*>("DHTMLSafe1");
-    QVERIFY(view->toPlainText().contains("<script>alert(1)</script>"));
-    QVERIFY(!view->openExternalLinks());
+    auto* view = windows->form5.DHTMLSafe1;
+    QVERIFY(view->showsRowsAsTable());
+    QVERIFY(view->plainText().contains("<script>alert(1)</script>"));
+    QVERIFY(view->plainText().contains("Total Searches"));
+    // A document of another shape is shown whole, as HTML.
+    view->setDocument("<p>just <b>text</b></p>");
+    QVERIFY(!view->showsRowsAsTable());
+    QCOMPARE(view->plainText(), QString("just text"));
     QCOMPARE(windows->form5.windowTitle(), QString("HTML Report..."));
 }
 
