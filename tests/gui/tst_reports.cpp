@@ -25,6 +25,7 @@ private slots:
     void textReportMatchesExpectedFile();
     void htmlReportMatchesExpectedFile();
     void detailsDialogResetsAtEveryOpening();
+    void editsInTheTextPreviewAreSaved();
     void textReportShapes_data();
     void textReportShapes();
     void htmlReportShapes_data();
@@ -132,6 +133,18 @@ void TestReports::detailsDialogResetsAtEveryOpening()
     QCOMPARE(details.descriptionLines().size(), 4);
     details.hide();
     QCOMPARE(details.windowTitle(), QString("Set Additional Data..."));
+}
+
+void TestReports::editsInTheTextPreviewAreSaved()
+{
+    fill({"a"}, {"1"});
+    connect(&windows->form3, &QDialog::finished, this,
+            [this] { windows->form3.Memo1->appendPlainText("typed before Save"); });
+    FileDialog::setNextFileName(dir->filePath("edited.txt"));
+    form->Text1();
+    const QStringList lines = split(fileBytes("edited.txt"));
+    QCOMPARE(lines.last(), QString("typed before Save"));
+    QCOMPARE(lines.size(), 12 + 1 + 1);
 }
 
 void TestReports::textReportShapes_data()
