@@ -21,5 +21,5 @@ struct Windows {
     TForm7 form7{form1};
     TForm9 form9{form1};
 
-    Windows() { form1.setReportWindows(&form3, &form4, &form5, &form6); }
+    Windows() { form1.setToolDialogs(&form3, &form4, &form5, &form6); }
 };

@@ -101,7 +101,7 @@ public:
     void JvHTButton1Click();
     void JvHTButton3Click();
     void About1Click();
-    void setReportWindows(TForm3* form3, TForm4* form4, TForm5* form5, TForm6* form6)
+    void setToolDialogs(TForm3* form3, TForm4* form4, TForm5* form5, TForm6* form6)
     {
         m_form3 = form3;
         m_form4 = form4;

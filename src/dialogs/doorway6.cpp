@@ -3,25 +3,23 @@
 #include "app/ErrorTrap.h"
 #include "app/doorway1.h"
 
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 TForm7::TForm7(TForm1& mainWindow)
-    : QDialog(nullptr,
-              Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+    : ToolDialog("Form7", QStringLiteral("Orvelle Keyword Pelikard - Program Properties"),
+                 Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                     Qt::WindowCloseButtonHint),
       m_mainWindow(mainWindow)
 {
-    setObjectName(QStringLiteral("Form7"));
-    setWindowTitle(QStringLiteral("Orvelle Keyword Pelikard - Program Properties"));
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPixelSize(11);
     setFont(font);
-    auto* rows = new QVBoxLayout(this);
+    QBoxLayout* rows = contentLayout();
     JvCheckBox1 = new QCheckBox(QStringLiteral("Show Help Hints"), this);
     JvCheckBox1->setObjectName(QStringLiteral("JvCheckBox1"));
     JvCheckBox1->setChecked(true);
@@ -43,24 +41,12 @@ TForm7::TForm7(TForm1& mainWindow)
     bandwidth->addWidget(ComboBox1, 1);
     rows->addLayout(bandwidth);
 
-    auto* strip = new QHBoxLayout;
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel->setObjectName(QStringLiteral("dxButton11"));
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("dxButton1"));
-    // Neither is the default: Enter presses a button only while it has the focus.
-    for (QPushButton* button : {cancel, ok}) {
-        button->setAutoDefault(false);
-        button->setDefault(false);
-    }
-    connect(ok, &QPushButton::clicked, this,
+    addButtons("dxButton11", QStringLiteral("Cancel"), QString(), "dxButton1", QStringLiteral("OK"),
+               QString());
+    // OK applies the settings before the dialog closes.
+    rightButton()->disconnect(this);
+    connect(rightButton(), &QPushButton::clicked, this,
             [this] { ErrorTrap::guard([this] { BitBtn6Click(); }); });
-    connect(cancel, &QPushButton::clicked, this,
-            [this] { ErrorTrap::guard([this] { BitBtn1Click(); }); });
-    strip->addWidget(cancel);
-    strip->addStretch(1);
-    strip->addWidget(ok);
-    rows->addLayout(strip);
     setFixedSize(sizeHint());
 
     mainWindow.setOptionsDialog(this);
@@ -76,13 +62,4 @@ void TForm7::BitBtn6Click()
 void TForm7::BitBtn1Click()
 {
     reject();
-}
-
-void TForm7::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "ToolDialog.h"
 
 class QCheckBox;
 class QComboBox;
@@ -9,7 +9,7 @@ class TForm1;
 // The options dialog: AutoSkip, hints and the bandwidth that sets the pause
 // between sub-pages. Made once; its controls keep their states between
 // openings, also after Cancel.
-class TForm7 : public QDialog
+class TForm7 : public ToolDialog
 {
     Q_OBJECT
 public:
@@ -21,10 +21,6 @@ public:
 
     void BitBtn6Click();
     void BitBtn1Click();
-
-protected:
-    // Escape presses nothing here.
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     TForm1& m_mainWindow;

@@ -126,7 +126,7 @@ std::optional<ReportView::Parts> ReportView::split(const QString& html)
 {
     const QStringList lines = html.split(QStringLiteral("\r\n"));
     const qsizetype heading = lines.indexOf(headingRow);
-    if (heading < 0)
+    if (heading < 4)
         return std::nullopt;
     Parts parts;
     qsizetype i = heading + 1;

@@ -4,9 +4,9 @@
 #include <QPlainTextEdit>
 
 TForm3::TForm3()
-    : ReportWindow("Form3", QStringLiteral("Text Report"),
-                   Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                       Qt::WindowCloseButtonHint)
+    : ToolDialog("Form3", QStringLiteral("Text Report"),
+                 Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                     Qt::WindowCloseButtonHint)
 {
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));

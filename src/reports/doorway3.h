@@ -1,11 +1,11 @@
 #pragma once
 
-#include "ReportWindow.h"
+#include "dialogs/ToolDialog.h"
 
 class QPlainTextEdit;
 
 // The text report preview: the report, editable, with Save and Cancel.
-class TForm3 : public ReportWindow
+class TForm3 : public ToolDialog
 {
     Q_OBJECT
 public:

@@ -13,9 +13,9 @@
 #include <QShowEvent>
 
 TForm4::TForm4(TForm1& mainWindow, TForm3& textPreview)
-    : ReportWindow("Form4", QStringLiteral("Set Additional Data..."),
-                   Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                       Qt::WindowCloseButtonHint),
+    : ToolDialog("Form4", QStringLiteral("Set Additional Data..."),
+                 Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                     Qt::WindowCloseButtonHint),
       m_mainWindow(mainWindow), m_textPreview(textPreview)
 {
     auto* nameLabel = new QLabel(QStringLiteral("Report Name:"), this);
@@ -49,7 +49,7 @@ QStringList TForm4::descriptionLines() const
 
 void TForm4::showEvent(QShowEvent* event)
 {
-    ReportWindow::showEvent(event);
+    ToolDialog::showEvent(event);
     if (!event->spontaneous())
         ErrorTrap::guard([this] { FormShow(); });
 }
@@ -65,7 +65,7 @@ void TForm4::done(int result)
 {
     if (result == QDialog::Accepted)
         ErrorTrap::guard([this] { BitBtn1Click(); });
-    ReportWindow::done(result);
+    ToolDialog::done(result);
 }
 
 void TForm4::BitBtn1Click()

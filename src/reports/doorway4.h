@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ReportWindow.h"
+#include "dialogs/ToolDialog.h"
 
 class QLineEdit;
 class QPlainTextEdit;
@@ -9,7 +9,7 @@ class TForm3;
 
 // The report details dialog: a report's name and description, offered afresh
 // at every opening.
-class TForm4 : public ReportWindow
+class TForm4 : public ToolDialog
 {
     Q_OBJECT
 public:

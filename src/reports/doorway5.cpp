@@ -4,7 +4,7 @@
 
 #include <QBoxLayout>
 
-TForm5::TForm5() : ReportWindow("Form5", QStringLiteral("HTML Report..."), Qt::Window)
+TForm5::TForm5() : ToolDialog("Form5", QStringLiteral("HTML Report..."), Qt::Window)
 {
     DHTMLSafe1 = new ReportView(this);
     DHTMLSafe1->setObjectName(QStringLiteral("DHTMLSafe1"));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ReportWindow.h"
+#include "dialogs/ToolDialog.h"
 
 #include <QStringList>
 
@@ -8,7 +8,7 @@ class ReportView;
 
 // The HTML report preview: shows the document; the text buffer, not the view,
 // is what Save writes.
-class TForm5 : public ReportWindow
+class TForm5 : public ToolDialog
 {
     Q_OBJECT
 public:

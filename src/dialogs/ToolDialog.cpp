@@ -1,27 +1,29 @@
-#include "ReportWindow.h"
+#include "ToolDialog.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-ReportWindow::ReportWindow(const char* name, const QString& caption, Qt::WindowFlags frame)
+ToolDialog::ToolDialog(const char* name, const QString& caption, Qt::WindowFlags frame)
     : QDialog(nullptr, frame), m_rows(new QVBoxLayout(this))
 {
     setObjectName(QString::fromLatin1(name));
     setWindowTitle(caption);
 }
 
-void ReportWindow::addButtons(const char* leftName, const QString& left, const QString& leftHint,
-                              const char* rightName, const QString& right, const QString& rightHint)
+void ToolDialog::addButtons(const char* leftName, const QString& left, const QString& leftHint,
+                            const char* rightName, const QString& right, const QString& rightHint)
 {
     auto* bar = new QHBoxLayout;
     auto* cancel = new QPushButton(left, this);
     cancel->setObjectName(QString::fromLatin1(leftName));
     m_right = new QPushButton(right, this);
     m_right->setObjectName(QString::fromLatin1(rightName));
-    cancel->setToolTip(leftHint);
-    m_right->setToolTip(rightHint);
+    if (!leftHint.isEmpty())
+        cancel->setToolTip(leftHint);
+    if (!rightHint.isEmpty())
+        m_right->setToolTip(rightHint);
     for (QPushButton* button : {cancel, m_right}) {
         button->setAutoDefault(false);
         button->setDefault(false);
@@ -34,7 +36,7 @@ void ReportWindow::addButtons(const char* leftName, const QString& left, const Q
     m_rows->addLayout(bar);
 }
 
-void ReportWindow::keyPressEvent(QKeyEvent* event)
+void ToolDialog::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape) {
         event->accept();

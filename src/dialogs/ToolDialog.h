@@ -5,13 +5,14 @@
 class QBoxLayout;
 class QPushButton;
 
-// The frame the report windows share: a tool window whose bottom bar holds a
-// left and a right button, neither of them default, and that Escape leaves open.
-class ReportWindow : public QDialog
+// The frame the program's small dialogs share: a window whose bottom bar holds
+// a left (cancelling) and a right (confirming) button, neither of them default,
+// and that Escape leaves open.
+class ToolDialog : public QDialog
 {
     Q_OBJECT
 protected:
-    ReportWindow(const char* name, const QString& caption, Qt::WindowFlags frame);
+    ToolDialog(const char* name, const QString& caption, Qt::WindowFlags frame);
     // Adds the bottom bar; the content goes above it into contentLayout().
     void addButtons(const char* leftName, const QString& left, const QString& leftHint,
                     const char* rightName, const QString& right, const QString& rightHint);
