@@ -1,6 +1,7 @@
 // The HTML report: building its text for 100,000 rows beside a plain loop of
 // string appends writing the same bytes, and the preview opening reports of
 // 10,000 and 100,000 rows (offscreen), with peak memory.
+#include "PeakMemory.h"
 #include "app/Windows.h"
 #include "reports/ReportTexts.h"
 
@@ -13,18 +14,6 @@
 
 namespace
 {
-long peakRssKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    }
-    return -1;
-}
-
 QList<std::pair<QString, QString>> rowsOf(int count)
 {
     QList<std::pair<QString, QString>> rows;

@@ -1,6 +1,7 @@
 // One million phrases through check all, merge, sort and filter, timed beside a
 // coreutils pipeline that computes the same list; then the grid's reset and first
 // paint with a million rows.
+#include "PeakMemory.h"
 #include "app/Windows.h"
 #include "results/GridTable.h"
 #include "results/PhraseList.h"
@@ -19,18 +20,6 @@
 
 namespace
 {
-
-long peakRssKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    }
-    return -1;
-}
 
 struct Data {
     QStringList phrases;

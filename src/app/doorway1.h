@@ -182,7 +182,6 @@ private:
     TForm4* m_form4 = nullptr;
     TForm5* m_form5 = nullptr;
     TForm6* m_form6 = nullptr;
-    FileDialog::Options JvSaveDialog3;
     QString m_settingsFolder;
     void settingsLoad();
     void settingsSave();
@@ -190,6 +189,7 @@ private:
     FileDialog::Options JvSaveDialog1;
     FileDialog::Options JvSaveDialog2;
     FileDialog::Options JvOpenDialog1;
+    FileDialog::Options JvSaveDialog3;
 
     // Private state.
     bool firstShow = false;
