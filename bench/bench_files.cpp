@@ -1,12 +1,12 @@
 // Raw results files with a million lines, beside coreutils in the same run:
 //  - Load Results and its sort against `sort -s -t= -k1,1nr` of the same file;
 //  - Save Results against `cp` of a file of the same size.
-#include "app/Windows.h"
-#include "dialogs/FileDialog.h"
-#include "results/GridTable.h"
-#include "results/PhraseList.h"
-#include "results/RawFile.h"
-#include "results/TextList.h"
+#include "gui/windows/Windows.h"
+#include "gui/seams/FileDialog.h"
+#include "core/results/GridTable.h"
+#include "core/results/PhraseList.h"
+#include "core/results/RawFile.h"
+#include "core/results/TextList.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

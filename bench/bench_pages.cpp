@@ -5,8 +5,8 @@
 //    page loader against curl fetching them in one process plus a bare gumbo
 //    parse of the same 200 pages.
 #include "BareGumbo.h"
-#include "research/HtmlDocument.h"
-#include "research/PageLoader.h"
+#include "core/research/HtmlDocument.h"
+#include "net/PageLoader.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -2,10 +2,10 @@
 // string appends writing the same bytes, and the preview opening reports of
 // 10,000 and 100,000 rows (offscreen), with peak memory.
 #include "PeakMemory.h"
-#include "app/Windows.h"
-#include "reports/ReportTexts.h"
+#include "gui/windows/Windows.h"
+#include "core/reports/ReportTexts.h"
 
-#include "reports/ReportView.h"
+#include "gui/widgets/ReportView.h"
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>

@@ -3,10 +3,10 @@
 // beside the sum of curl fetching the same 201 addresses in one process, a
 // bare gumbo parse of the same 201 pages and the 200 pauses.
 #include "BareGumbo.h"
-#include "app/Windows.h"
-#include "dialogs/MessageBox.h"
-#include "research/ResearchTexts.h"
-#include "results/TextList.h"
+#include "gui/windows/Windows.h"
+#include "gui/seams/MessageBox.h"
+#include "core/research/ResearchTexts.h"
+#include "core/results/TextList.h"
 
 #include <QApplication>
 #include <QComboBox>

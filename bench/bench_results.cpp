@@ -2,10 +2,10 @@
 // coreutils pipeline that computes the same list; then the grid's reset and first
 // paint with a million rows.
 #include "PeakMemory.h"
-#include "app/Windows.h"
-#include "results/GridTable.h"
-#include "results/PhraseList.h"
-#include "results/ResultOps.h"
+#include "gui/windows/Windows.h"
+#include "core/results/GridTable.h"
+#include "core/results/PhraseList.h"
+#include "core/results/ResultOps.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 // Page reading: any bytes, as any server might send them, in; cell texts and
 // link addresses out. Nothing may crash, hang or grow without bound.
-#include "research/HtmlDocument.h"
-#include "research/PageDecoding.h"
+#include "core/research/HtmlDocument.h"
+#include "core/research/PageDecoding.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // Raw results file reading: any bytes in, grid lines out. Reading never fails,
 // and what it gives is written and read back unchanged.
-#include "results/RawFile.h"
+#include "core/results/RawFile.h"
 
 #include <cstddef>
 #include <cstdint>

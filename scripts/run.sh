@@ -22,7 +22,7 @@ fi
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     echo "No display found: starting Orvelle Keyword Pelikard on a virtual display (Xvfb)."
     echo "Its window is not visible from here; stop it with Ctrl+C."
-    xvfb-run -a -s "-screen 0 1280x800x24" build-release/src/pelikard
+    xvfb-run -a -s "-screen 0 1280x800x24" build-release/src/app/pelikard
 else
-    build-release/src/pelikard
+    build-release/src/app/pelikard
 fi

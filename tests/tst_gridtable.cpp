@@ -1,4 +1,4 @@
-#include "results/GridTable.h"
+#include "core/results/GridTable.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>

@@ -1,5 +1,5 @@
-#include "research/HtmlDocument.h"
-#include "research/PageDecoding.h"
+#include "core/research/HtmlDocument.h"
+#include "core/research/PageDecoding.h"
 
 #include <QElapsedTimer>
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "results/RawFile.h"
+#include "core/results/RawFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
-#include "results/GridLine.h"
-#include "results/PhraseList.h"
-#include "results/Progress.h"
-#include "results/ResultOps.h"
-#include "results/Weight.h"
+#include "core/results/GridLine.h"
+#include "core/results/PhraseList.h"
+#include "core/results/Progress.h"
+#include "core/results/ResultOps.h"
+#include "core/results/Weight.h"
 
 #include <QAbstractItemModelTester>
 #include <QRandomGenerator>

@@ -1,5 +1,5 @@
-#include "app/SearchText.h"
-#include "results/Weight.h"
+#include "core/research/SearchText.h"
+#include "core/results/Weight.h"
 
 #include <QTest>
 

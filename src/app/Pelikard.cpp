@@ -1,5 +1,5 @@
-#include "PelikardApplication.h"
-#include "Windows.h"
+#include "gui/windows/PelikardApplication.h"
+#include "gui/windows/Windows.h"
 
 #include <QScreen>
 

@@ -1,10 +1,10 @@
-#include "GuiTestMain.h"
-#include "app/ApplicationEvents.h"
-#include "app/ErrorTrap.h"
-#include "app/Windows.h"
-#include "results/GridTable.h"
-#include "results/PhraseList.h"
-#include "results/TextList.h"
+#include "support/GuiTestMain.h"
+#include "gui/windows/ApplicationEvents.h"
+#include "core/ErrorTrap.h"
+#include "gui/windows/Windows.h"
+#include "core/results/GridTable.h"
+#include "core/results/PhraseList.h"
+#include "core/results/TextList.h"
 
 #include <QAccessible>
 #include <QAction>

@@ -1,11 +1,12 @@
-#include "GuiTestMain.h"
-#include "app/Windows.h"
-#include "reports/ReportTexts.h"
-#include "results/GridTable.h"
-#include "results/PhraseList.h"
-#include "results/TextList.h"
+#include "support/GuiTestMain.h"
+#include "support/TestFiles.h"
+#include "gui/windows/Windows.h"
+#include "core/reports/ReportTexts.h"
+#include "core/results/GridTable.h"
+#include "core/results/PhraseList.h"
+#include "core/results/TextList.h"
 
-#include "reports/ReportView.h"
+#include "gui/widgets/ReportView.h"
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
@@ -52,8 +53,7 @@ private:
     }
     QByteArray fileBytes(const QString& name)
     {
-        QFile file(dir->filePath(name));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+        return TestFiles::read(dir->filePath(name));
     }
     void fill(const QStringList& phrases, const QStringList& weights)
     {

@@ -1,13 +1,13 @@
-#include "../net/ScriptedServer.h"
-#include "GuiTestMain.h"
-#include "app/GradientProgress.h"
-#include "app/Windows.h"
-#include "research/FourDigitDisplay.h"
-#include "research/PageLoader.h"
-#include "research/ResearchTexts.h"
-#include "results/GridTable.h"
-#include "results/PhraseList.h"
-#include "results/TextList.h"
+#include "support/GuiTestMain.h"
+#include "support/ScriptedServer.h"
+#include "gui/widgets/GradientProgress.h"
+#include "gui/windows/Windows.h"
+#include "gui/widgets/FourDigitDisplay.h"
+#include "net/PageLoader.h"
+#include "core/research/ResearchTexts.h"
+#include "core/results/GridTable.h"
+#include "core/results/PhraseList.h"
+#include "core/results/TextList.h"
 
 #include <QAction>
 #include <QCheckBox>

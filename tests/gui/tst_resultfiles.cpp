@@ -1,9 +1,10 @@
-#include "GuiTestMain.h"
-#include "app/Windows.h"
-#include "results/GridTable.h"
-#include "results/PhraseList.h"
-#include "results/RawFile.h"
-#include "results/TextList.h"
+#include "support/GuiTestMain.h"
+#include "support/TestFiles.h"
+#include "gui/windows/Windows.h"
+#include "core/results/GridTable.h"
+#include "core/results/PhraseList.h"
+#include "core/results/RawFile.h"
+#include "core/results/TextList.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -37,14 +38,11 @@ private slots:
 private:
     QByteArray fileBytes(const QString& name)
     {
-        QFile file(dir->filePath(name));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+        return TestFiles::read(dir->filePath(name));
     }
     void writeFile(const QString& name, const QByteArray& bytes)
     {
-        QFile file(dir->filePath(name));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
+        QVERIFY(TestFiles::write(dir->filePath(name), bytes));
     }
     void fill(const QStringList& phrases, const QStringList& weights)
     {

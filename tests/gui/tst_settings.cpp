@@ -1,7 +1,8 @@
-#include "GuiTestMain.h"
-#include "app/ApplicationEvents.h"
-#include "app/Settings.h"
-#include "app/Windows.h"
+#include "support/GuiTestMain.h"
+#include "support/TestFiles.h"
+#include "gui/windows/ApplicationEvents.h"
+#include "core/settings/Settings.h"
+#include "gui/windows/Windows.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -48,14 +49,11 @@ private:
     }
     void writeFile(const char* name, const QByteArray& bytes)
     {
-        QFile file(dir->filePath(name));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
+        QVERIFY(TestFiles::write(dir->filePath(name), bytes));
     }
     QByteArray fileBytes(const char* name)
     {
-        QFile file(dir->filePath(name));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+        return TestFiles::read(dir->filePath(name));
     }
     QCheckBox* mainBox(const char* name) { return form->findChild<QCheckBox*>(name); }
     QStringList history()

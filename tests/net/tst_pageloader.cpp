@@ -1,5 +1,5 @@
-#include "ScriptedServer.h"
-#include "research/PageLoader.h"
+#include "support/ScriptedServer.h"
+#include "net/PageLoader.h"
 
 #include <QEventLoop>
 #include <QSignalSpy>

@@ -1,0 +1,150 @@
+#include "core/research/HtmlDocument.h"
+
+#include "core/research/InnerText.h"
+#include "core/research/MarkupBudget.h"
+
+#include <gumbo.h>
+#include <stdexcept>
+#include <vector>
+
+namespace
+{
+
+QString resolveHref(const QUrl& base, QByteArray value)
+{
+    // As a URL parser does: no surrounding blanks or controls, no tabs or newlines inside.
+    value = value.trimmed();
+    value.replace('\t', "").replace('\n', "").replace('\r', "");
+    if (value.isEmpty())
+        return base.toString(QUrl::FullyEncoded);
+    const QString raw = QString::fromUtf8(value);
+    const QUrl relative(raw, QUrl::TolerantMode);
+    if (!relative.isValid())
+        return raw;
+    const QUrl resolved = base.isValid() ? base.resolved(relative) : relative;
+    return resolved.isValid() ? resolved.toString(QUrl::FullyEncoded) : raw;
+}
+
+bool isHtml(const GumboElement& element, GumboTag tag)
+{
+    return element.tag == tag && element.tag_namespace == GUMBO_NAMESPACE_HTML;
+}
+
+} // namespace
+
+class HtmlTreeReader
+{
+public:
+    HtmlTreeReader(HtmlDocument& document, const QUrl& address)
+        : m_document(document), m_base(address)
+    {
+    }
+
+    // False when the texts pass their limit.
+    bool read(const GumboNode* root)
+    {
+        std::vector<const GumboNode*> pending{root};
+        bool baseSeen = false;
+        while (!pending.empty()) {
+            const GumboNode* node = pending.back();
+            pending.pop_back();
+            if (node->type != GUMBO_NODE_ELEMENT && node->type != GUMBO_NODE_DOCUMENT)
+                continue;
+            const GumboVector& children = node->type == GUMBO_NODE_DOCUMENT
+                                              ? node->v.document.children
+                                              : node->v.element.children;
+            if (node->type == GUMBO_NODE_ELEMENT) {
+                const GumboElement& element = node->v.element;
+                if (!baseSeen && isHtml(element, GUMBO_TAG_BASE)) {
+                    if (const GumboAttribute* href =
+                            gumbo_get_attribute(&element.attributes, "href")) {
+                        baseSeen = true;
+                        m_base = QUrl(resolveHref(m_base, href->value));
+                    }
+                } else if (isHtml(element, GUMBO_TAG_TD)) {
+                    if (!take(m_document.m_cells, node))
+                        return false;
+                } else if (isHtml(element, GUMBO_TAG_A)) {
+                    // Links are resolved once the whole document, <base> included, is known.
+                    const GumboAttribute* href = gumbo_get_attribute(&element.attributes, "href");
+                    m_hrefs.push_back(href ? QByteArray(href->value) : QByteArray());
+                    m_hasHref.push_back(href != nullptr);
+                    if (!take(m_document.m_links, node))
+                        return false;
+                }
+            }
+            for (unsigned i = children.length; i-- > 0;)
+                pending.push_back(static_cast<const GumboNode*>(children.data[i]));
+        }
+        for (qsizetype i = 0; i < m_document.m_links.size(); ++i) {
+            if (m_hasHref[size_t(i)])
+                m_document.m_links[i].href = resolveHref(m_base, m_hrefs[size_t(i)]);
+        }
+        return true;
+    }
+
+private:
+    bool take(QList<HtmlElement>& into, const GumboNode* node)
+    {
+        QString text = InnerText::of(node, HtmlDocument::maxElementText);
+        m_total += text.size();
+        if (m_total > HtmlDocument::maxTotalText)
+            return false;
+        into.append({std::move(text), QString()});
+        return true;
+    }
+
+    HtmlDocument& m_document;
+    QUrl m_base;
+    std::vector<QByteArray> m_hrefs;
+    std::vector<bool> m_hasHref;
+    qsizetype m_total = 0;
+};
+
+std::shared_ptr<const HtmlDocument> HtmlDocument::empty()
+{
+    static const auto none = std::make_shared<const HtmlDocument>();
+    return none;
+}
+
+std::shared_ptr<const HtmlDocument> HtmlDocument::parse(const QByteArray& utf8, const QUrl& address,
+                                                        QString* whyNot)
+{
+    if (MarkupBudget::estimateTreeWork(utf8.constData(), size_t(utf8.size())) >
+        MarkupBudget::maxTreeWork) {
+        if (whyNot)
+            *whyNot = QStringLiteral("The page is nested too deeply to be read.");
+        return nullptr;
+    }
+    GumboOptions options = kGumboDefaultOptions;
+    // No error list: recording errors is what makes some broken pages take minutes.
+    options.max_errors = 0;
+    GumboOutput* output = gumbo_parse_with_options(&options, utf8.constData(), size_t(utf8.size()));
+    auto document = std::make_shared<HtmlDocument>();
+    const bool read = HtmlTreeReader(*document, address).read(output->document);
+    gumbo_destroy_output(&options, output);
+    if (!read) {
+        if (whyNot)
+            *whyNot = QStringLiteral("The page holds too much text to be read.");
+        return nullptr;
+    }
+    return document;
+}
+
+const QList<HtmlElement>& HtmlDocument::tags(QStringView name) const
+{
+    static const QList<HtmlElement> none;
+    if (name.compare(u"TD", Qt::CaseInsensitive) == 0)
+        return m_cells;
+    if (name.compare(u"A", Qt::CaseInsensitive) == 0)
+        return m_links;
+    return none;
+}
+
+const HtmlElement& HtmlDocument::item(QStringView name, int index) const
+{
+    const QList<HtmlElement>& elements = tags(name);
+    if (index < 0 || index >= elements.size())
+        throw std::out_of_range("no element at that index");
+    return elements.at(index);
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "gui/windows/PelikardApplication.h"
+#include "gui/windows/doorway1.h"
+#include "gui/seams/DesktopOpen.h"
+#include "gui/seams/FileDialog.h"
+#include "gui/seams/MessageBox.h"
+#include "gui/seams/Modal.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+// Runs a window test under the program's own application object, so the error
+// trap is in force, with every message box, file dialog and modal window answered at once.
+#define PELIKARD_GUI_TEST_MAIN(TestObject)                                                         \
+    int main(int argc, char** argv)                                                                \
+    {                                                                                              \
+        PelikardApplication app(argc, argv);                                                       \
+        QTemporaryDir settings;                                                                    \
+        TForm1::setDefaultSettingsFolder(settings.path());                                         \
+        MessageBox::setAutomatic(true);                                                            \
+        FileDialog::setAutomatic(true);                                                            \
+        Modal::setAutomatic(true);                                                                 \
+        DesktopOpen::setRecording(true);                                                           \
+        TestObject test;                                                                           \
+        return QTest::qExec(&test, argc, argv);                                                    \
+    }
