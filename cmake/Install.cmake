@@ -1,0 +1,40 @@
+# What `cmake --install` puts where, and the Debian package made from it.
+include(GNUInstallDirs)
+
+# The programs find their shared files relative to bin/: ../share/pelikard.
+set(PELIKARD_DATA_DIR ${CMAKE_INSTALL_DATADIR}/pelikard)
+install(TARGETS pelikard pelikard-suggestd RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+if(TARGET pelikard-cli)
+    install(TARGETS pelikard-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
+install(FILES ${PROJECT_BINARY_DIR}/src/app/help.chm DESTINATION ${PELIKARD_DATA_DIR})
+install(FILES ${PROJECT_SOURCE_DIR}/server/data/keywords.tsv DESTINATION ${PELIKARD_DATA_DIR})
+
+set(APP_ID com.orvelle.Pelikard)
+install(FILES ${PROJECT_SOURCE_DIR}/data/${APP_ID}.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+configure_file(${PROJECT_SOURCE_DIR}/data/${APP_ID}.metainfo.xml
+               ${PROJECT_BINARY_DIR}/data/${APP_ID}.metainfo.xml @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/data/${APP_ID}.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${PROJECT_SOURCE_DIR}/data/icons/pelikard.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps RENAME ${APP_ID}.svg)
+foreach(size 48 256)
+    install(FILES ${PROJECT_SOURCE_DIR}/data/icons/pelikard-${size}.png
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+            RENAME ${APP_ID}.png)
+endforeach()
+
+set(CPACK_PACKAGE_NAME pelikard)
+set(CPACK_PACKAGE_VENDOR "Orvelle")
+set(CPACK_PACKAGE_CONTACT "Orvelle <pelikard@localhost>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Keyword research: gather, merge and sort keyword suggestions")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+# The libraries' packages come from what the programs actually link.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The platform plugins and the fonts a window needs are no link dependency.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-dejavu-core")
+include(CPack)
