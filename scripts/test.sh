@@ -10,3 +10,9 @@ cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPELIKARD_TESTS=ON \
 cmake --build build-test
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir build-test --output-on-failure -j "$(nproc)"
+
+# Root may write any file, so the cases about files one may not write skip
+# above; the tests labelled as-user run once more as an ordinary user.
+if [ "$(id -u)" -eq 0 ]; then
+    scripts/test-as-user.sh build-test
+fi

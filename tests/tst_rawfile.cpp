@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
 #include <unistd.h>
 
 class TestRawFile : public QObject
@@ -82,15 +83,17 @@ void TestRawFile::failures_data()
 {
     QTest::addColumn<QString>("target");
     QTest::addColumn<bool>("needsNonRoot");
-    QTest::newRow("folder that does not exist") << "missing/folder/k.okr" << false;
-    QTest::newRow("target is a folder") << "." << false;
-    QTest::newRow("read-only file") << "readonly.okr" << true;
+    QTest::addColumn<int>("reason");
+    QTest::newRow("folder that does not exist") << "missing/folder/k.okr" << false << ENOENT;
+    QTest::newRow("target is a folder") << "." << false << EISDIR;
+    QTest::newRow("read-only file") << "readonly.okr" << true << EACCES;
 }
 
 void TestRawFile::failures()
 {
     QFETCH(QString, target);
     QFETCH(bool, needsNonRoot);
+    QFETCH(int, reason);
     if (needsNonRoot && geteuid() == 0)
         QSKIP("root may write any file");
     QTemporaryDir dir;
@@ -102,7 +105,8 @@ void TestRawFile::failures()
     existing.setPermissions(QFile::ReadOwner);
     QString error;
     QVERIFY(!RawFile::write(path, {"2=new"}, &error));
-    QVERIFY(!error.isEmpty());
+    QCOMPARE(error, qt_error_string(reason));
+    QCOMPARE(*RawFile::read(dir.filePath("readonly.okr"), &error), QStringList{"1=old"});
     QVERIFY(!RawFile::read(dir.filePath("missing/k.okr"), &error));
     QVERIFY(!error.isEmpty());
 }
@@ -120,6 +124,7 @@ void TestRawFile::failedSaveKeepsTheOldFile()
     if (geteuid() == 0 && written)
         QSKIP("root may write into any folder");
     QVERIFY(!written);
+    QCOMPARE(error, qt_error_string(EACCES));
     QCOMPARE(*RawFile::read(path, &error), QStringList{"1=old"});
 }
 

@@ -14,6 +14,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <cerrno>
 
 class TestResultFiles : public QObject
 {
@@ -248,6 +249,7 @@ void TestResultFiles::saveFailureIsReported()
     QCOMPARE(MessageBox::shown().size(), 1);
     QCOMPARE(MessageBox::shown().first().icon, QMessageBox::Critical);
     QVERIFY(MessageBox::shown().first().text.contains("out.txt"));
+    QVERIFY(MessageBox::shown().first().text.contains(qt_error_string(ENOENT)));
     QVERIFY(!form->findChild<QWidget*>("VrBlotter1")->isVisible());
     MessageBox::clearShown();
 }

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QPushButton>
 #include <QToolTip>
+#include <cerrno>
 
 // Each test starts the windows anew over a folder standing in for the
 // program's own, as a restart would.
@@ -276,6 +277,7 @@ void TestSettings::unwritableFileAtClose()
     QVERIFY(!form->isVisible());
     QCOMPARE(MessageBox::shown().size(), 1);
     QVERIFY(MessageBox::shown().first().text.contains(Settings::optionsFileName));
+    QVERIFY(MessageBox::shown().first().text.contains(qt_error_string(EISDIR)));
     QVERIFY(!MessageBox::shown().first().text.contains(Settings::historyFileName));
     QCOMPARE(fileBytes(Settings::historyFileName), QByteArray("kept\r\n"));
     MessageBox::clearShown();

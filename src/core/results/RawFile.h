@@ -1,6 +1,9 @@
 #pragma once
 
+#include "core/files/WriteResult.h"
+
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -14,7 +17,12 @@ namespace RawFile
 QStringList split(const QByteArray& bytes);
 QByteArray join(const QStringList& lines);
 
-// Written whole or not at all: a failed save leaves an existing file as it was.
+// The lines in the file's format into the sink, a piece at a time; stops at
+// the first write the sink refuses.
+WriteResult encode(const QStringList& lines, QIODevice& sink);
+// Written whole or not at all: a failed save leaves an existing file as it
+// was and says why in the system's words.
+WriteResult save(const QString& path, const QStringList& lines);
 bool write(const QString& path, const QStringList& lines, QString* error);
 std::optional<QStringList> read(const QString& path, QString* error);
 
