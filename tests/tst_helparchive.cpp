@@ -17,7 +17,7 @@ static const QString builtHelp = QStringLiteral(PELIKARD_HELP_CHM);
 namespace
 {
 // The real help file with its directory changed the way a damaged file could be.
-enum class Damage { None, IndexLeadsToItself, ListingLeadsToItself, HugeChunks };
+enum class Damage { None, IndexLeadsToItself, ListingLeadsToItself, HugeChunks, NoWindow };
 
 QByteArray damaged(QByteArray chm, Damage damage)
 {
@@ -41,6 +41,10 @@ QByteArray damaged(QByteArray chm, Damage damage)
         break;
     case Damage::HugeChunks:
         qToLittleEndian<quint32>(0xfffffff0u, header + 16);
+        break;
+    case Damage::NoWindow:
+        // The compression's control data with a window size chmlib would divide by.
+        qToLittleEndian<quint32>(1, chm.data() + chm.indexOf("LZXC") + 12);
         break;
     }
     return chm;
@@ -227,6 +231,7 @@ void TestHelpArchive::failures_data()
     QTest::newRow("listing chunk leads to itself")
         << damaged(chm, Damage::ListingLeadsToItself) << u"damaged"_s;
     QTest::newRow("huge chunks") << damaged(chm, Damage::HugeChunks) << u"damaged"_s;
+    QTest::newRow("no compression window") << damaged(chm, Damage::NoWindow) << u"damaged"_s;
 }
 
 void TestHelpArchive::failures()

@@ -1,12 +1,15 @@
 #include "core/help/ChmDirectory.h"
 
+#include "core/help/ChmCompression.h"
+
 #include <QByteArray>
 #include <QIODevice>
 #include <QSet>
 #include <QtEndian>
 
-#include <cstdint>
 #include <vector>
+
+using ChmDirectory::Entry;
 
 namespace
 {
@@ -17,6 +20,10 @@ constexpr qint64 directoryHeaderLength = 0x54;
 constexpr qint64 listingHeaderLength = 20; // "PMGL", free space, unknown, previous, next
 constexpr qint64 indexHeaderLength = 8;    // "PMGI", free space
 constexpr std::uint64_t maxNameLength = 512;
+constexpr QByteArrayView controlDataName = "::DataSpace/Storage/MSCompressed/ControlData";
+constexpr QByteArrayView resetTableName = "::DataSpace/Storage/MSCompressed/Transform/"
+                                          "{7FC28940-9D31-11D0-9B27-00A0C91E9C7C}/"
+                                          "InstanceData/ResetTable";
 
 std::uint32_t u32(const QByteArray& bytes, qsizetype at)
 {
@@ -127,7 +134,7 @@ private:
     // its buffer. An index chunk's children are added to `children`, all of
     // them, since which one a lookup takes depends on the name it looks for.
     bool entriesFit(const QByteArray& chunk, qsizetype headerLength, int numbers,
-                    std::vector<std::int32_t>* children) const
+                    std::vector<std::int32_t>* children)
     {
         const std::uint32_t freeSpace = u32(chunk, 4);
         if (freeSpace > m_chunkSize - std::uint32_t(headerLength))
@@ -143,18 +150,38 @@ private:
                 return true; // chmlib stops reading the chunk there
             if (nameLength > std::uint64_t(chunk.size() - at))
                 return false;
+            const QByteArrayView name(chunk.constData() + at, qsizetype(nameLength));
             at += qsizetype(nameLength);
+            std::uint64_t values[listingNumbers] = {};
             for (int i = 0; i < numbers; ++i) {
-                const std::uint64_t value = encodedNumber(chunk, at, ok);
+                values[i] = encodedNumber(chunk, at, ok);
                 if (!ok)
                     return false;
                 if (children)
-                    children->push_back(std::int32_t(std::uint32_t(value)));
+                    children->push_back(std::int32_t(std::uint32_t(values[i])));
             }
+            if (numbers == listingNumbers)
+                noteEntry(name, {values[0], values[1], values[2]});
         }
         return true;
     }
 
+    // Every entry of the names chmlib looks up, wherever it is: which one a
+    // lookup finds depends on name comparisons best not second-guessed.
+    void noteEntry(QByteArrayView name, const Entry& entry)
+    {
+        if (name.compare(controlDataName, Qt::CaseInsensitive) == 0)
+            m_controlData.push_back(entry);
+        else if (name.compare(resetTableName, Qt::CaseInsensitive) == 0)
+            m_resetTables.push_back(entry);
+    }
+
+public:
+    // The objects chmlib reads to set up decompression.
+    std::vector<Entry> m_controlData;
+    std::vector<Entry> m_resetTables;
+
+private:
     QIODevice& m_file;
     std::uint64_t m_start;
     std::uint32_t m_chunkSize;
@@ -188,5 +215,9 @@ bool ChmDirectory::isSound(QIODevice& file)
     if (root <= -1)
         root = head;
     DirectoryWalk walk(file, directoryAt + std::uint64_t(directoryHeaderLength), chunkSize);
-    return walk.lookupEnds(root) && walk.listingEnds(head);
+    if (!walk.lookupEnds(root) || !walk.listingEnds(head))
+        return false;
+    // Where objects of the uncompressed section start, as chmlib takes it.
+    const std::uint64_t dataAt = version == 3 ? u64(header, 88) : directoryAt + u64(header, 80);
+    return ChmCompression::isSound(file, dataAt, walk.m_controlData, walk.m_resetTables);
 }

@@ -11,7 +11,6 @@ struct HelpTopic {
     // address, or empty for a heading without a page of its own.
     QString page;
     QList<HelpTopic> children;
-
 };
 bool operator==(const HelpTopic& a, const HelpTopic& b);
 
