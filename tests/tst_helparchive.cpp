@@ -44,7 +44,7 @@ QByteArray damaged(QByteArray chm, Damage damage)
         break;
     case Damage::NoWindow:
         // The compression's control data with a window size chmlib would divide by.
-        qToLittleEndian<quint32>(1, chm.data() + chm.indexOf("LZXC") + 12);
+        qToLittleEndian<quint32>(0, chm.data() + chm.indexOf("LZXC") + 12);
         break;
     }
     return chm;
