@@ -26,6 +26,8 @@ private slots:
     void cleanup();
 
     void desktopViewerWhenThereIsOne();
+    void handlerDetection_data();
+    void handlerDetection();
     void ownWindowWithoutOne();
     void linksBetweenPages();
     void contentsEntriesShowTheirPages();
@@ -93,6 +95,57 @@ void TestHelp::desktopViewerWhenThereIsOne()
     QCOMPARE(DesktopOpen::recorded(), QList<QUrl>{QUrl::fromLocalFile(builtHelp)});
     QVERIFY(!parent->findChild<HelpWindow*>());
     QVERIFY(MessageBox::shown().isEmpty());
+}
+
+void TestHelp::handlerDetection_data()
+{
+    QTest::addColumn<QString>("answeredType"); // the type xdg-mime knows a program for
+    QTest::addColumn<bool>("xdgMime");
+    QTest::addColumn<bool>("installed"); // whether that program's desktop file exists
+    QTest::addColumn<bool>("found");
+    QTest::newRow("program for the type")
+        << u"application/vnd.ms-htmlhelp"_s << true << true << true;
+    QTest::newRow("program for its older name") << u"application/x-chm"_s << true << true << true;
+    QTest::newRow("no program") << QString() << true << true << false;
+    QTest::newRow("program since removed")
+        << u"application/vnd.ms-htmlhelp"_s << true << false << false;
+    QTest::newRow("no xdg-mime") << u"application/vnd.ms-htmlhelp"_s << false << true << false;
+}
+
+void TestHelp::handlerDetection()
+{
+    QFETCH(QString, answeredType);
+    QFETCH(bool, xdgMime);
+    QFETCH(bool, installed);
+    QFETCH(bool, found);
+    QTemporaryDir dir;
+    QDir root(dir.path());
+    QVERIFY(root.mkpath(u"bin"_s) && root.mkpath(u"data/applications"_s));
+    if (xdgMime) {
+        const QString script = root.filePath(u"bin/xdg-mime"_s);
+        QVERIFY(TestFiles::write(script, "#!/bin/sh\n[ \"$1 $2 $3\" = \"query default " +
+                                             answeredType.toUtf8() +
+                                             "\" ] && echo viewer.desktop\nexit 0\n"));
+        QVERIFY(QFile::setPermissions(script, QFile::ReadOwner | QFile::ExeOwner));
+    }
+    if (installed)
+        QVERIFY(TestFiles::write(root.filePath(u"data/applications/viewer.desktop"_s),
+                                 "[Desktop Entry]\n"));
+    const QByteArray path = qgetenv("PATH");
+    const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+    const QByteArray dataDirs = qgetenv("XDG_DATA_DIRS");
+    qputenv("PATH", QFile::encodeName(root.filePath(u"bin"_s)));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(root.filePath(u"data"_s)));
+    // The system's folders stay, for the file types.
+    qputenv("XDG_DATA_DIRS", QFile::encodeName(root.filePath(u"data"_s)) + ':' +
+                                 (dataDirs.isEmpty() ? "/usr/local/share:/usr/share" : dataDirs));
+    DesktopOpen::setRecording(false);
+    const bool answer = DesktopOpen::hasHandlerFor(builtHelp);
+    DesktopOpen::setRecording(true);
+    qputenv("PATH", path);
+    qputenv("XDG_DATA_HOME", dataHome);
+    qputenv("XDG_DATA_DIRS", dataDirs);
+    QCOMPARE(answer, found);
 }
 
 void TestHelp::ownWindowWithoutOne()

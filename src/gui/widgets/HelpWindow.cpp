@@ -62,7 +62,7 @@ HelpWindow::HelpWindow(std::unique_ptr<HelpArchive> archive, QWidget* parent)
     splitter->addWidget(m_contents);
     splitter->addWidget(m_page);
     splitter->setStretchFactor(1, 1);
-    splitter->setSizes({240, 560});
+    splitter->setSizes({280, 540});
 
     auto* rows = new QVBoxLayout(this);
     rows->setContentsMargins(0, 0, 0, 0);
