@@ -103,7 +103,7 @@ bool HelpArchive::open(const QString& fileName)
     if (file.peek(4) != QByteArrayLiteral("ITSF"))
         return fail(QStringLiteral("it is not a compiled HTML Help file"));
     if (!ChmDirectory::isSound(file))
-        return fail(QStringLiteral("it is damaged (its directory cannot be read)"));
+        return fail(QStringLiteral("it is damaged (its structure is unsound)"));
     file.close();
 
     m_file.reset(chm_open(QFile::encodeName(fileName).constData()));
