@@ -3,6 +3,7 @@
 #include "core/ProductSettings.h"
 #include "core/reports/ReportTexts.h"
 #include "gui/widgets/GradientProgress.h"
+#include "gui/windows/HelpOpening.h"
 #include "gui/windows/doorway1.h"
 #include "gui/seams/DesktopOpen.h"
 #include "gui/seams/MessageBox.h"
@@ -104,8 +105,7 @@ QString TForm1::homePageAddress()
 
 void TForm1::JvHTButton4Click()
 {
-    DesktopOpen::open(QUrl::fromLocalFile(
-        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("help.chm"))));
+    HelpOpening::open(this);
 }
 
 void TForm1::JvHTButton15Click()
