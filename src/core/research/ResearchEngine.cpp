@@ -171,6 +171,11 @@ void ResearchEngine::subPageCompleted(const QString& address)
     m_view.showPhraseCount(m_lists.phrases().count());
     if (m_pause)
         m_pause(m_pauseMs);
+    nextSubPage();
+}
+
+void ResearchEngine::nextSubPage()
+{
     ++m_state.subPageIndex;
     crawlStep();
 }

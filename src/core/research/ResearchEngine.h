@@ -74,6 +74,9 @@ private:
     void resultPageFailed();
     void handOver();
     void subPageCompleted(const QString& address);
+    // What follows the pause; a pause that returns at once and calls back later
+    // would call this.
+    void nextSubPage();
     void subPageFailed();
     void showCounter();
 
