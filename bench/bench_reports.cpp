@@ -70,11 +70,12 @@ int main(int argc, char** argv)
     double open10k = 0, open100k = 0;
     for (int count : {10000, 100000}) {
         const auto part = rowsOf(count);
-        preview.buffer = ReportTexts::htmlReport(QStringLiteral("Report"), description, part, count,
-                                                 QStringLiteral("http://127.0.0.1:8765/"))
-                             .lines;
+        const QStringList lines =
+            ReportTexts::htmlReport(QStringLiteral("Report"), description, part, count,
+                                    QStringLiteral("http://127.0.0.1:8765/"))
+                .lines;
         timer.start();
-        preview.showDocument();
+        preview.showDocument(lines);
         preview.DHTMLSafe1->repaint();
         (count == 10000 ? open10k : open100k) = double(timer.nsecsElapsed()) / 1e6;
     }

@@ -1,3 +1,4 @@
+#include "core/ProductName.h"
 #include "gui/windows/PelikardApplication.h"
 #include "gui/windows/Windows.h"
 
@@ -6,8 +7,8 @@
 int main(int argc, char** argv)
 {
     PelikardApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Orvelle Keyword Pelikard"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Orvelle Keyword Pelikard"));
+    QApplication::setApplicationName(productName);
+    QApplication::setApplicationDisplayName(productName);
 
     // Every window is made before the first is shown.
     Windows windows;

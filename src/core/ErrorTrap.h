@@ -4,7 +4,9 @@
 #include <functional>
 
 // The one place where a failure that escapes an event handler ends up. The
-// handler stops where it failed; the program goes on with the next event.
+// handler stops where it failed; the program goes on with the next event. The
+// user is shown nothing; a warning in the "pelikard.errortrap" logging category
+// leaves a trace on stderr.
 class ErrorTrap
 {
 public:

@@ -35,6 +35,12 @@ struct ParseResult {
 PageLoader::PageLoader(QObject* parent)
     : QObject(parent), m_network(new QNetworkAccessManager(this))
 {
+    connect(this, &PageLoader::DocumentComplete, this,
+            [this](QObject*, const QString& url) { reportCompleted(url); });
+    connect(this, &PageLoader::NavigateError, this,
+            [this](QObject*, const QString& url, const QString&, int status, bool*) {
+                reportFailed({url, status, m_errorText});
+            });
 }
 
 PageLoader::~PageLoader()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/research/HtmlDocument.h"
+#include "core/research/PageSource.h"
 
 #include <QObject>
 #include <QPointer>
@@ -14,7 +15,8 @@ class QNetworkReply;
 // always arrive from the event loop, never from inside Navigate; a failed load
 // raises NavigateError and then completes with an error document that has no
 // cells and no links. Only http and https pages (and about:blank) are loaded.
-class PageLoader : public QObject
+// It is the research's page source: its events reach the source's listener too.
+class PageLoader : public QObject, public PageSource
 {
     Q_OBJECT
 public:
@@ -31,9 +33,13 @@ public:
     QString LocationURL() const { return m_location; }
 
     // The current document: the last one completed.
-    const HtmlDocument& document() const { return *m_document; }
+    const HtmlDocument& document() const override { return *m_document; }
     // Why the last load failed, for people.
     QString errorText() const { return m_errorText; }
+
+    void navigate(const QString& address) override { Navigate(address); }
+    void stop() override { Stop(); }
+    QString location() const override { return LocationURL(); }
 
     // Tests shorten the idle time.
     void setIdleTimeout(int ms) { m_idleTimeout = ms; }

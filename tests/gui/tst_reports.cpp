@@ -302,7 +302,7 @@ void TestReports::htmlBadWeightIsReported()
     QVERIFY(MessageBox::shown().first().text.contains("\"lots\""));
     // The details dialog was shown, the preview was not.
     QCOMPARE(Modal::shownCount(), previews + 1);
-    QCOMPARE(windows->form5.buffer.last(), QString("<TD bgColor=#e8e8e8>b</TD></TR>"));
+    QCOMPARE(form->htmlReport().last(), QString("<TD bgColor=#e8e8e8>b</TD></TR>"));
     QVERIFY(!form->findChild<QProgressBar*>("JvSpecialProgress2")->isVisible());
     MessageBox::clearShown();
 }

@@ -29,3 +29,13 @@ private:
     ProgressSink* m_sink;
     int m_counter = 0;
 };
+
+// The bar that long result operations show while they work, in the window it
+// belongs to. The work runs without the event loop, so the window is drawn on
+// request.
+class WorkBar : public ProgressSink
+{
+public:
+    virtual void setBarShown(bool shown) = 0;
+    virtual void redraw() = 0;
+};

@@ -1,5 +1,7 @@
 #include "gui/seams/MessageBox.h"
 
+#include "core/ProductName.h"
+
 #include <QQueue>
 
 namespace
@@ -33,6 +35,14 @@ QMessageBox::StandardButton MessageBox::show(QWidget* parent, QMessageBox::Icon 
     if (defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(defaultButton);
     return QMessageBox::StandardButton(box.exec());
+}
+
+QMessageBox::StandardButton MessageBox::tell(QWidget* parent, QMessageBox::Icon icon,
+                                             const QString& text,
+                                             QMessageBox::StandardButtons buttons,
+                                             QMessageBox::StandardButton defaultButton)
+{
+    return show(parent, icon, productName, text, buttons, defaultButton);
 }
 
 void MessageBox::setNextAnswer(QMessageBox::StandardButton answer)

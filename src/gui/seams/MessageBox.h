@@ -19,6 +19,12 @@ public:
          QMessageBox::StandardButtons buttons = QMessageBox::Ok,
          QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
 
+    // A box of the program: its title is the program's name.
+    static QMessageBox::StandardButton
+    tell(QWidget* parent, QMessageBox::Icon icon, const QString& text,
+         QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+         QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+
     // Answers for the boxes to come, first in first out.
     static void setNextAnswer(QMessageBox::StandardButton answer);
     // With no answer queued a box then returns its default button at once

@@ -1,15 +1,15 @@
 #include "gui/windows/doorway1.h"
 
-#include "gui/windows/ApplicationEvents.h"
 #include "core/ErrorTrap.h"
-#include "gui/widgets/GradientProgress.h"
+#include "core/ProductName.h"
 #include "core/ProductSettings.h"
+#include "core/research/Pause.h"
 #include "core/research/SearchText.h"
+#include "gui/widgets/GradientProgress.h"
+#include "gui/windows/ApplicationEvents.h"
+#include "gui/windows/doorway1_parts.h"
 #include "gui/windows/doorway6.h"
 #include "net/PageLoader.h"
-#include "core/results/GridTable.h"
-#include "core/results/PhraseList.h"
-#include "core/results/TextList.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -25,13 +25,15 @@
 #include <QVBoxLayout>
 
 TForm1::TForm1(QWidget* parent)
-    : QMainWindow(parent), m_resultsGrid(new GridTable(tr("Weight"), tr("Keyword (phrase)"), this)),
-      m_sortedCopy(new GridTable(tr("Sorted"), tr("Phrase"), this)),
-      m_phraseList(new PhraseList(this)), m_weightList(new TextList(this)),
-      m_subPageList(new TextList(this)), m_wordsBuffer(new TextList(this))
+    : QMainWindow(parent), m_lists(new ResultLists(this)), WebBrowser1(new PageLoader(this)),
+      WebBrowser2(new PageLoader(this)), m_researchShown(std::make_unique<ResearchShown>(*this)),
+      m_busyBar(std::make_unique<BusyBar>(*this)),
+      m_research(std::make_unique<ResearchEngine>(*WebBrowser1, *WebBrowser2, *m_lists,
+                                                  *m_researchShown, &sleepMilliseconds))
 {
     setObjectName(QStringLiteral("Form1"));
-    m_serviceHost = QString::fromUtf8(ProductSettings::serviceHost);
+    m_lists->setWorkBar(m_busyBar.get());
+    m_research->setServiceHost(QString::fromUtf8(ProductSettings::serviceHost));
     JvSaveDialog1 = {QStringLiteral("Save Keyword List \"As-Is\" (raw text file)"),
                      QStringLiteral("keywords"), QStringLiteral("okr"),
                      QStringLiteral("Orvelle Keyword Pelikard Files (*.okr);;ASCII Text Files "
@@ -42,7 +44,7 @@ TForm1::TForm1(QWidget* parent)
     JvSaveDialog3 = {QStringLiteral("Generate HTML-File Report"), QStringLiteral("keyword_report"),
                      QStringLiteral("html"),
                      QStringLiteral("HTML Files (*.htm *.html);;All Files (*.*)")};
-    setWindowTitle(QStringLiteral("Orvelle Keyword Pelikard"));
+    setWindowTitle(productName);
     // A small frame with a close box only; the window opens maximized.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
@@ -93,16 +95,6 @@ TForm1::TForm1(QWidget* parent)
         if (BitBtn7->isEnabled())
             BitBtn7->click();
     });
-
-    connect(WebBrowser1, &PageLoader::DocumentComplete, this,
-            [this] { ErrorTrap::guard([this] { WebBrowser1DocumentComplete(); }); });
-    connect(WebBrowser1, &PageLoader::NavigateError, this,
-            [this] { ErrorTrap::guard([this] { WebBrowser1NavigateError(); }); });
-    connect(WebBrowser2, &PageLoader::DocumentComplete, this, [this](QObject*, const QString& url) {
-        ErrorTrap::guard([&] { WebBrowser2DocumentComplete(url); });
-    });
-    connect(WebBrowser2, &PageLoader::NavigateError, this,
-            [this] { ErrorTrap::guard([this] { WebBrowser2NavigateError(); }); });
 
     FormCreate();
 }
@@ -178,6 +170,7 @@ void TForm1::TabSheet1Show()
 
 void TForm1::ComboBox1Change()
 {
+    m_research->setSearchTerm(ComboBox1->currentText());
     const bool usable = isSearchTextUsable(ComboBox1->currentText());
     BitBtn1->setEnabled(usable);
     Go1->setEnabled(usable);
@@ -209,6 +202,7 @@ void TForm1::JvCheckBox1Click()
 
 void TForm1::AutoSkipClick()
 {
+    m_research->setAutoSkip(AutoSkip->isChecked());
     if (m_form7)
         m_form7->AutoSkip->setChecked(AutoSkip->isChecked());
 }

@@ -1,15 +1,15 @@
 #pragma once
 
 #include "core/ErrorTrap.h"
+#include "core/research/ResearchEngine.h"
+#include "core/results/ResultLists.h"
 #include "gui/seams/FileDialog.h"
 
 #include <QMainWindow>
 #include <exception>
+#include <memory>
 
 class ApplicationEvents;
-class GridTable;
-class PhraseList;
-class TextList;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -32,7 +32,8 @@ class TForm5;
 class TForm6;
 
 // The main window: every command of the program is one of its buttons or menu
-// items, and it owns the lists, the grids and the research state.
+// items. It owns the result lists and the research engine and shows what they
+// hold; its handlers hand each command to them.
 class TForm1 : public QMainWindow
 {
     Q_OBJECT
@@ -41,12 +42,16 @@ public:
     ~TForm1() override;
 
     // Role names of the data the window owns.
-    GridTable& resultsGrid() { return *m_resultsGrid; }
-    GridTable& sortedCopy() { return *m_sortedCopy; }
-    PhraseList& phraseList() { return *m_phraseList; }
-    TextList& weightList() { return *m_weightList; }
-    TextList& subPageList() { return *m_subPageList; }
-    TextList& wordsBuffer() { return *m_wordsBuffer; }
+    ResultLists& resultLists() { return *m_lists; }
+    GridTable& resultsGrid() { return m_lists->grid(); }
+    GridTable& sortedCopy() { return m_lists->sorted(); }
+    PhraseList& phraseList() { return m_lists->phrases(); }
+    TextList& weightList() { return m_lists->weights(); }
+    TextList& subPageList() { return m_lists->subPages(); }
+    TextList& wordsBuffer() { return m_lists->words(); }
+    ResearchEngine& research() { return *m_research; }
+    // The lines of the last HTML report: what the preview shows and Save writes.
+    const QStringList& htmlReport() const { return m_htmlReport; }
 
     // Start, showing and closing.
     void FormCreate();
@@ -65,20 +70,15 @@ public:
     void BitBtn6Click();
     void ClearSearchTermList1Click();
 
-    // The research: its run, the result page reader and the sub-result crawl.
-    void WebBrowser1DocumentComplete();
-    void WebBrowser1NavigateError();
-    void WebBrowser1Enter();
+    // The crawl step. The page loaders' events go to the research engine itself.
     void BitBtn4Click();
-    void WebBrowser2DocumentComplete(const QString& URL);
-    void WebBrowser2NavigateError();
 
     void setProgressWindow(TForm2* form2) { m_form2 = form2; }
     // Fixed when the product is built; tests point it at their own server.
-    void setServiceHost(const QString& host) { m_serviceHost = host; }
+    void setServiceHost(const QString& host) { m_research->setServiceHost(host); }
     // The options dialog sets it; tests and benchmarks too.
-    void setPauseMs(quint32 ms) { pauseMs = ms; }
-    quint32 pause() const { return pauseMs; }
+    void setPauseMs(quint32 ms) { m_research->setPauseMs(ms); }
+    quint32 pause() const { return m_research->pauseMs(); }
     PageLoader* WebBrowser2ForTest() const { return WebBrowser2; }
 
     // Raw results files and the copy views.
@@ -109,7 +109,7 @@ public:
         m_form6 = form6;
     }
     QString searchText() const;
-    QString serviceHost() const { return m_serviceHost; }
+    QString serviceHost() const { return m_research->serviceHost(); }
     static QString homePageAddress();
 
     // Preferences: the options dialog, its OK, and the files they live in.
@@ -148,6 +148,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // What the research shows, on this window and the progress window.
+    class ResearchShown;
+    // The results operations' bar: JvSpecialProgress2, with this window redrawn.
+    class BusyBar;
+
     template <typename Sender, typename Signal>
     void bind(Sender* sender, Signal signal, void (TForm1::*handler)());
     QAction* addItem(class QMenu* menu, const char* name, const QString& caption,
@@ -167,14 +172,15 @@ private:
     int threshold() const;
 
     // Data.
-    GridTable* m_resultsGrid;
-    GridTable* m_sortedCopy;
-    PhraseList* m_phraseList;
-    TextList* m_weightList;
-    TextList* m_subPageList;
-    TextList* m_wordsBuffer;
+    ResultLists* m_lists;
+    QStringList m_htmlReport;
+    // The page loaders are made first: the research engine reads from them.
+    PageLoader* WebBrowser1 = nullptr;
+    PageLoader* WebBrowser2 = nullptr;
+    std::unique_ptr<ResearchShown> m_researchShown;
+    std::unique_ptr<BusyBar> m_busyBar;
+    std::unique_ptr<ResearchEngine> m_research;
 
-    QString m_serviceHost;
     TForm2* m_form2 = nullptr;
     TForm9* m_form9 = nullptr;
     TForm7* m_form7 = nullptr;
@@ -191,14 +197,8 @@ private:
     FileDialog::Options JvOpenDialog1;
     FileDialog::Options JvSaveDialog3;
 
-    // Private state.
+    // Private state; the research's own is the engine's.
     bool firstShow = false;
-    bool mainPagePending = false;
-    bool crawlRunning = false;
-    bool readSubPage = false;
-    qint32 subPageIndex = 0;
-    qint32 subPageErrors = 0;
-    quint32 pauseMs = 0;
 
     // Controls the handlers work on.
     ApplicationEvents* ApplicationEvents1 = nullptr;
@@ -222,8 +222,6 @@ private:
     QAction* HTMLReportAll1 = nullptr;
     QPushButton* ExportSelected = nullptr;
     QMetaObject::Connection m_focusWatch;
-    PageLoader* WebBrowser1 = nullptr;
-    PageLoader* WebBrowser2 = nullptr;
 };
 
 // Every handler runs under the error trap.

@@ -1,6 +1,7 @@
 // The browser page, the busy strip and the bottom bar of the main window.
-#include "gui/widgets/GradientPanel.h"
+#include "core/ProductName.h"
 #include "core/ProductSettings.h"
+#include "gui/widgets/GradientPanel.h"
 #include "gui/windows/doorway1.h"
 #include "net/PageLoader.h"
 
@@ -53,9 +54,9 @@ QWidget* TForm1::buildBrowserPage()
     auto* subFrame = new QGroupBox(QStringLiteral("Overture sub-result page"), page);
     subFrame->setObjectName(QStringLiteral("GroupBox4"));
     // The page loaders live in their frames; nothing of them is ever drawn.
-    WebBrowser1 = new PageLoader(resultFrame);
+    WebBrowser1->setParent(resultFrame);
     WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
-    WebBrowser2 = new PageLoader(subFrame);
+    WebBrowser2->setParent(subFrame);
     WebBrowser2->setObjectName(QStringLiteral("WebBrowser2"));
     grid->addWidget(resultFrame, 0, 0, 1, 4);
     grid->addWidget(subFrame, 1, 0, 1, 4);
@@ -123,9 +124,8 @@ QWidget* TForm1::buildBottomBar()
     row->addWidget(JvCheckBox1);
     row->addWidget(AutoSkip);
 
-    QPushButton* exit =
-        addButton(bar, "dxButton13", QStringLiteral("Exit"),
-                  QStringLiteral("Quit Orvelle Keyword Pelikard"), &TForm1::BitBtn6Click);
+    QPushButton* exit = addButton(bar, "dxButton13", QStringLiteral("Exit"),
+                                  QStringLiteral("Quit ") + productName, &TForm1::BitBtn6Click);
     exit->setIcon(exit->style()->standardIcon(QStyle::SP_DialogCloseButton));
     row->addWidget(exit);
     return bar;

@@ -1,13 +1,13 @@
 // Building the main window's controls; the handlers live in the other doorway1 files.
-#include "gui/windows/ApplicationEvents.h"
-#include "gui/widgets/GradientPanel.h"
-#include "gui/widgets/GradientProgress.h"
 #include "core/ProductSettings.h"
-#include "gui/windows/doorway1.h"
 #include "core/results/GridTable.h"
-#include "gui/widgets/PhraseCellDelegate.h"
 #include "core/results/PhraseList.h"
 #include "core/results/TextList.h"
+#include "gui/widgets/GradientPanel.h"
+#include "gui/widgets/GradientProgress.h"
+#include "gui/widgets/PhraseCellDelegate.h"
+#include "gui/windows/ApplicationEvents.h"
+#include "gui/windows/doorway1.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -146,7 +146,7 @@ QWidget* TForm1::buildResearchPage()
     m_final = new QTableView(page);
     m_final->setObjectName(QStringLiteral("final"));
     m_final->setAccessibleName(QStringLiteral("Keyword results"));
-    m_final->setModel(m_resultsGrid);
+    m_final->setModel(&m_lists->grid());
     m_final->setItemDelegateForColumn(GridTable::PhraseColumn, new PhraseCellDelegate(m_final));
     m_final->setSelectionMode(QAbstractItemView::SingleSelection);
     m_final->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
@@ -320,22 +320,22 @@ void TForm1::buildHiddenParts(QWidget* page)
 {
     synEdit2 = new QListView(page);
     synEdit2->setObjectName(QStringLiteral("synEdit2"));
-    synEdit2->setModel(m_phraseList);
+    synEdit2->setModel(&m_lists->phrases());
     synedit3 = new QListView(page);
     synedit3->setObjectName(QStringLiteral("synedit3"));
-    synedit3->setModel(m_weightList);
+    synedit3->setModel(&m_lists->weights());
     synedit3->setEnabled(false);
     bind(synEdit2, &QListView::clicked, &TForm1::synEdit2Click);
     bind(synedit3, &QListView::clicked, &TForm1::synedit3Click);
     auto* subPages = new QListView(page);
     subPages->setObjectName(QStringLiteral("synedit4"));
-    subPages->setModel(m_subPageList);
+    subPages->setModel(&m_lists->subPages());
     auto* words = new QListView(page);
     words->setObjectName(QStringLiteral("temp"));
-    words->setModel(m_wordsBuffer);
+    words->setModel(&m_lists->words());
     auto* sorted = new QTableView(page);
     sorted->setObjectName(QStringLiteral("sorted"));
-    sorted->setModel(m_sortedCopy);
+    sorted->setModel(&m_lists->sorted());
     ExportSelected = addButton(page, "ExportSelected", QStringLiteral("ExportSelected"), {},
                                &TForm1::ExportSelectedClick);
     ExportSelected->installEventFilter(this);

@@ -2,37 +2,21 @@
 // and the about box.
 #include "core/ProductSettings.h"
 #include "core/reports/ReportTexts.h"
-#include "gui/widgets/GradientProgress.h"
 #include "gui/windows/HelpOpening.h"
-#include "gui/windows/doorway1.h"
 #include "gui/seams/DesktopOpen.h"
 #include "gui/seams/MessageBox.h"
 #include "gui/seams/Modal.h"
-#include "gui/windows/doorway_about.h"
+#include "gui/widgets/GradientProgress.h"
+#include "gui/windows/doorway1.h"
 #include "gui/windows/doorway3.h"
 #include "gui/windows/doorway4.h"
 #include "gui/windows/doorway5.h"
-#include "core/results/GridTable.h"
-#include "core/results/RawFile.h"
-#include "core/results/TextList.h"
+#include "gui/windows/doorway_about.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFrame>
-#include <QPlainTextEdit>
-
-namespace
-{
-QList<std::pair<QString, QString>> gridRows(const GridTable& grid)
-{
-    QList<std::pair<QString, QString>> rows;
-    rows.reserve(grid.rowCountWithTitle() - 1);
-    for (int r = 1; r < grid.rowCountWithTitle(); ++r)
-        rows.append({grid.cell(GridTable::WeightColumn, r), grid.cell(GridTable::PhraseColumn, r)});
-    return rows;
-}
-} // namespace
 
 QString TForm1::searchText() const
 {
@@ -41,7 +25,7 @@ QString TForm1::searchText() const
 
 void TForm1::Text1()
 {
-    BitBtn2Click();
+    m_lists->checkAll();
     BitBtn8Click();
 }
 
@@ -49,8 +33,8 @@ void TForm1::BitBtn8Click()
 {
     if (Modal::exec(*m_form4) != QDialog::Accepted)
         return;
-    ExportSelectedClick();
-    m_form3->appendLines(ReportTexts::textReportBody(gridRows(*m_resultsGrid)));
+    m_lists->exportChecked();
+    m_form3->appendLines(ReportTexts::textReportBody(m_lists->gridRows()));
     if (Modal::exec(*m_form3) != QDialog::Accepted)
         return;
     const QString path = FileDialog::getSaveFileName(this, JvSaveDialog2);
@@ -60,7 +44,7 @@ void TForm1::BitBtn8Click()
 
 void TForm1::BitBtn9Click()
 {
-    BitBtn2Click();
+    m_lists->checkAll();
     BitBtn12Click();
 }
 
@@ -68,19 +52,19 @@ void TForm1::BitBtn12Click()
 {
     if (Modal::exec(*m_form4) != QDialog::Accepted)
         return;
-    m_form5->buffer.clear();
-    JvSpecialProgress2->setProgressMaximum(m_weightList->count());
+    m_htmlReport.clear();
+    JvSpecialProgress2->setProgressMaximum(m_lists->weights().count());
     JvSpecialProgress2->show();
     repaint();
-    ExportSelectedClick();
+    m_lists->exportChecked();
     ReportTexts::HtmlReport report = ReportTexts::htmlReport(
-        m_form4->reportName(), m_form4->descriptionLines(), gridRows(*m_resultsGrid),
-        m_resultsGrid->lineCount(), homePageAddress(), JvSpecialProgress2);
-    m_form5->buffer = std::move(report.lines);
+        m_form4->reportName(), m_form4->descriptionLines(), m_lists->gridRows(),
+        m_lists->grid().lineCount(), homePageAddress(), JvSpecialProgress2);
+    m_htmlReport = std::move(report.lines);
     JvSpecialProgress2->hide();
     repaint();
     if (!report.complete) {
-        MessageBox::show(this, QMessageBox::Critical, QStringLiteral("Orvelle Keyword Pelikard"),
+        MessageBox::tell(this, QMessageBox::Critical,
                          tr("The weight \"%1\" is not a whole number, so the HTML report "
                             "cannot add up the searches.")
                              .arg(report.badWeight));
@@ -88,13 +72,13 @@ void TForm1::BitBtn12Click()
     }
     VrBlotter1->show();
     repaint();
-    m_form5->showDocument();
+    m_form5->showDocument(m_htmlReport);
     VrBlotter1->hide();
     if (Modal::exec(*m_form5) != QDialog::Accepted)
         return;
     const QString path = FileDialog::getSaveFileName(this, JvSaveDialog3);
     if (!path.isEmpty())
-        writeLines(path, m_form5->buffer);
+        writeLines(path, m_htmlReport);
 }
 
 QString TForm1::homePageAddress()

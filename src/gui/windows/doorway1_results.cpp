@@ -1,83 +1,53 @@
-// The main window's handlers that shape the phrase lists and the results grid.
+// The main window's handlers that shape the phrase lists and the results grid:
+// each is one of the result lists' operations.
 #include "gui/widgets/GradientProgress.h"
 #include "gui/windows/doorway1.h"
-#include "core/results/GridTable.h"
-#include "core/results/PhraseList.h"
-#include "core/results/ResultOps.h"
-#include "core/results/TextList.h"
+#include "gui/windows/doorway1_parts.h"
 
 #include <QListView>
 #include <QSpinBox>
 
 void TForm1::BitBtn2Click()
 {
-    m_phraseList->checkAll();
+    m_lists->checkAll();
 }
 
 void TForm1::BitBtn3Click()
 {
-    m_resultsGrid->clear();
-    m_phraseList->uncheckAll();
-    ExportSelectedClick();
+    m_lists->deselectAll();
 }
 
 void TForm1::ExportSelectedClick()
 {
-    m_resultsGrid->setLines(ResultOps::exportChecked(*m_phraseList, m_weightList->lines()));
+    m_lists->exportChecked();
 }
 
 void TForm1::synEdit2Click()
 {
     const int row = synEdit2->currentIndex().row();
-    synedit3->setCurrentIndex(m_weightList->index(row));
-    m_weightList->setSelectedIndex(row);
+    synedit3->setCurrentIndex(m_lists->weights().index(row));
+    m_lists->weights().setSelectedIndex(row);
 }
 
 void TForm1::synedit3Click()
 {
     const int row = synedit3->currentIndex().row();
-    synEdit2->setCurrentIndex(m_phraseList->index(row));
+    synEdit2->setCurrentIndex(m_lists->phrases().index(row));
 }
 
 void TForm1::resort()
 {
-    JvSpecialProgress2->setProgressMaximum(m_weightList->count());
-    JvSpecialProgress2->show();
-    repaint();
-    m_resultsGrid->setLines(
-        ResultOps::mergeIntoGrid(*m_phraseList, m_weightList->lines(), JvSpecialProgress2));
-    JvSpecialProgress2->hide();
-    repaint();
+    m_lists->mergeIntoGrid();
 }
 
 bool TForm1::Refreshit()
 {
-    if (m_resultsGrid->lineCount() == 0) {
-        // The sorted copy keeps the list of the last sort.
-        JvSpecialProgress2->hide();
-        repaint();
-        return true;
-    }
-    JvSpecialProgress2->show();
-    repaint();
-    m_sortedCopy->clear();
-    auto sorted = ResultOps::sortByWeight(m_resultsGrid->lines(), JvSpecialProgress2);
-    JvSpecialProgress2->hide();
-    if (!sorted) {
-        // A line without a valid weight: nothing moves and the sorted copy stays empty.
-        return false;
-    }
-    m_sortedCopy->setLines(*sorted);
-    m_resultsGrid->setLines(std::move(*sorted));
-    repaint();
-    return true;
+    return m_lists->sortGrid();
 }
 
 bool TForm1::finishingSequence()
 {
-    BitBtn2Click();
-    resort();
-    return Refreshit();
+    return m_lists->finish();
 }
 
 int TForm1::threshold() const
@@ -88,16 +58,30 @@ int TForm1::threshold() const
 
 void TForm1::BitBtn14Click()
 {
-    JvSpecialProgress2->setProgressMaximum(m_resultsGrid->lineCount());
-    JvSpecialProgress2->show();
-    QStringList kept =
-        ResultOps::filterByWeight(m_resultsGrid->lines(), threshold(), JvSpecialProgress2);
-    if (kept.size() != m_resultsGrid->lineCount())
-        m_resultsGrid->setLines(std::move(kept));
-    JvSpecialProgress2->hide();
+    m_lists->filterGrid(threshold());
 }
 
 void TForm1::BitBtn15Click()
 {
-    m_resultsGrid->assignLines(*m_sortedCopy);
+    m_lists->restoreSorted();
+}
+
+void TForm1::BusyBar::setProgressMaximum(int maximum)
+{
+    w.JvSpecialProgress2->setProgressMaximum(maximum);
+}
+
+void TForm1::BusyBar::setProgressPosition(int position)
+{
+    w.JvSpecialProgress2->setProgressPosition(position);
+}
+
+void TForm1::BusyBar::setBarShown(bool shown)
+{
+    w.JvSpecialProgress2->setVisible(shown);
+}
+
+void TForm1::BusyBar::redraw()
+{
+    w.repaint();
 }

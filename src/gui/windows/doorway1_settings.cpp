@@ -1,18 +1,15 @@
 // The main window's preferences: the options dialog's OK, and the options and
 // history files read at the first showing and written at close.
-#include "core/settings/Settings.h"
+#include "core/settings/SettingsFiles.h"
 #include "gui/seams/MessageBox.h"
 #include "gui/seams/Modal.h"
-#include "gui/windows/doorway6.h"
 #include "gui/windows/doorway1.h"
-#include "core/results/RawFile.h"
+#include "gui/windows/doorway6.h"
 #include "gui/windows/doorway8.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 
 namespace
 {
@@ -40,39 +37,31 @@ void TForm1::applyOptions(bool showHints, bool autoSkip, int bandwidthIndex)
     JvCheckBox1Click();
     AutoSkip->setChecked(autoSkip);
     if (const auto pause = Settings::pauseForBandwidth(bandwidthIndex))
-        pauseMs = *pause;
+        m_research->setPauseMs(*pause);
 }
 
 void TForm1::settingsLoad()
 {
     firstShow = false;
-    pauseMs = 1000;
+    m_research->setPauseMs(1000);
     if (m_settingsFolder.isEmpty())
         m_settingsFolder =
             defaultFolder().isEmpty() ? QCoreApplication::applicationDirPath() : defaultFolder();
-    const QDir folder(m_settingsFolder);
 
+    const Settings::Stored stored = Settings::load(m_settingsFolder);
+    // The text viewer's lines were the options file's buffer: they are left empty.
     m_form9->clearLines();
-    QFile options(folder.filePath(QString::fromLatin1(Settings::optionsFileName)));
-    if (options.open(QIODevice::ReadOnly))
-        m_form9->setLines(Settings::splitOptionsText(options.readAll()));
-    const Settings::Options read = Settings::readOptions(m_form9->lines());
-    AutoSkip->setChecked(read.autoSkip);
-    JvCheckBox1->setChecked(read.showHints);
-    if (read.bandwidthIndex) {
-        const int index = *read.bandwidthIndex;
+    AutoSkip->setChecked(stored.options.autoSkip);
+    JvCheckBox1->setChecked(stored.options.showHints);
+    if (stored.options.bandwidthIndex) {
+        const int index = *stored.options.bandwidthIndex;
         m_form7->ComboBox1->setCurrentIndex(index >= 0 && index <= 3 ? index : -1);
     }
-    m_form9->clearLines();
     m_form7->AutoSkip->setChecked(AutoSkip->isChecked());
     m_form7->JvCheckBox1->setChecked(JvCheckBox1->isChecked());
 
-    QString error;
-    const auto history =
-        RawFile::read(folder.filePath(QString::fromLatin1(Settings::historyFileName)), &error);
     ComboBox1->clear();
-    if (history)
-        ComboBox1->addItems(*history);
+    ComboBox1->addItems(stored.history);
     // The history fills the list; the box itself starts empty.
     ComboBox1->setCurrentIndex(-1);
     ComboBox1->clearEditText();
@@ -82,30 +71,18 @@ void TForm1::settingsSave()
 {
     if (m_settingsFolder.isEmpty())
         return;
-    const QDir folder(m_settingsFolder);
-    m_form9->clearLines();
-    m_form9->setLines(Settings::optionLines(m_form7->AutoSkip->isChecked(),
-                                            m_form7->JvCheckBox1->isChecked(),
-                                            m_form7->ComboBox1->currentIndex()));
+    const QStringList options =
+        Settings::optionLines(m_form7->AutoSkip->isChecked(), m_form7->JvCheckBox1->isChecked(),
+                              m_form7->ComboBox1->currentIndex());
+    // The text viewer's lines hold what the options file gets, as they always have.
+    m_form9->setLines(options);
     QStringList history;
     for (int i = 0; i < ComboBox1->count(); ++i)
         history.append(ComboBox1->itemText(i));
 
-    // Each file is written whole or not at all; one that fails does not stop the other.
-    QStringList failures;
-    const struct {
-        const char* name;
-        QStringList lines;
-    } files[] = {{Settings::optionsFileName, m_form9->lines()},
-                 {Settings::historyFileName, history}};
-    for (const auto& file : files) {
-        const QString path = folder.filePath(QString::fromLatin1(file.name));
-        QString error;
-        if (!RawFile::write(path, file.lines, &error))
-            failures.append(QDir::toNativeSeparators(path) + QStringLiteral(": ") + error);
-    }
+    const QStringList failures = Settings::save(m_settingsFolder, options, history);
     if (!failures.isEmpty()) {
-        MessageBox::show(this, QMessageBox::Warning, QStringLiteral("Orvelle Keyword Pelikard"),
+        MessageBox::tell(this, QMessageBox::Warning,
                          tr("Your settings could not be saved:\n%1").arg(failures.join(u'\n')));
     }
 }

@@ -1,9 +1,10 @@
 #include "gui/windows/doorway2.h"
 
-#include "gui/widgets/FourDigitDisplay.h"
-#include "gui/windows/ApplicationEvents.h"
 #include "core/ErrorTrap.h"
+#include "core/ProductName.h"
+#include "gui/widgets/FourDigitDisplay.h"
 #include "gui/widgets/GradientProgress.h"
+#include "gui/windows/ApplicationEvents.h"
 #include "gui/windows/doorway1.h"
 
 #include <QCloseEvent>
@@ -31,7 +32,7 @@ TForm2::TForm2(TForm1& mainWindow)
       m_mainWindow(mainWindow)
 {
     setObjectName(QStringLiteral("Form2"));
-    setWindowTitle(QStringLiteral("Orvelle Keyword Pelikard"));
+    setWindowTitle(productName);
     setFixedSize(352, 150);
     // Closing this window never ends the program; the main window does.
     setAttribute(Qt::WA_QuitOnClose, false);

@@ -15,7 +15,7 @@ TForm5::TForm5() : ToolDialog("Form5", QStringLiteral("HTML Report..."), Qt::Win
     resize(544, 375);
 }
 
-void TForm5::showDocument()
+void TForm5::showDocument(const QStringList& lines)
 {
-    DHTMLSafe1->setDocument(buffer.join(QStringLiteral("\r\n")));
+    DHTMLSafe1->setDocument(lines.join(QStringLiteral("\r\n")));
 }

@@ -6,14 +6,13 @@
 
 class ReportView;
 
-// The HTML report preview: shows the document; the text buffer, not the view,
-// is what Save writes.
+// The HTML report preview: shows a document's lines; what the user changes in
+// the view is not saved.
 class TForm5 : public ToolDialog
 {
     Q_OBJECT
 public:
     TForm5();
     ReportView* DHTMLSafe1;
-    QStringList buffer;
-    void showDocument();
+    void showDocument(const QStringList& lines);
 };

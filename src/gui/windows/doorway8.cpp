@@ -1,6 +1,7 @@
 #include "gui/windows/doorway8.h"
 
 #include "core/ErrorTrap.h"
+#include "core/results/ClipboardText.h"
 #include "gui/windows/doorway1.h"
 
 #include <QApplication>
@@ -68,10 +69,11 @@ void TForm9::appendLine(const QString& line)
 
 void TForm9::copyAllToClipboard()
 {
-    if (m_lines.isEmpty() || (m_lines.size() == 1 && m_lines.first().isEmpty()))
+    const std::optional<QString> text = ClipboardText::of(m_lines);
+    if (!text)
         return;
     SynEdit1->selectAll();
-    QApplication::clipboard()->setText(m_lines.join(QStringLiteral("\r\n")));
+    QApplication::clipboard()->setText(*text);
 }
 
 void TForm9::showEvent(QShowEvent* event)

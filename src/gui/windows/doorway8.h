@@ -7,7 +7,6 @@ class QPlainTextEdit;
 class TForm1;
 
 // The text viewer: shows a text the user may select and copy but not change.
-// Its line list is also the buffer the settings file is read and written through.
 class TForm9 : public QDialog
 {
     Q_OBJECT

@@ -1,5 +1,6 @@
 #include "gui/windows/doorway_about.h"
 
+#include "core/ProductName.h"
 #include "gui/widgets/GradientPanel.h"
 
 #include <QFrame>
@@ -25,7 +26,7 @@ TForm6::TForm6()
               Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("Form6"));
-    setWindowTitle(QStringLiteral("About Orvelle Keyword Pelikard"));
+    setWindowTitle(QStringLiteral("About ") + productName);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto* frame = new QFrame(this);

@@ -1,0 +1,200 @@
+#include "core/research/ResearchEngine.h"
+
+#include "core/research/PageReading.h"
+#include "core/research/ResearchTexts.h"
+#include "core/research/ResearchView.h"
+#include "core/research/SearchText.h"
+#include "core/results/ResultLists.h"
+
+namespace
+{
+const QString aboutBlank = QStringLiteral("about:blank");
+// An entry without an address is loaded as one that cannot be: it fails like
+// any unloadable page instead of leaving the crawl waiting for an event.
+const QString noAddress = QStringLiteral("about:no-address");
+} // namespace
+
+ResearchEngine::ResearchEngine(PageSource& resultPage, PageSource& subPages, ResultLists& lists,
+                               ResearchView& view, Pause pause)
+    : m_resultPage(resultPage), m_subPages(subPages), m_lists(lists), m_view(view),
+      m_pause(std::move(pause))
+{
+    m_resultPage.setEvents(this);
+    m_subPages.setEvents(this);
+}
+
+ResearchEngine::~ResearchEngine()
+{
+    m_resultPage.setEvents(nullptr);
+    m_subPages.setEvents(nullptr);
+}
+
+void ResearchEngine::request(PageSource& source, const QString& address)
+{
+    source.navigate(address);
+}
+
+void ResearchEngine::pageCompleted(PageSource& source, const QString& address)
+{
+    if (&source == &m_resultPage)
+        resultPageCompleted();
+    else
+        subPageCompleted(address);
+}
+
+void ResearchEngine::pageFailed(PageSource& source, const PageFailure&)
+{
+    if (&source == &m_resultPage)
+        resultPageFailed();
+    else
+        subPageFailed();
+}
+
+void ResearchEngine::showCounter()
+{
+    m_counter = QString::number(m_lists.phrases().count());
+    m_view.showCounter(m_counter);
+}
+
+void ResearchEngine::start()
+{
+    if (!isSearchTextUsable(m_term))
+        return;
+    m_view.setProgressOpen(true);
+    m_view.researchStarted(m_term);
+    m_view.setStartShown(false);
+    m_view.setBarShown(false);
+    requestResultPage();
+}
+
+void ResearchEngine::requestResultPage()
+{
+    m_state.subPageErrors = 0;
+    m_lists.phrases().clear();
+    m_lists.weights().clear();
+    m_lists.subPages().clear();
+    m_state.subPageIndex = 0;
+    const QString address = ResearchTexts::resultPageAddress(m_serviceHost, m_term);
+    m_state.mainPagePending = true;
+    m_view.setBarShown(true);
+    request(m_resultPage, address);
+}
+
+void ResearchEngine::reset()
+{
+    m_view.setProgressOpen(false);
+    // A sort that fails must not keep Reset from bringing the window back to idle.
+    m_lists.finish();
+    m_resultPage.stop();
+    m_subPages.stop();
+    // The research ends here for good: the blank page that follows is no result page.
+    m_state.mainPagePending = false;
+    request(m_resultPage, aboutBlank);
+    request(m_subPages, aboutBlank);
+    m_view.setStartShown(true);
+}
+
+void ResearchEngine::resultPageCompleted()
+{
+    if (!m_state.mainPagePending)
+        return;
+    m_state.mainPagePending = false;
+    const HtmlDocument& page = m_resultPage.document();
+    PageReading::appendPairs(page, m_lists.phrases(), m_lists.weights());
+    m_lists.subPages().appendAll(PageReading::linkAddresses(page));
+    m_state.readSubPage = true;
+    showCounter();
+    m_view.setBarMaximum(m_counter.toInt() + 3);
+    m_view.setBarShown(true);
+    m_view.setBarPosition(3);
+    m_view.showSubPageCount(m_lists.subPages().count());
+    m_state.subPageIndex = 0;
+    handOver();
+}
+
+void ResearchEngine::handOver()
+{
+    // After a Reset the sub-page source sits at the blank page: the result page
+    // is then asked for once more before the crawl begins.
+    if (m_subPages.location() == aboutBlank) {
+        request(m_subPages, QString());
+        requestResultPage();
+    } else {
+        crawlStep();
+    }
+}
+
+void ResearchEngine::resultPageFailed()
+{
+    m_state.mainPagePending = false;
+    m_view.setProgressOpen(false);
+    m_lists.finish();
+    m_view.warn(ResearchTexts::resultPageFailed);
+    m_view.setStartShown(true);
+}
+
+void ResearchEngine::crawlStep()
+{
+    m_state.crawlRunning = true;
+    TextList& subPages = m_lists.subPages();
+    const int n = subPages.count();
+    if (m_state.subPageIndex <= n - 1) {
+        const QString address = subPages.at(m_state.subPageIndex);
+        subPages.setSelectedIndex(m_state.subPageIndex);
+        m_view.showLastRequested(QString::number(m_state.subPageIndex));
+        m_view.showSubPageIndex(m_state.subPageIndex);
+        m_state.readSubPage = true;
+        request(m_subPages, address.isEmpty() ? noAddress : address);
+        return;
+    }
+    m_state.readSubPage = false;
+    m_view.fillBar();
+    m_view.setProgressOpen(false);
+    m_lists.finish();
+    // Every entry was requested; the ones that did not fail loaded.
+    m_view.tell(m_state.subPageErrors > 0
+                    ? ResearchTexts::partialSummary(m_counter, n, m_state.subPageErrors)
+                    : ResearchTexts::finishedSummary(m_counter, n - m_state.subPageErrors));
+    m_view.setStartShown(true);
+}
+
+void ResearchEngine::subPageCompleted(const QString& address)
+{
+    if (address == aboutBlank)
+        return;
+    m_view.setBarPosition(m_lists.subPages().selectedIndex());
+    if (!m_state.crawlRunning)
+        return;
+    if (m_state.readSubPage)
+        PageReading::appendPairs(m_subPages.document(), m_lists.phrases(), m_lists.weights());
+    showCounter();
+    m_view.showPhraseCount(m_lists.phrases().count());
+    if (m_pause)
+        m_pause(m_pauseMs);
+    nextSubPage();
+}
+
+void ResearchEngine::nextSubPage()
+{
+    ++m_state.subPageIndex;
+    crawlStep();
+}
+
+void ResearchEngine::subPageFailed()
+{
+    m_state.readSubPage = false;
+    ++m_state.subPageErrors;
+    if (m_autoSkip)
+        return;
+    const bool goOn = m_view.goOnAfterFailure(ResearchTexts::subPageFailed);
+    m_view.setStartShown(true);
+    if (goOn)
+        return;
+    m_view.setProgressOpen(false);
+    m_lists.finish();
+    m_view.tell(
+        ResearchTexts::cancelSummary(m_counter, m_state.subPageIndex + 1, m_state.subPageErrors));
+    m_view.setStartShown(true);
+    m_state.readSubPage = false;
+    m_state.crawlRunning = false;
+}

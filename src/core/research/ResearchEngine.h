@@ -1,0 +1,96 @@
+#pragma once
+
+#include "core/research/PageSource.h"
+
+#include <QString>
+#include <functional>
+
+class ResultLists;
+class ResearchView;
+
+// One research: the result page for a term from the first page source, then
+// every sub-page address it holds from the second, one at a time with a pause
+// after each, every page's phrases and weights appended to the result lists;
+// then the finishing sequence and a summary. There is no loop: each event of a
+// source decides and starts the next load, so the engine runs wherever an
+// event loop delivers those events.
+//
+// Every request goes out through request(), and every outcome comes back
+// through the two PageSource events, each with its address: the places where
+// the requests can be counted, logged or retried.
+class ResearchEngine : private PageSource::Events
+{
+public:
+    // Waits between two sub-pages; the windows block the thread, tests record.
+    using Pause = std::function<void(quint32 ms)>;
+
+    // What carries over from one research to the next; nothing resets it as a whole.
+    struct State {
+        // The result page was asked for and is not yet read or failed.
+        bool mainPagePending = false;
+        // Only while set does a sub-page completion drive the crawl.
+        bool crawlRunning = false;
+        // The next sub-page completion is read into the lists.
+        bool readSubPage = false;
+        // The sub-page list entry the next crawl step requests.
+        qint32 subPageIndex = 0;
+        qint32 subPageErrors = 0;
+    };
+
+    ResearchEngine(PageSource& resultPage, PageSource& subPages, ResultLists& lists,
+                   ResearchView& view, Pause pause);
+    ~ResearchEngine() override;
+    ResearchEngine(const ResearchEngine&) = delete;
+    ResearchEngine& operator=(const ResearchEngine&) = delete;
+
+    void setServiceHost(const QString& host) { m_serviceHost = host; }
+    QString serviceHost() const { return m_serviceHost; }
+    // The term as typed; every request for the result page reads it anew.
+    void setSearchTerm(const QString& term) { m_term = term; }
+    QString searchTerm() const { return m_term; }
+    void setPauseMs(quint32 ms) { m_pauseMs = ms; }
+    quint32 pauseMs() const { return m_pauseMs; }
+    // Failed sub-pages are passed over without asking.
+    void setAutoSkip(bool skip) { m_autoSkip = skip; }
+    bool autoSkip() const { return m_autoSkip; }
+
+    const State& state() const { return m_state; }
+
+    // The research start: nothing happens for a term of blanks only.
+    void start();
+    // The request step: the lists emptied, the result page asked for.
+    void requestResultPage();
+    // The crawl step: the next sub-page asked for, or the end of the research.
+    void crawlStep();
+    // Stops whatever runs and finishes with what was gathered, without a summary.
+    void reset();
+
+private:
+    void pageCompleted(PageSource& source, const QString& address) override;
+    void pageFailed(PageSource& source, const PageFailure& failure) override;
+
+    void request(PageSource& source, const QString& address);
+    void resultPageCompleted();
+    void resultPageFailed();
+    void handOver();
+    void subPageCompleted(const QString& address);
+    // What follows the pause; a pause that returns at once and calls back later
+    // would call this.
+    void nextSubPage();
+    void subPageFailed();
+    void showCounter();
+
+    PageSource& m_resultPage;
+    PageSource& m_subPages;
+    ResultLists& m_lists;
+    ResearchView& m_view;
+    Pause m_pause;
+
+    State m_state;
+    quint32 m_pauseMs = 0;
+    bool m_autoSkip = true;
+    QString m_serviceHost;
+    QString m_term;
+    // The phrase count as last shown; the summaries read it back.
+    QString m_counter = QStringLiteral("0");
+};

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "core/results/GridTable.h"
+#include "core/results/PhraseList.h"
+#include "core/results/TextList.h"
+
+#include <QObject>
+
+class WorkBar;
+
+// The lists a research fills (phrases, weights, sub-page addresses) and the
+// results grid made from them, with its sorted copy and the words buffer, and
+// the operations that shape them. Windows show these models and call these
+// operations; the research engine fills the lists and runs the finishing sequence.
+class ResultLists : public QObject
+{
+    Q_OBJECT
+public:
+    explicit ResultLists(QObject* parent = nullptr);
+
+    PhraseList& phrases() { return m_phrases; }
+    TextList& weights() { return m_weights; }
+    TextList& subPages() { return m_subPages; }
+    TextList& words() { return m_words; }
+    GridTable& grid() { return m_grid; }
+    GridTable& sorted() { return m_sorted; }
+
+    // Where the long operations show their progress; none unless set.
+    void setWorkBar(WorkBar* bar) { m_bar = bar; }
+
+    void checkAll() { m_phrases.checkAll(); }
+    // The grid emptied and rebuilt with every phrase unchecked: it stays empty.
+    void deselectAll();
+    // The grid rebuilt from the checked phrases, repeats kept.
+    void exportChecked();
+    // The grid rebuilt from the checked phrases without repeats.
+    void mergeIntoGrid();
+    // The grid sorted by weight and copied to the sorted copy. False, with
+    // nothing moved and the sorted copy empty, when a line has no valid weight.
+    bool sortGrid();
+    // Check all, merge into grid, sort by weight: how every research ends.
+    bool finish();
+    // Drops the grid lines whose weight is below the threshold.
+    void filterGrid(qint32 threshold);
+    // The grid back to the list of the last sort.
+    void restoreSorted() { m_grid.assignLines(m_sorted); }
+    // Lines read from a raw file: they become the grid, their cells the phrase
+    // and weight lists, then all are checked and the grid sorted.
+    void takeLoaded(QStringList lines);
+
+    // The phrase column with its caption first: the words-only export, kept in
+    // the words buffer.
+    const QStringList& wordsOnly();
+    // The phrases of the grid's lines, without the caption, the bar moving as
+    // they are read: the words the clipboard gets.
+    QStringList gridPhrases();
+    // The grid's data rows as (weight, phrase) cells, the blank row of an empty
+    // grid included: what the reports list.
+    QList<std::pair<QString, QString>> gridRows() const;
+
+private:
+    void showBar(bool shown);
+    void redraw();
+
+    PhraseList m_phrases;
+    TextList m_weights;
+    TextList m_subPages;
+    TextList m_words;
+    GridTable m_grid;
+    GridTable m_sorted;
+    WorkBar* m_bar = nullptr;
+};

@@ -1,0 +1,424 @@
+// Whole researches run by the engine alone: scripted page sources answer from
+// tables, a recording view notes what would be shown, the pause records.
+#include "core/research/HtmlDocument.h"
+#include "core/research/PageSource.h"
+#include "core/research/ResearchEngine.h"
+#include "core/research/ResearchTexts.h"
+#include "core/research/ResearchView.h"
+#include "core/results/ResultLists.h"
+
+#include <QHash>
+#include <QSet>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+
+const QString blank = u"about:blank"_s;
+const QString host = u"service.test"_s;
+
+QString resultAddress(const QString& term)
+{
+    return ResearchTexts::resultPageAddress(host, term);
+}
+
+QString subAddress(int i)
+{
+    return u"http://sub.test/%1"_s.arg(i);
+}
+
+// A page holding the cells in one table row and a link to each address; a
+// null address gives a link without one.
+std::shared_ptr<const HtmlDocument> page(const QStringList& cells, const QStringList& links = {})
+{
+    QString html = u"<html><body><table><tr>"_s;
+    for (const QString& cell : cells)
+        html += u"<td>"_s + cell + u"</td>"_s;
+    html += u"</tr></table>"_s;
+    for (const QString& link : links)
+        html += link.isNull() ? u"<a>no address</a>"_s : u"<a href='"_s + link + u"'>x</a>"_s;
+    html += u"</body></html>"_s;
+    return HtmlDocument::parse(html.toUtf8(), QUrl(u"http://service.test/"_s));
+}
+
+// Answers from the event loop, as a page loader does: a page from its table,
+// a failure and then an empty document for an address it does not know,
+// nothing at all for a held address or the empty one.
+class ScriptedSource : public QObject, public PageSource
+{
+public:
+    QHash<QString, std::shared_ptr<const HtmlDocument>> pages;
+    QSet<QString> held;
+    QStringList asked;
+    int pending = 0;
+
+    void navigate(const QString& address) override
+    {
+        ++m_load;
+        m_location = address;
+        asked.append(address);
+        if (address.isEmpty() || held.contains(address))
+            return;
+        later([this, address] { answer(address); });
+    }
+    void stop() override { ++m_load; }
+    QString location() const override { return m_location; }
+    const HtmlDocument& document() const override { return *m_document; }
+
+private:
+    void later(std::function<void()> step)
+    {
+        ++pending;
+        QMetaObject::invokeMethod(
+            this,
+            [this, load = m_load, step = std::move(step)] {
+                --pending;
+                if (load == m_load)
+                    step();
+            },
+            Qt::QueuedConnection);
+    }
+    void complete(std::shared_ptr<const HtmlDocument> document, const QString& address)
+    {
+        m_document = std::move(document);
+        reportCompleted(address);
+    }
+    void answer(const QString& address)
+    {
+        if (address == blank)
+            return complete(HtmlDocument::empty(), address);
+        if (const auto found = pages.constFind(address); found != pages.cend())
+            return complete(*found, address);
+        m_document = HtmlDocument::empty();
+        const quint64 load = m_load;
+        reportFailed({address, 404, u"Not Found"_s});
+        if (load == m_load)
+            later([this, address] { complete(HtmlDocument::empty(), address); });
+    }
+
+    quint64 m_load = 0;
+    QString m_location;
+    std::shared_ptr<const HtmlDocument> m_document = HtmlDocument::empty();
+};
+
+// Every thing shown, one line each, in order; the question answered from a queue.
+class RecordingView : public ResearchView
+{
+public:
+    QStringList log;
+    QList<bool> answers;
+    bool startShown = true;
+    bool progressOpen = false;
+
+    void note(const QString& line) { log.append(line); }
+    void setProgressOpen(bool open) override
+    {
+        progressOpen = open;
+        note(open ? u"progress open"_s : u"progress closed"_s);
+    }
+    void researchStarted(const QString& term) override { note(u"started "_s + term); }
+    void setStartShown(bool shown) override
+    {
+        startShown = shown;
+        note(shown ? u"start shown"_s : u"start hidden"_s);
+    }
+    void setBarShown(bool shown) override { note(shown ? u"bar shown"_s : u"bar hidden"_s); }
+    void setBarMaximum(int maximum) override { note(u"bar maximum %1"_s.arg(maximum)); }
+    void setBarPosition(int position) override { note(u"bar at %1"_s.arg(position)); }
+    void fillBar() override { note(u"bar filled"_s); }
+    void showSubPageIndex(int index) override { note(u"sub-page %1"_s.arg(index)); }
+    void showSubPageCount(int count) override { note(u"sub-pages %1"_s.arg(count)); }
+    void showPhraseCount(int count) override { note(u"phrases %1"_s.arg(count)); }
+    void showCounter(const QString& text) override { note(u"counter "_s + text); }
+    void showLastRequested(const QString& text) override { note(u"L1 "_s + text); }
+    void tell(const QString& summary) override { note(u"tell: "_s + summary); }
+    void warn(const QString& error) override { note(u"warn: "_s + error); }
+    bool goOnAfterFailure(const QString& question) override
+    {
+        note(u"asked: "_s + question);
+        return answers.isEmpty() ? true : answers.takeFirst();
+    }
+
+    QStringList boxes() const
+    {
+        QStringList out;
+        for (const QString& line : log) {
+            if (line.startsWith(u"tell: "_s) || line.startsWith(u"warn: "_s) ||
+                line.startsWith(u"asked: "_s))
+                out.append(line);
+        }
+        return out;
+    }
+};
+
+QStringList httpOnly(const QStringList& addresses)
+{
+    QStringList out;
+    for (const QString& address : addresses) {
+        if (address.startsWith(u"http"_s))
+            out.append(address);
+    }
+    return out;
+}
+
+const QString finished3 =
+    u"tell: RESEARCH ACTION FINISHED.\n\r Results found: 6\n\r\n\r Sub-results downloaded: 3"_s;
+
+} // namespace
+
+class TestResearchEngine : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void finishedCrawl();
+    void blankTermDoesNothing();
+    void failedResultPage();
+    void failedSubPages_data();
+    void failedSubPages();
+    void resetAtEachMoment_data();
+    void resetAtEachMoment();
+    void invalidWeightLeavesGridUnsorted();
+
+private:
+    // Everything one test needs, made afresh for each.
+    struct Fixture {
+        ScriptedSource resultSource;
+        ScriptedSource subSource;
+        ResultLists lists;
+        RecordingView view;
+        ResearchEngine engine{resultSource, subSource, lists, view,
+                              [this](quint32 ms) { view.note(u"pause %1"_s.arg(ms)); }};
+    };
+
+    void start(const QString& term)
+    {
+        f->engine.setSearchTerm(term);
+        f->engine.start();
+    }
+    // Until the research is over and no source has an answer on its way.
+    bool settled() const
+    {
+        return f->view.startShown && f->resultSource.pending == 0 && f->subSource.pending == 0;
+    }
+
+    std::unique_ptr<Fixture> f;
+};
+
+void TestResearchEngine::init()
+{
+    f = std::make_unique<Fixture>();
+    f->engine.setServiceHost(host);
+    f->engine.setPauseMs(7);
+
+    f->resultSource.pages[resultAddress(u"red car"_s)] =
+        page({u"Count"_s, u"120"_s, u"red car"_s, u"40"_s, u"red cars"_s},
+             {subAddress(0), subAddress(1), subAddress(2)});
+    f->resultSource.pages[resultAddress(u"with failure"_s)] =
+        page({u"Count"_s, u"120"_s, u"red car"_s},
+             {subAddress(0), u"http://sub.test/missing"_s, subAddress(2)});
+    f->resultSource.pages[resultAddress(u"empty address"_s)] =
+        page({u"Count"_s, u"120"_s, u"red car"_s}, {QString(), subAddress(1)});
+    f->subSource.pages[subAddress(0)] =
+        page({u"h"_s, u"30"_s, u"tea cups"_s, u"5"_s, u"Red Car"_s});
+    f->subSource.pages[subAddress(1)] = page({u"h"_s, u"70"_s, u"blue car"_s});
+    f->subSource.pages[subAddress(2)] = page({u"h"_s, u"2"_s, u"tea pot"_s});
+}
+
+void TestResearchEngine::cleanup()
+{
+    f.reset();
+}
+
+void TestResearchEngine::finishedCrawl()
+{
+    start(u"red car"_s);
+    QTRY_VERIFY(settled());
+    QCOMPARE(f->resultSource.asked, QStringList{resultAddress(u"red car"_s)});
+    QCOMPARE(f->subSource.asked, (QStringList{subAddress(0), subAddress(1), subAddress(2)}));
+    QCOMPARE(f->lists.phrases().phrases(),
+             (QStringList{u"red car"_s, u"red cars"_s, u"tea cups"_s, u"Red Car"_s, u"blue car"_s,
+                          u"tea pot"_s}));
+    QCOMPARE(f->lists.weights().lines(),
+             (QStringList{u"120"_s, u"40"_s, u"30"_s, u"5"_s, u"70"_s, u"2"_s}));
+    QCOMPARE(f->lists.grid().lines(),
+             (QStringList{u"120=red car"_s, u"70=blue car"_s, u"40=red cars"_s, u"30=tea cups"_s,
+                          u"2=tea pot"_s}));
+    QCOMPARE(f->lists.sorted().lines(), f->lists.grid().lines());
+    QCOMPARE(f->lists.subPages().selectedIndex(), 2);
+    QCOMPARE(f->view.log,
+             (QStringList{u"progress open"_s, u"started red car"_s, u"start hidden"_s,
+                          u"bar hidden"_s, u"bar shown"_s,
+                          // The result page is read.
+                          u"counter 2"_s, u"bar maximum 5"_s, u"bar shown"_s, u"bar at 3"_s,
+                          u"sub-pages 3"_s,
+                          // Each sub-page: requested, read, counted, then the pause.
+                          u"L1 0"_s, u"sub-page 0"_s, u"bar at 0"_s, u"counter 4"_s, u"phrases 4"_s,
+                          u"pause 7"_s, u"L1 1"_s, u"sub-page 1"_s, u"bar at 1"_s, u"counter 5"_s,
+                          u"phrases 5"_s, u"pause 7"_s, u"L1 2"_s, u"sub-page 2"_s, u"bar at 2"_s,
+                          u"counter 6"_s, u"phrases 6"_s, u"pause 7"_s,
+                          // The end.
+                          u"bar filled"_s, u"progress closed"_s, finished3, u"start shown"_s}));
+    const ResearchEngine::State& state = f->engine.state();
+    QVERIFY(!state.mainPagePending);
+    QVERIFY(state.crawlRunning);
+    QVERIFY(!state.readSubPage);
+    QCOMPARE(state.subPageIndex, 3);
+    QCOMPARE(state.subPageErrors, 0);
+}
+
+void TestResearchEngine::blankTermDoesNothing()
+{
+    start(u" \t "_s);
+    QVERIFY(f->view.log.isEmpty());
+    QVERIFY(f->resultSource.asked.isEmpty());
+}
+
+void TestResearchEngine::failedResultPage()
+{
+    f->lists.grid().setLines({u"1=old"_s});
+    start(u"unknown"_s);
+    QTRY_VERIFY(settled());
+    QCOMPARE(f->view.log.mid(f->view.log.size() - 3),
+             (QStringList{u"progress closed"_s, u"warn: "_s + ResearchTexts::resultPageFailed,
+                          u"start shown"_s}));
+    QCOMPARE(f->lists.grid().lineCount(), 0);
+    QVERIFY(f->subSource.asked.isEmpty());
+    QVERIFY(!f->engine.state().mainPagePending);
+}
+
+void TestResearchEngine::failedSubPages_data()
+{
+    QTest::addColumn<bool>("autoSkip");
+    QTest::addColumn<QList<bool>>("answers");
+    QTest::addColumn<QString>("term");
+    QTest::addColumn<QStringList>("asked");
+    QTest::addColumn<QStringList>("boxes");
+    QTest::addColumn<bool>("crawlRunning");
+    QTest::addColumn<int>("gridLines");
+
+    const QString question = u"asked: "_s + ResearchTexts::subPageFailed;
+    const QString partial = u"tell: Research Action Finished But Some Results Not Found.\n\r\n\r "
+                            u"Current results found: %1\n\r\n\r Sub-pages for research term: "
+                            u"%2\n\r\n\r Sub-results not found: 1\n\rYow may use currently "
+                            u"found terms or restart the research"_s;
+    const QStringList all{subAddress(0), u"http://sub.test/missing"_s, subAddress(2)};
+    QTest::newRow("AutoSkip") << true << QList<bool>{} << u"with failure"_s << all
+                              << QStringList{partial.arg(4).arg(3)} << true << 3;
+    QTest::newRow("asked, Yes") << false << QList<bool>{true} << u"with failure"_s << all
+                                << QStringList{question, partial.arg(4).arg(3)} << true << 3;
+    QTest::newRow("asked, No")
+        << false << QList<bool>{false} << u"with failure"_s << all.mid(0, 2)
+        << QStringList{question,
+                       u"tell: Download Action Canceled But Some Results Found.\n\r\n\r Current "
+                       u"results found: 3\n\r\n\r Sub-pages for research term processed: "
+                       u"2\n\r\n\r Sub-pages not found: 1\n\r\n\rHowever, you may use only "
+                       u"these currently found terms or restart the research"_s}
+        << false << 2;
+    QTest::newRow("link without address") << true << QList<bool>{} << u"empty address"_s
+                                          << QStringList{u"about:no-address"_s, subAddress(1)}
+                                          << QStringList{partial.arg(2).arg(2)} << true << 2;
+}
+
+void TestResearchEngine::failedSubPages()
+{
+    QFETCH(bool, autoSkip);
+    QFETCH(QList<bool>, answers);
+    QFETCH(QString, term);
+    QFETCH(QStringList, asked);
+    QFETCH(QStringList, boxes);
+    QFETCH(bool, crawlRunning);
+    QFETCH(int, gridLines);
+    f->engine.setAutoSkip(autoSkip);
+    f->view.answers = answers;
+    start(term);
+    QTRY_VERIFY(settled() && !f->view.progressOpen && !f->view.boxes().isEmpty() &&
+                f->view.boxes().last().startsWith(u"tell: "_s));
+    QTRY_VERIFY(settled());
+    QCOMPARE(f->subSource.asked, asked);
+    QCOMPARE(f->view.boxes(), boxes);
+    QCOMPARE(f->engine.state().subPageErrors, 1);
+    QCOMPARE(f->engine.state().crawlRunning, crawlRunning);
+    QVERIFY(!f->engine.state().readSubPage);
+    // Whatever was gathered went through the finishing sequence.
+    QCOMPARE(f->lists.grid().lineCount(), gridLines);
+}
+
+void TestResearchEngine::resetAtEachMoment_data()
+{
+    QTest::addColumn<QString>("moment");
+    QTest::addColumn<int>("gridLines");
+    QTest::newRow("during the result page") << u"result page"_s << 0;
+    QTest::newRow("between sub-pages") << u"sub-pages"_s << 3;
+    QTest::newRow("while idle") << u"idle"_s << 5;
+}
+
+void TestResearchEngine::resetAtEachMoment()
+{
+    QFETCH(QString, moment);
+    QFETCH(int, gridLines);
+    if (moment == u"result page"_s) {
+        f->resultSource.held.insert(resultAddress(u"red car"_s));
+        start(u"red car"_s);
+        QCOMPARE(f->resultSource.asked.size(), 1);
+    } else if (moment == u"sub-pages"_s) {
+        f->subSource.held.insert(subAddress(1));
+        start(u"red car"_s);
+        QTRY_COMPARE(f->subSource.asked.size(), 2);
+    } else {
+        start(u"red car"_s);
+        QTRY_VERIFY(settled());
+    }
+    f->resultSource.held.clear();
+    f->subSource.held.clear();
+    f->view.log.clear();
+
+    f->engine.reset();
+    QCOMPARE(f->view.log, (QStringList{u"progress closed"_s, u"start shown"_s}));
+    QCOMPARE(f->resultSource.asked.last(), blank);
+    QCOMPARE(f->subSource.asked.last(), blank);
+    QCOMPARE(f->lists.grid().lineCount(), gridLines);
+    QVERIFY(!f->engine.state().mainPagePending);
+    // The blank pages that follow start nothing and show nothing.
+    const qsizetype resultAsked = f->resultSource.asked.size();
+    const qsizetype subAsked = f->subSource.asked.size();
+    QTRY_VERIFY(settled());
+    QCOMPARE(f->resultSource.asked.size(), resultAsked);
+    QCOMPARE(f->subSource.asked.size(), subAsked);
+    QCOMPARE(f->view.log.size(), 2);
+
+    // The next research asks for its result page twice, then crawls as usual.
+    f->resultSource.asked.clear();
+    f->subSource.asked.clear();
+    f->view.log.clear();
+    start(u"red car"_s);
+    QTRY_VERIFY(settled() && !f->view.progressOpen);
+    QCOMPARE(f->resultSource.asked, QStringList(2, resultAddress(u"red car"_s)));
+    QCOMPARE(f->subSource.asked,
+             (QStringList{QString(), subAddress(0), subAddress(1), subAddress(2)}));
+    QCOMPARE(f->view.boxes(), QStringList{finished3});
+    QCOMPARE(f->lists.grid().lineCount(), 5);
+}
+
+void TestResearchEngine::invalidWeightLeavesGridUnsorted()
+{
+    f->resultSource.pages[resultAddress(u"lots"_s)] =
+        page({u"Count"_s, u"12"_s, u"a"_s, u"lots"_s, u"b"_s, u"90"_s, u"c"_s});
+    f->lists.sorted().setLines({u"1=from before"_s});
+    start(u"lots"_s);
+    QTRY_VERIFY(settled());
+    // Merged, but a line without a valid weight keeps the grid in its order.
+    QCOMPARE(f->lists.grid().lines(), (QStringList{u"12=a"_s, u"lots=b"_s, u"90=c"_s}));
+    QCOMPARE(f->lists.sorted().lineCount(), 0);
+    QCOMPARE(f->view.boxes(),
+             QStringList{u"tell: RESEARCH ACTION FINISHED.\n\r Results found: 3\n\r\n\r "
+                         u"Sub-results downloaded: 0"_s});
+    QVERIFY(httpOnly(f->subSource.asked).isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestResearchEngine)
+#include "tst_researchengine.moc"

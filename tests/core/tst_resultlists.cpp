@@ -1,0 +1,125 @@
+// The texts the result lists give the windows to show, save and copy, and how
+// their long operations move the work bar.
+#include "core/results/ClipboardText.h"
+#include "core/results/Progress.h"
+#include "core/results/ResultLists.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+class RecordingBar : public WorkBar
+{
+public:
+    QStringList log;
+    void setProgressMaximum(int maximum) override { log.append(u"max %1"_s.arg(maximum)); }
+    void setProgressPosition(int position) override { log.append(u"at %1"_s.arg(position)); }
+    void setBarShown(bool shown) override { log.append(shown ? u"shown"_s : u"hidden"_s); }
+    void redraw() override { log.append(u"redraw"_s); }
+};
+} // namespace
+
+class TestResultLists : public QObject
+{
+    Q_OBJECT
+private slots:
+    void textsFromTheGrid_data();
+    void textsFromTheGrid();
+    void clipboardText_data();
+    void clipboardText();
+    void finishMovesTheBar();
+    void loadedLinesBecomeTheLists();
+};
+
+void TestResultLists::textsFromTheGrid_data()
+{
+    QTest::addColumn<QStringList>("grid");
+    QTest::addColumn<QStringList>("wordsOnly");
+    QTest::addColumn<QStringList>("phrases");
+    QTest::addColumn<QStringList>("rows"); // weight|phrase
+    QTest::newRow("empty grid: its blank row")
+        << QStringList{} << QStringList{u"Keyword (phrase)"_s, QString()} << QStringList{}
+        << QStringList{u"|"_s};
+    QTest::newRow("lines") << QStringList{u"9=a"_s, u"5=b=c"_s, u"=d"_s}
+                           << QStringList{u"Keyword (phrase)"_s, u"a"_s, u"b=c"_s, u"d"_s}
+                           << QStringList{u"a"_s, u"b=c"_s, u"d"_s}
+                           << QStringList{u"9|a"_s, u"5|b=c"_s, u"|d"_s};
+}
+
+void TestResultLists::textsFromTheGrid()
+{
+    QFETCH(QStringList, grid);
+    QFETCH(QStringList, wordsOnly);
+    QFETCH(QStringList, phrases);
+    QFETCH(QStringList, rows);
+    ResultLists lists;
+    lists.grid().setLines(grid);
+    QCOMPARE(lists.wordsOnly(), wordsOnly);
+    QCOMPARE(lists.words().lines(), wordsOnly);
+    QCOMPARE(lists.gridPhrases(), phrases);
+    QStringList cells;
+    for (const auto& [weight, phrase] : lists.gridRows())
+        cells.append(weight + u'|' + phrase);
+    QCOMPARE(cells, rows);
+}
+
+void TestResultLists::clipboardText_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<bool>("copied");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("no lines") << QStringList{} << false << QString();
+    QTest::newRow("one empty line") << QStringList{QString()} << false << QString();
+    QTest::newRow("one line") << QStringList{u"9=a"_s} << true << u"9=a"_s;
+    QTest::newRow("CR LF between, none after")
+        << QStringList{u"9=a"_s, QString(), u"5=b"_s} << true << u"9=a\r\n\r\n5=b"_s;
+}
+
+void TestResultLists::clipboardText()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(bool, copied);
+    QFETCH(QString, text);
+    const std::optional<QString> got = ClipboardText::of(lines);
+    QCOMPARE(got.has_value(), copied);
+    if (copied)
+        QCOMPARE(*got, text);
+}
+
+void TestResultLists::finishMovesTheBar()
+{
+    ResultLists lists;
+    RecordingBar bar;
+    lists.setWorkBar(&bar);
+    lists.phrases().setPhrases({u"a"_s, u"b"_s, u"A"_s});
+    lists.weights().setLines({u"1"_s, u"5"_s, u"9"_s});
+    QVERIFY(lists.finish());
+    QCOMPARE(lists.grid().lines(), (QStringList{u"5=b"_s, u"1=a"_s}));
+    QCOMPARE(lists.sorted().lines(), lists.grid().lines());
+    // The merge's range is the weight list; merge, then sort, each shows the bar
+    // and draws the window around its work.
+    QCOMPARE(bar.log.first(), u"max 3"_s);
+    QStringList shown;
+    for (const QString& entry : bar.log) {
+        if (!entry.startsWith(u"max"_s) && !entry.startsWith(u"at"_s))
+            shown.append(entry);
+    }
+    QCOMPARE(shown, (QStringList{u"shown"_s, u"redraw"_s, u"hidden"_s, u"redraw"_s, u"shown"_s,
+                                 u"redraw"_s, u"hidden"_s, u"redraw"_s}));
+}
+
+void TestResultLists::loadedLinesBecomeTheLists()
+{
+    ResultLists lists;
+    lists.takeLoaded({u"5=b"_s, u"9=a"_s, u"many=c"_s});
+    QCOMPARE(lists.phrases().phrases(), (QStringList{u"b"_s, u"a"_s, u"c"_s}));
+    QCOMPARE(lists.weights().lines(), (QStringList{u"5"_s, u"9"_s, u"many"_s}));
+    QVERIFY(lists.phrases().isChecked(0) && lists.phrases().isChecked(2));
+    // A weight that is no number leaves the loaded order as it was.
+    QCOMPARE(lists.grid().lines(), (QStringList{u"5=b"_s, u"9=a"_s, u"many=c"_s}));
+}
+
+QTEST_GUILESS_MAIN(TestResultLists)
+#include "tst_resultlists.moc"

@@ -1,0 +1,159 @@
+// The options and history files read from and written to a folder, without windows.
+#include "core/settings/SettingsFiles.h"
+#include "support/TestFiles.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+// Stands for a file that is not there at all.
+const QByteArray missing = QByteArrayLiteral("<no file>");
+// Stands for a name taken by a folder: there, but not readable as a file.
+const QByteArray folder = QByteArrayLiteral("<a folder>");
+
+void place(const QDir& dir, const char* name, const QByteArray& bytes)
+{
+    const QString path = dir.filePath(QString::fromLatin1(name));
+    if (bytes == folder)
+        QVERIFY(dir.mkdir(QString::fromLatin1(name)));
+    else if (bytes != missing)
+        QVERIFY(TestFiles::write(path, bytes));
+}
+} // namespace
+
+class TestSettingsFiles : public QObject
+{
+    Q_OBJECT
+private slots:
+    void load_data();
+    void load();
+    void save_data();
+    void save();
+};
+
+void TestSettingsFiles::load_data()
+{
+    QTest::addColumn<QByteArray>("options");
+    QTest::addColumn<QByteArray>("history");
+    QTest::addColumn<bool>("autoSkip");
+    QTest::addColumn<bool>("showHints");
+    QTest::addColumn<int>("bandwidth"); // -100: none read
+    QTest::addColumn<QStringList>("terms");
+
+    const int none = -100;
+    QTest::newRow("first start: no files")
+        << missing << missing << true << true << none << QStringList{};
+    QTest::newRow("files that are folders")
+        << folder << folder << true << true << none << QStringList{};
+    QTest::newRow("empty files") << QByteArray() << QByteArray() << true << true << none
+                                 << QStringList{};
+    QTest::newRow("all three set") << QByteArray("manuSkip\r\nfalse\r\n2\r\n") << missing << false
+                                   << false << 2 << QStringList{};
+    QTest::newRow("LF line ends, no last one")
+        << QByteArray("manuSkip\nfalse\n3") << missing << false << false << 3 << QStringList{};
+    QTest::newRow("only the first line")
+        << QByteArray("manuSkip") << missing << false << true << none << QStringList{};
+    QTest::newRow("exact words only") << QByteArray("ManuSkip\r\nFALSE\r\n1\r\n") << missing << true
+                                      << true << 1 << QStringList{};
+    QTest::newRow("a blank after the word") << QByteArray("manuSkip \r\nfalse \r\n") << missing
+                                            << true << true << none << QStringList{};
+    QTest::newRow("a lone CR stays in its line") << QByteArray("manuSkip\r\r\nfalse\r\n") << missing
+                                                 << true << false << none << QStringList{};
+    QTest::newRow("bandwidth out of range")
+        << QByteArray("autoSkip\r\ntrue\r\n7\r\n") << missing << true << true << 7 << QStringList{};
+    QTest::newRow("signed bandwidth") << QByteArray("autoSkip\r\ntrue\r\n-1\r\n") << missing << true
+                                      << true << -1 << QStringList{};
+    QTest::newRow("bandwidth not a number") << QByteArray("autoSkip\r\ntrue\r\n 2\r\n") << missing
+                                            << true << true << none << QStringList{};
+    QTest::newRow("lines after the third ignored")
+        << QByteArray("manuSkip\r\ntrue\r\n0\r\nfalse\r\n") << missing << false << true << 0
+        << QStringList{};
+    QTest::newRow("history, repeats and an empty line")
+        << missing << QByteArray("red car\r\n\r\nred car\r\n") << true << true << none
+        << QStringList{u"red car"_s, QString(), u"red car"_s};
+    QTest::newRow("history, every line end")
+        << missing << QByteArray("a\rb\nc\r\nd") << true << true << none
+        << QStringList{u"a"_s, u"b"_s, u"c"_s, u"d"_s};
+    QTest::newRow("history ends at a NUL") << missing << QByteArray("a\r\nb\0c\r\n", 8) << true
+                                           << true << none << QStringList{u"a"_s, u"b"_s};
+    QTest::newRow("history in UTF-8") << missing << QByteArray("caf\xc3\xa9\r\n") << true << true
+                                      << none << QStringList{u"café"_s};
+}
+
+void TestSettingsFiles::load()
+{
+    QFETCH(QByteArray, options);
+    QFETCH(QByteArray, history);
+    QFETCH(bool, autoSkip);
+    QFETCH(bool, showHints);
+    QFETCH(int, bandwidth);
+    QFETCH(QStringList, terms);
+    QTemporaryDir dir;
+    place(QDir(dir.path()), Settings::optionsFileName, options);
+    place(QDir(dir.path()), Settings::historyFileName, history);
+
+    const Settings::Stored stored = Settings::load(dir.path());
+    QCOMPARE(stored.options.autoSkip, autoSkip);
+    QCOMPARE(stored.options.showHints, showHints);
+    QCOMPARE(stored.options.bandwidthIndex.value_or(-100), bandwidth);
+    QCOMPARE(stored.history, terms);
+}
+
+void TestSettingsFiles::save_data()
+{
+    QTest::addColumn<QStringList>("history");
+    QTest::addColumn<QByteArray>("blocked"); // the file a folder stands in the way of
+    QTest::addColumn<QByteArray>("optionsBytes");
+    QTest::addColumn<QByteArray>("historyBytes");
+
+    const QByteArray options("autoSkip\r\nfalse\r\n-1\r\n");
+    QTest::newRow("both written") << QStringList{u"red car"_s, QString(), u"red car"_s}
+                                  << QByteArray() << options
+                                  << QByteArray("red car\r\n\r\nred car\r\n");
+    QTest::newRow("empty history: zero bytes")
+        << QStringList{} << QByteArray() << options << QByteArray();
+    QTest::newRow("options fail, history still written")
+        << QStringList{u"a"_s} << QByteArray(Settings::optionsFileName) << missing
+        << QByteArray("a\r\n");
+    QTest::newRow("history fails, options still written")
+        << QStringList{u"a"_s} << QByteArray(Settings::historyFileName) << options << missing;
+}
+
+void TestSettingsFiles::save()
+{
+    QFETCH(QStringList, history);
+    QFETCH(QByteArray, blocked);
+    QFETCH(QByteArray, optionsBytes);
+    QFETCH(QByteArray, historyBytes);
+    QTemporaryDir dir;
+    const QDir folderDir(dir.path());
+    if (!blocked.isEmpty())
+        QVERIFY(folderDir.mkdir(QString::fromLatin1(blocked)));
+
+    const QStringList failures =
+        Settings::save(dir.path(), Settings::optionLines(true, false, -1), history);
+
+    const auto bytes = [&](const char* name) {
+        const QString path = folderDir.filePath(QString::fromLatin1(name));
+        return QFileInfo(path).isFile() ? TestFiles::read(path) : missing;
+    };
+    QCOMPARE(bytes(Settings::optionsFileName), optionsBytes);
+    QCOMPARE(bytes(Settings::historyFileName), historyBytes);
+    if (blocked.isEmpty()) {
+        QVERIFY(failures.isEmpty());
+    } else {
+        // Which file, and the system's reason.
+        QCOMPARE(failures.size(), 1);
+        const QString path =
+            QDir::toNativeSeparators(folderDir.filePath(QString::fromLatin1(blocked)));
+        QVERIFY2(failures.first().startsWith(path + u": "_s), qPrintable(failures.first()));
+        QVERIFY(failures.first().size() > path.size() + 2);
+    }
+}
+
+QTEST_GUILESS_MAIN(TestSettingsFiles)
+#include "tst_settingsfiles.moc"
