@@ -1,5 +1,6 @@
 #include "HttpDaemon.h"
 
+#include "ConnectionWatch.h"
 #include "ServerLimits.h"
 
 #include <microhttpd.h>
@@ -11,57 +12,38 @@
 #include <string_view>
 #include <sys/resource.h>
 #include <sys/socket.h>
-#include <unordered_set>
 
 namespace
 {
 
-using Clock = std::chrono::steady_clock;
-
-// What the server knows of one open connection.
-struct Connection {
-    int fd = -1;
-    // Since when it has owed a whole request head.
-    Clock::time_point headSince;
-    bool headDone = false;
-    bool cut = false;
-    // The request line's address exactly as sent.
-    std::string target;
-};
-
-// libmicrohttpd closes a connection that stays silent; one that trickles its head
-// a byte at a time would stay forever. This closes it once its head is late.
+// The glue between libmicrohttpd's callbacks, the watch and the answering.
 class Server
 {
 public:
     Server(const HttpDaemon::Answer& answer, HttpDaemon::Times times)
-        : m_answer(answer), m_headLimit(std::chrono::seconds(times.headSeconds))
+        : m_answer(answer), m_watch(std::chrono::seconds(times.headSeconds))
     {
     }
+
+    ConnectionWatch& watch() { return m_watch; }
 
     static void notify(void* self, MHD_Connection* connection, void** context,
                        MHD_ConnectionNotificationCode code)
     {
-        auto* server = static_cast<Server*>(self);
+        ConnectionWatch& watch = static_cast<Server*>(self)->m_watch;
         if (code == MHD_CONNECTION_NOTIFY_STARTED) {
-            auto* tracked = new Connection;
             const MHD_ConnectionInfo* info =
                 MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
-            tracked->fd = info ? info->connect_fd : -1;
-            tracked->headSince = Clock::now();
-            server->m_open.insert(tracked);
-            *context = tracked;
-        } else {
-            auto* tracked = static_cast<Connection*>(*context);
-            server->m_open.erase(tracked);
-            delete tracked;
+            *context = watch.opened(info ? info->connect_fd : -1);
+        } else if (*context) {
+            watch.closed(static_cast<ConnectionWatch::Connection*>(*context));
             *context = nullptr;
         }
     }
 
     static void* uriSeen(void*, const char* uri, MHD_Connection* connection)
     {
-        if (Connection* tracked = trackedOf(connection))
+        if (ConnectionWatch::Connection* tracked = trackedOf(connection))
             tracked->target = uri;
         return nullptr;
     }
@@ -83,51 +65,26 @@ public:
             return static_cast<Server*>(self)->reply(connection, url, method, version);
         }
         *requestContext = &seen;
-        if (Connection* tracked = trackedOf(connection))
-            tracked->headDone = true;
+        if (ConnectionWatch::Connection* tracked = trackedOf(connection))
+            static_cast<Server*>(self)->m_watch.headDone(tracked);
         if (!hasBody(connection))
             return MHD_YES;
         return static_cast<Server*>(self)->reply(connection, url, method, version);
     }
 
-    static void completed(void*, MHD_Connection* connection, void**, MHD_RequestTerminationCode)
+    static void completed(void* self, MHD_Connection* connection, void**,
+                          MHD_RequestTerminationCode)
     {
-        if (Connection* tracked = trackedOf(connection)) {
-            tracked->headDone = false;
-            tracked->headSince = Clock::now();
-            tracked->target.clear();
-        }
-    }
-
-    // Cuts the connections whose head is late; returns how long until the next
-    // one will be, in milliseconds, or -1 if none owes a head.
-    int cutLateHeads()
-    {
-        const Clock::time_point now = Clock::now();
-        Clock::duration next = Clock::duration::max();
-        for (Connection* tracked : m_open) {
-            if (tracked->headDone || tracked->cut)
-                continue;
-            const Clock::duration left = tracked->headSince + m_headLimit - now;
-            if (left <= Clock::duration::zero()) {
-                // The poller sees the end of the stream and closes the connection.
-                shutdown(tracked->fd, SHUT_RDWR);
-                tracked->cut = true;
-            } else {
-                next = std::min(next, left);
-            }
-        }
-        if (next == Clock::duration::max())
-            return -1;
-        return int(std::chrono::ceil<std::chrono::milliseconds>(next).count());
+        if (ConnectionWatch::Connection* tracked = trackedOf(connection))
+            static_cast<Server*>(self)->m_watch.requestDone(tracked);
     }
 
 private:
-    static Connection* trackedOf(MHD_Connection* connection)
+    static ConnectionWatch::Connection* trackedOf(MHD_Connection* connection)
     {
         const MHD_ConnectionInfo* info =
             MHD_get_connection_info(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
-        return info ? static_cast<Connection*>(info->socket_context) : nullptr;
+        return info ? static_cast<ConnectionWatch::Connection*>(info->socket_context) : nullptr;
     }
 
     static MHD_Result header(void* request, MHD_ValueKind, const char* name, const char* value)
@@ -150,7 +107,7 @@ private:
                      const char* version)
     {
         HttpRequest request;
-        const Connection* tracked = trackedOf(connection);
+        const ConnectionWatch::Connection* tracked = trackedOf(connection);
         request.method = method;
         request.target = tracked && !tracked->target.empty() ? tracked->target : url;
         request.version = version;
@@ -173,8 +130,7 @@ private:
     }
 
     const HttpDaemon::Answer& m_answer;
-    const Clock::duration m_headLimit;
-    std::unordered_set<Connection*> m_open;
+    ConnectionWatch m_watch;
 };
 
 // Room for every connection the server may hold, if the soft limit is lower.
@@ -188,6 +144,22 @@ void allowEnoughFiles()
         return;
     files.rlim_cur = std::min(wanted, files.rlim_max);
     setrlimit(RLIMIT_NOFILE, &files);
+}
+
+// Takes the waiting connections, a bounded batch at a time so that those already
+// open are served in between.
+void acceptSome(MHD_Daemon* daemon, int listenFd, std::size_t room)
+{
+    for (std::size_t taken = 0; taken < std::min<std::size_t>(room, 64); ++taken) {
+        sockaddr_storage address{};
+        socklen_t length = sizeof address;
+        const int fd = accept4(listenFd, reinterpret_cast<sockaddr*>(&address), &length,
+                               SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd < 0)
+            return;
+        // Closes the socket itself if it cannot take it.
+        MHD_add_connection(daemon, fd, reinterpret_cast<sockaddr*>(&address), length);
+    }
 }
 
 int earliest(int a, int b)
@@ -206,30 +178,44 @@ bool HttpDaemon::serve(int listenFd, const Answer& answer, Times times, int stop
 {
     allowEnoughFiles();
     Server server(answer, times);
+    // The connections are accepted here, not by libmicrohttpd: it takes at most
+    // ten per round however many wait, so under a flood of connections the listen
+    // queue grew and everyone else waited behind it.
     MHD_Daemon* daemon = MHD_start_daemon(
-        MHD_USE_EPOLL, 0, nullptr, nullptr, &Server::access, &server, MHD_OPTION_LISTEN_SOCKET,
-        listenFd, MHD_OPTION_CONNECTION_LIMIT, ServerLimits::connections,
-        MHD_OPTION_CONNECTION_MEMORY_LIMIT, ServerLimits::connectionMemory,
-        MHD_OPTION_CONNECTION_TIMEOUT, times.idleSeconds, MHD_OPTION_NOTIFY_CONNECTION,
-        &Server::notify, &server, MHD_OPTION_URI_LOG_CALLBACK, &Server::uriSeen, &server,
-        MHD_OPTION_NOTIFY_COMPLETED, &Server::completed, &server, MHD_OPTION_END);
+        MHD_USE_EPOLL | MHD_USE_NO_LISTEN_SOCKET, 0, nullptr, nullptr, &Server::access, &server,
+        MHD_OPTION_CONNECTION_LIMIT, ServerLimits::connections, MHD_OPTION_CONNECTION_MEMORY_LIMIT,
+        ServerLimits::connectionMemory, MHD_OPTION_CONNECTION_TIMEOUT, times.idleSeconds,
+        MHD_OPTION_NOTIFY_CONNECTION, &Server::notify, &server, MHD_OPTION_URI_LOG_CALLBACK,
+        &Server::uriSeen, &server, MHD_OPTION_NOTIFY_COMPLETED, &Server::completed, &server,
+        MHD_OPTION_END);
     if (!daemon) {
         *error = "the HTTP server did not start";
         return false;
     }
     const MHD_DaemonInfo* epoll = MHD_get_daemon_info(daemon, MHD_DAEMON_INFO_EPOLL_FD);
-    pollfd watched[2] = {{epoll->epoll_fd, POLLIN, 0}, {stopFd, POLLIN, 0}};
+    ConnectionWatch& watch = server.watch();
+    pollfd watched[4] = {{epoll->epoll_fd, POLLIN, 0},
+                         {watch.hangupFd(), POLLIN, 0},
+                         {listenFd, POLLIN, 0},
+                         {stopFd, POLLIN, 0}};
     for (;;) {
         MHD_UNSIGNED_LONG_LONG mhdWait = 0;
         const int mhdTimeout = MHD_get_timeout(daemon, &mhdWait) == MHD_YES
                                    ? int(std::min<MHD_UNSIGNED_LONG_LONG>(mhdWait, 60000))
                                    : -1;
-        const int timeout = earliest(mhdTimeout, server.cutLateHeads());
-        if (poll(watched, 2, timeout) < 0 && errno != EINTR)
+        const int timeout = earliest(mhdTimeout, watch.cutLate());
+        // At the limit new connections wait in the listen queue.
+        watched[2].events = watch.count() < ServerLimits::connections ? POLLIN : 0;
+        if (poll(watched, 4, timeout) < 0 && errno != EINTR)
             break;
-        if (watched[1].revents)
+        if (watched[3].revents)
             break;
+        if (watched[2].revents)
+            acceptSome(daemon, listenFd, ServerLimits::connections - watch.count());
+        // Whatever a client sent before it closed is read and answered first.
         MHD_run(daemon);
+        if (watched[1].revents)
+            watch.collectHangups();
     }
     MHD_stop_daemon(daemon);
     return true;

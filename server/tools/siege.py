@@ -124,6 +124,32 @@ def trickle(port, connections, gap, seconds):
     return latencies, closed_after
 
 
+def hold(port, connections, size):
+    """Connections each sending a head of size bytes that never ends, then
+    waiting: the most memory clients can make the server keep at once."""
+    head = ("GET %s HTTP/1.1\r\nX-Held: " % PATH).encode() + b"h" * size
+    held = []
+    for _ in range(connections):
+        try:
+            s = socket.create_connection(("127.0.0.1", port))
+            s.setblocking(False)
+            s.send(head)
+            held.append(s)
+        except OSError:
+            pass
+    time.sleep(2)
+    alive = 0
+    for s in held:
+        try:
+            alive += s.recv(1) != b""
+        except BlockingIOError:
+            alive += 1
+        except OSError:
+            pass
+        s.close()
+    return alive
+
+
 def crowd(port, clients, requests):
     """clients threads each making requests one after another on new connections."""
     empty = failed = 0
@@ -172,6 +198,11 @@ def main():
     print("endless request line, 200 connections, %d s: %d MB sent, %d closed by the server; "
           "VmHWM %d MB, VmRSS after %d MB"
           % (seconds, sent >> 20, closed, memory(pid, "VmHWM"), memory(pid, "VmRSS")))
+
+    for size in (30000, 39000):
+        alive = hold(port, 1000, size)
+        print("1000 connections each holding %d bytes of an unfinished head: %d held; "
+              "VmHWM %d MB" % (size, alive, memory(pid, "VmHWM")))
 
     latencies, closed_after = trickle(port, 256, 3.0, 14)
     latencies.sort()

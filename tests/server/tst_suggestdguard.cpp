@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <memory>
+#include <sys/socket.h>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -33,6 +34,7 @@ private slots:
     void connectionsClosed_data();
     void connectionsClosed();
     void othersAnsweredBesideSlowConnections();
+    void goneClientsFreeTheirPlaces();
     void headLimits_data();
     void headLimits();
     void memoryStaysBoundedUnderFloods();
@@ -41,6 +43,7 @@ private slots:
     void rangeIgnored();
     void termBytesCleaned_data();
     void termBytesCleaned();
+    void pipelinedAnsweredInOrder_data();
     void pipelinedAnsweredInOrder();
     void manyConnectsAtOnce();
     void secondServerOnSamePort();
@@ -126,6 +129,27 @@ void TestSuggestdGuard::othersAnsweredBesideSlowConnections()
     QVERIFY(waits.last() < 2000);
     for (auto& socket : slow)
         QCOMPARE(socket->state(), QAbstractSocket::ConnectedState);
+}
+
+void TestSuggestdGuard::goneClientsFreeTheirPlaces()
+{
+    // More clients than the server takes at once each send part of a head and
+    // leave. Held until they timed out, they would keep the next client waiting
+    // for the idle timeout, here 30 s.
+    SuggestdProcess server;
+    QVERIFY(server.start({u"--head-timeout"_s, u"30"_s, u"--idle-timeout"_s, u"30"_s}));
+    for (int i = 0; i < 1100; ++i) {
+        QTcpSocket socket;
+        socket.connectToHost(u"127.0.0.1"_s, server.port());
+        QVERIFY(socket.waitForConnected(5000));
+        socket.write("GET " + path + "?term=car HTTP/1.1\r\nX-Gone: ");
+        QVERIFY(socket.waitForBytesWritten(5000));
+    }
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(statusesOf(server.exchange(request("car", "Connection: close\r\n"))), QList<int>{200});
+    qInfo("answered after %lld ms", clock.elapsed());
+    QVERIFY(clock.elapsed() < 10000);
 }
 
 void TestSuggestdGuard::headLimits_data()
@@ -269,13 +293,31 @@ void TestSuggestdGuard::termBytesCleaned()
     QVERIFY(QString::fromUtf8(replies[0].body).toUtf8() == replies[0].body);
 }
 
+void TestSuggestdGuard::pipelinedAnsweredInOrder_data()
+{
+    QTest::addColumn<bool>("halfClose");
+    QTest::newRow("kept open") << false;
+    QTest::newRow("client closes its side after sending") << true;
+}
+
 void TestSuggestdGuard::pipelinedAnsweredInOrder()
 {
+    QFETCH(bool, halfClose);
     SuggestdProcess server;
     QVERIFY(server.start());
-    const QByteArray sent = request("car") + "GET /nowhere HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n" +
-                            request("boat") + request("garden", "Connection: close\r\n");
-    const QList<HttpReply> replies = splitReplies(server.exchange(sent));
+    QTcpSocket socket;
+    socket.connectToHost(u"127.0.0.1"_s, server.port());
+    QVERIFY(socket.waitForConnected(5000));
+    socket.write(request("car") + "GET /nowhere HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n" +
+                 request("boat") + request("garden", halfClose ? "" : "Connection: close\r\n"));
+    QVERIFY(socket.waitForBytesWritten(5000));
+    if (halfClose)
+        ::shutdown(int(socket.socketDescriptor()), SHUT_WR);
+    QByteArray received;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (received += socket.readAll(), socket.state() == QAbstractSocket::UnconnectedState), 10000);
+    received += socket.readAll();
+    const QList<HttpReply> replies = splitReplies(received);
     QCOMPARE(replies.size(), 4);
     QCOMPARE(replies[0].status, 200);
     QVERIFY(replies[0].body.contains("<b>car</b>"));
