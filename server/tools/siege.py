@@ -48,6 +48,30 @@ def probe(port):
     return time.monotonic() - began, len(reply)
 
 
+class Prober(threading.Thread):
+    """Asks for a page every 100 ms beside a trial and keeps how long each took."""
+
+    def __init__(self, port):
+        super().__init__()
+        self.port = port
+        self.waits = []
+        self.done = threading.Event()
+
+    def run(self):
+        while not self.done.wait(0.1):
+            try:
+                self.waits.append(probe(self.port)[0])
+            except OSError:
+                self.waits.append(float("inf"))
+
+    def stop(self):
+        self.done.set()
+        self.join()
+        waits = sorted(self.waits) or [0.0]
+        return "probes beside it: %d, median %.1f ms, slowest %.1f ms" % (
+            len(self.waits), waits[len(waits) // 2] * 1000, waits[-1] * 1000)
+
+
 def flood(port, connections, seconds, opening, filler):
     """Many connections sending an endless head as fast as the server takes it;
     each one the server closes is opened again."""
@@ -188,21 +212,27 @@ def main():
     seconds = 5 if quick else 20
     line = b"X-Flood: " + b"a" * 20 + b"\r\n"
     for connections in (50, 500, 950):
+        prober = Prober(port)
+        prober.start()
         sent, closed, refused = flood(port, connections, seconds,
                                       ("GET %s HTTP/1.1\r\n" % PATH).encode(), line)
         print("header flood, %d connections, %d s: %d MB sent, %d closed by the server, "
-              "%d refused; VmHWM %d MB, VmRSS after %d MB"
+              "%d refused; VmHWM %d MB, VmRSS after %d MB; %s"
               % (connections, seconds, sent >> 20, closed, refused, memory(pid, "VmHWM"),
-                 memory(pid, "VmRSS")))
+                 memory(pid, "VmRSS"), prober.stop()))
+    prober = Prober(port)
+    prober.start()
     sent, closed, refused = flood(port, 200, seconds, b"GET /", b"a")
     print("endless request line, 200 connections, %d s: %d MB sent, %d closed by the server; "
-          "VmHWM %d MB, VmRSS after %d MB"
-          % (seconds, sent >> 20, closed, memory(pid, "VmHWM"), memory(pid, "VmRSS")))
+          "VmHWM %d MB, VmRSS after %d MB; %s"
+          % (seconds, sent >> 20, closed, memory(pid, "VmHWM"), memory(pid, "VmRSS"),
+             prober.stop()))
 
     for size in (30000, 39000):
         alive = hold(port, 1000, size)
         print("1000 connections each holding %d bytes of an unfinished head: %d held; "
               "VmHWM %d MB" % (size, alive, memory(pid, "VmHWM")))
+    time.sleep(2)
 
     latencies, closed_after = trickle(port, 256, 3.0, 14)
     latencies.sort()
