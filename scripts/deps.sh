@@ -3,7 +3,7 @@
 # Usage: scripts/deps.sh [run|test|bench]
 set -euo pipefail
 
-packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev libcpp-httplib-dev
+packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev libmicrohttpd-dev
           libgumbo-dev libchm-dev fonts-dejavu-core fp-utils)
 case "${1:-run}" in
     run) packages+=(xvfb xauth) ;;

@@ -1,5 +1,7 @@
 #include "SuggestionIndex.h"
 
+#include "Utf8Text.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -64,14 +66,16 @@ SuggestionIndex SuggestionIndex::read(std::istream& in, std::size_t* malformed)
             if (error != std::errc() || end != number.data() + number.size())
                 count = -1;
         }
-        const std::string_view phrase = tab == std::string::npos
-                                            ? std::string_view()
-                                            : trim(std::string_view(line).substr(0, tab));
+        // Pages are UTF-8: a phrase's stray bytes never reach one raw.
+        const std::string phrase =
+            tab == std::string::npos
+                ? std::string()
+                : std::string(trim(cleanUtf8(std::string_view(line).substr(0, tab))));
         if (count < 0 || phrase.empty()) {
             ++bad;
             continue;
         }
-        index.m_keywords.push_back({std::string(phrase), fold(phrase), count});
+        index.m_keywords.push_back({phrase, fold(phrase), count});
     }
     std::stable_sort(index.m_keywords.begin(), index.m_keywords.end(),
                      [](const Keyword& a, const Keyword& b) {

@@ -24,7 +24,8 @@ public:
     static constexpr std::string_view path = "/d/searchinventory/suggestion/";
 
     // Reads phrase<TAB>count lines; blank lines and lines starting with '#' are
-    // skipped, and so are malformed ones, which are counted.
+    // skipped, and so are malformed ones, which are counted. Bytes that are not
+    // UTF-8 become U+FFFD and NUL bytes are dropped.
     static SuggestionIndex read(std::istream& in, std::size_t* malformed = nullptr);
 
     std::size_t size() const { return m_keywords.size(); }

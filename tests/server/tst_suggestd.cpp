@@ -151,6 +151,9 @@ void TestSuggestd::commandLine_data()
     QTest::newRow("help") << QStringList{"--help"} << 0 << "--data FILE";
     QTest::newRow("unknown option") << QStringList{"--fast"} << 2 << "unknown option --fast";
     QTest::newRow("bad port") << QStringList{"--port", "99999"} << 2 << "not a port";
+    QTest::newRow("bad time") << QStringList{"--idle-timeout", "0"} << 2
+                              << "not a number of seconds: 0";
+    QTest::newRow("option without value") << QStringList{"--data"} << 2 << "unknown option --data";
     QTest::newRow("missing data") << QStringList{"--data", "/no/such/file.tsv", "--port", "0"} << 1
                                   << "cannot read /no/such/file.tsv";
     QTest::newRow("empty data") << QStringList{"--data", "/dev/null", "--port", "0"} << 1

@@ -1,0 +1,76 @@
+#include "SuggestionSite.h"
+
+#include "RequestTarget.h"
+#include "ServerLimits.h"
+#include "SuggestionIndex.h"
+#include "Utf8Text.h"
+
+#include <string>
+
+namespace
+{
+
+constexpr std::string_view pageType = "text/html; charset=utf-8";
+
+std::size_t requestLineBytes(const HttpRequest& request)
+{
+    return request.method.size() + 1 + request.target.size() + 1 + request.version.size();
+}
+
+HttpResponse closing(HttpResponse response)
+{
+    response.headers.emplace_back("Connection", "close");
+    return response;
+}
+
+} // namespace
+
+SuggestionSite::SuggestionSite(const SuggestionIndex& index, std::size_t related)
+    : m_index(index), m_related(related)
+{
+}
+
+HttpResponse SuggestionSite::errorPage(int status, std::string_view text)
+{
+    HttpResponse response;
+    response.status = status;
+    response.contentType = pageType;
+    response.body = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" +
+                    std::to_string(status) + "</title></head><body><p>" +
+                    SuggestionIndex::escapeHtml(text) + "</p></body></html>\n";
+    return response;
+}
+
+HttpResponse SuggestionSite::respond(const HttpRequest& request) const
+{
+    // A client that sends more than any browser would is not kept.
+    if (requestLineBytes(request) > ServerLimits::requestLineBytes)
+        return closing(errorPage(414, "The request line is too long."));
+    if (request.headBytes > ServerLimits::headBytes ||
+        request.headers.size() > ServerLimits::headerCount)
+        return closing(errorPage(431, "The request head is too large."));
+    if (request.method != "GET" && request.method != "HEAD") {
+        HttpResponse response = errorPage(405, "Only GET is answered here.");
+        response.headers.emplace_back("Allow", "GET, HEAD");
+        return response;
+    }
+    if (RequestTarget::path(request.target) != SuggestionIndex::path)
+        return errorPage(404, "No such page.");
+    return suggestions(request);
+}
+
+HttpResponse SuggestionSite::suggestions(const HttpRequest& request) const
+{
+    const std::optional<std::string> raw = RequestTarget::queryValue(request.target, "term");
+    if (!raw)
+        return errorPage(400, "The request names no term.");
+    if (raw->size() > ServerLimits::termBytes)
+        return errorPage(414, "The term is too long.");
+    const std::string term = cleanUtf8(*raw);
+    if (term.find_first_not_of(" \t\r\n") == std::string::npos)
+        return errorPage(400, "The term is empty.");
+    HttpResponse response;
+    response.contentType = pageType;
+    response.body = SuggestionIndex::page(term, m_index.query(term, m_related));
+    return response;
+}

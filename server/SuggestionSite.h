@@ -1,0 +1,26 @@
+#pragma once
+
+#include "HttpMessage.h"
+
+#include <string_view>
+
+class SuggestionIndex;
+
+// What the server answers to a request whose head has been read: the suggestion
+// pages, and the refusals (sizes, methods, addresses, terms). No sockets, so any
+// request can be tried on it.
+class SuggestionSite
+{
+public:
+    SuggestionSite(const SuggestionIndex& index, std::size_t related);
+
+    HttpResponse respond(const HttpRequest& request) const;
+
+    static HttpResponse errorPage(int status, std::string_view text);
+
+private:
+    HttpResponse suggestions(const HttpRequest& request) const;
+
+    const SuggestionIndex& m_index;
+    std::size_t m_related;
+};
