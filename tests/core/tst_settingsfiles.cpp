@@ -3,6 +3,9 @@
 #include "support/TestFiles.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -33,6 +36,8 @@ private slots:
     void load();
     void save_data();
     void save();
+    void folderBesideTheProgramOrTheUsers();
+    void saveMakesTheFolder();
 };
 
 void TestSettingsFiles::load_data()
@@ -153,6 +158,32 @@ void TestSettingsFiles::save()
         QVERIFY2(failures.first().startsWith(path + u": "_s), qPrintable(failures.first()));
         QVERIFY(failures.first().size() > path.size() + 2);
     }
+}
+
+void TestSettingsFiles::folderBesideTheProgramOrTheUsers()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    const QString users = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    QTemporaryDir dir;
+    // A build or a portable copy keeps its files beside it.
+    QCOMPARE(Settings::folderFor(dir.path()), dir.path());
+    QCOMPARE(Settings::folderFor(dir.filePath(u"gone"_s)), users);
+    // An installed program in a folder it may not write uses the user's folder.
+    QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
+    const QString chosen = Settings::folderFor(dir.path());
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (QFileInfo(dir.path()).isWritable() && chosen == dir.path())
+        QSKIP("this user may write any folder (root); the unprivileged run checks it");
+    QCOMPARE(chosen, users);
+}
+
+void TestSettingsFiles::saveMakesTheFolder()
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(u"config/Orvelle Keyword Pelikard"_s);
+    QVERIFY(Settings::save(folder, Settings::optionLines(true, true, 1), {u"term"_s}).isEmpty());
+    QCOMPARE(Settings::load(folder).history, QStringList{u"term"_s});
+    QCOMPARE(*Settings::load(folder).options.bandwidthIndex, 1);
 }
 
 QTEST_GUILESS_MAIN(TestSettingsFiles)

@@ -1,5 +1,8 @@
 #include "support/GuiTestMain.h"
 #include "support/TestFiles.h"
+#include "core/ProductSettings.h"
+
+#include <QLabel>
 #include "gui/windows/Windows.h"
 #include "core/reports/ReportTexts.h"
 #include "core/results/GridTable.h"
@@ -351,6 +354,10 @@ void TestReports::aboutBox()
     form->findChild<QAction*>("About1")->trigger();
     QCOMPARE(Modal::shownCount(), before + 2);
     QCOMPARE(windows->form6.windowTitle(), QString("About Orvelle Keyword Pelikard"));
+    // The version the product was built as, and the window's icon.
+    QCOMPARE(windows->form6.findChild<QLabel*>("versionLabel")->text(),
+             QStringLiteral("Version ") + QString::fromLatin1(ProductSettings::version));
+    QVERIFY(!form->windowIcon().isNull());
     QVERIFY(!windows->form6.isVisible());
 }
 

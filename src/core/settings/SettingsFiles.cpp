@@ -4,6 +4,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 namespace Settings
 {
@@ -24,10 +26,24 @@ Stored load(const QString& folder)
     return stored;
 }
 
+QString folderFor(const QString& programFolder)
+{
+    const QFileInfo program(programFolder);
+    if (program.isDir() && program.isWritable())
+        return programFolder;
+    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+}
+
 QStringList save(const QString& folder, const QStringList& optionLines, const QStringList& history)
 {
     const QDir dir(folder);
     QStringList failures;
+    // The user's configuration folder may not exist before the first close.
+    if (!dir.exists() && !QDir().mkpath(folder)) {
+        failures.append(QDir::toNativeSeparators(folder) +
+                        QStringLiteral(": the folder could not be created"));
+        return failures;
+    }
     const struct {
         const char* name;
         const QStringList& lines;

@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -45,6 +46,11 @@ TForm1::TForm1(QWidget* parent)
                      QStringLiteral("html"),
                      QStringLiteral("HTML Files (*.htm *.html);;All Files (*.*)")};
     setWindowTitle(productName);
+    Q_INIT_RESOURCE(icons);
+    QIcon icon;
+    icon.addFile(QStringLiteral(":/icons/pelikard-48.png"));
+    icon.addFile(QStringLiteral(":/icons/pelikard-256.png"));
+    setWindowIcon(icon);
     // A small frame with a close box only; the window opens maximized.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);

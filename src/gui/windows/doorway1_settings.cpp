@@ -45,8 +45,9 @@ void TForm1::settingsLoad()
     firstShow = false;
     m_research->setPauseMs(1000);
     if (m_settingsFolder.isEmpty())
-        m_settingsFolder =
-            defaultFolder().isEmpty() ? QCoreApplication::applicationDirPath() : defaultFolder();
+        m_settingsFolder = defaultFolder().isEmpty()
+                               ? Settings::folderFor(QCoreApplication::applicationDirPath())
+                               : defaultFolder();
 
     const Settings::Stored stored = Settings::load(m_settingsFolder);
     // The text viewer's lines were the options file's buffer: they are left empty.

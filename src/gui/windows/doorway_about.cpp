@@ -1,6 +1,7 @@
 #include "gui/windows/doorway_about.h"
 
 #include "core/ProductName.h"
+#include "core/ProductSettings.h"
 #include "gui/widgets/GradientPanel.h"
 
 #include <QFrame>
@@ -61,6 +62,11 @@ TForm6::TForm6()
     ok->setObjectName(QStringLiteral("dxButton1"));
     ok->setAutoDefault(false);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    auto* version =
+        new QLabel(tr("Version %1").arg(QString::fromLatin1(ProductSettings::version)), frame);
+    version->setObjectName(QStringLiteral("versionLabel"));
+    version->setStyleSheet(QStringLiteral("color: #30ff30;"));
+    bar->addWidget(version);
     bar->addStretch(1);
     bar->addWidget(ok);
     inFrame->addLayout(bar);
