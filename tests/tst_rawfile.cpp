@@ -25,26 +25,34 @@ void TestRawFile::split_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QStringList>("lines");
     QTest::newRow("empty") << QByteArray() << QStringList{};
-    QTest::newRow("CR LF") << QByteArray("5=a\r\n7=b\r\n") << QStringList{"5=a", "7=b"};
+    QTest::newRow("CR LF") << QByteArray("5=a\r\n7=b\r\n")
+                           << QStringList{QStringLiteral("5=a"), QStringLiteral("7=b")};
     QTest::newRow("last line without break")
-        << QByteArray("5=a\r\n7=b") << QStringList{"5=a", "7=b"};
-    QTest::newRow("lone LF") << QByteArray("a\nb\n") << QStringList{"a", "b"};
-    QTest::newRow("lone CR") << QByteArray("a\rb\r") << QStringList{"a", "b"};
-    QTest::newRow("mixed") << QByteArray("a\r\rb\n\r\nc") << QStringList{"a", "", "b", "", "c"};
-    QTest::newRow("empty lines kept") << QByteArray("\r\n\r\nx\r\n") << QStringList{"", "", "x"};
-    QTest::newRow("one line break") << QByteArray("\r\n") << QStringList{""};
-    QTest::newRow("NUL ends the text")
-        << QByteArray("a\r\nb\0c\r\nd\r\n", 11) << QStringList{"a", "b"};
+        << QByteArray("5=a\r\n7=b") << QStringList{QStringLiteral("5=a"), QStringLiteral("7=b")};
+    QTest::newRow("lone LF") << QByteArray("a\nb\n")
+                             << QStringList{QStringLiteral("a"), QStringLiteral("b")};
+    QTest::newRow("lone CR") << QByteArray("a\rb\r")
+                             << QStringList{QStringLiteral("a"), QStringLiteral("b")};
+    QTest::newRow("mixed") << QByteArray("a\r\rb\n\r\nc")
+                           << QStringList{QStringLiteral("a"), QStringLiteral(""),
+                                          QStringLiteral("b"), QStringLiteral(""),
+                                          QStringLiteral("c")};
+    QTest::newRow("empty lines kept")
+        << QByteArray("\r\n\r\nx\r\n")
+        << QStringList{QStringLiteral(""), QStringLiteral(""), QStringLiteral("x")};
+    QTest::newRow("one line break") << QByteArray("\r\n") << QStringList{QStringLiteral("")};
+    QTest::newRow("NUL ends the text") << QByteArray("a\r\nb\0c\r\nd\r\n", 11)
+                                       << QStringList{QStringLiteral("a"), QStringLiteral("b")};
     QTest::newRow("NUL first") << QByteArray("\0a", 2) << QStringList{};
     QTest::newRow("UTF-8") << QByteArray("3=gr\xc3\xb6\xc3\x9f"
                                          "e\r\n")
                            << QStringList{QString::fromUtf8("3=größe")};
     QTest::newRow("byte-order mark dropped") << QByteArray("\xef\xbb\xbf"
                                                            "1=a\r\n")
-                                             << QStringList{"1=a"};
+                                             << QStringList{QStringLiteral("1=a")};
     QTest::newRow("U+FEFF starting a later line is kept")
         << QByteArray("06\r\n\r\xef\xbb\xbf\xef\xbb\xbf\0tail", 15)
-        << QStringList{"06", "", QString(2, QChar(0xfeff))};
+        << QStringList{QStringLiteral("06"), QStringLiteral(""), QString(2, QChar(0xfeff))};
     QTest::newRow("invalid UTF-8 replaced")
         << QByteArray("1=caf\xe9\r\n") << QStringList{QString::fromUtf8("1=caf\uFFFD")};
 }
@@ -59,16 +67,17 @@ void TestRawFile::split()
 void TestRawFile::join()
 {
     QCOMPARE(RawFile::join({}), QByteArray());
-    QCOMPARE(RawFile::join({""}), QByteArray("\r\n"));
-    QCOMPARE(RawFile::join({"5=a", "", QString::fromUtf8("=é")}),
+    QCOMPARE(RawFile::join({QStringLiteral("")}), QByteArray("\r\n"));
+    QCOMPARE(RawFile::join({QStringLiteral("5=a"), QStringLiteral(""), QString::fromUtf8("=é")}),
              QByteArray("5=a\r\n\r\n=\xc3\xa9\r\n"));
 }
 
 void TestRawFile::roundTrip()
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath("k.okr");
-    const QStringList lines{"120=red car", "=", "", QString::fromUtf8("7=日本 x=y")};
+    const QString path = dir.filePath(QStringLiteral("k.okr"));
+    const QStringList lines{QStringLiteral("120=red car"), QStringLiteral("="), QStringLiteral(""),
+                            QString::fromUtf8("7=日本 x=y")};
     QString error;
     QVERIFY(RawFile::write(path, lines, &error));
     QFile file(path);
@@ -98,16 +107,17 @@ void TestRawFile::failures()
         QSKIP("root may write any file");
     QTemporaryDir dir;
     const QString path = dir.filePath(target);
-    QFile existing(dir.filePath("readonly.okr"));
+    QFile existing(dir.filePath(QStringLiteral("readonly.okr")));
     QVERIFY(existing.open(QIODevice::WriteOnly));
     existing.write("1=old\r\n");
     existing.close();
     existing.setPermissions(QFile::ReadOwner);
     QString error;
-    QVERIFY(!RawFile::write(path, {"2=new"}, &error));
+    QVERIFY(!RawFile::write(path, {QStringLiteral("2=new")}, &error));
     QCOMPARE(error, qt_error_string(reason));
-    QCOMPARE(*RawFile::read(dir.filePath("readonly.okr"), &error), QStringList{"1=old"});
-    QVERIFY(!RawFile::read(dir.filePath("missing/k.okr"), &error));
+    QCOMPARE(*RawFile::read(dir.filePath(QStringLiteral("readonly.okr")), &error),
+             QStringList{QStringLiteral("1=old")});
+    QVERIFY(!RawFile::read(dir.filePath(QStringLiteral("missing/k.okr")), &error));
     QVERIFY(!error.isEmpty());
 }
 
@@ -115,17 +125,17 @@ void TestRawFile::failedSaveKeepsTheOldFile()
 {
     // A save that cannot finish must not leave half a file behind: the old one stays whole.
     QTemporaryDir dir;
-    const QString path = dir.filePath("k.okr");
+    const QString path = dir.filePath(QStringLiteral("k.okr"));
     QString error;
-    QVERIFY(RawFile::write(path, {"1=old"}, &error));
+    QVERIFY(RawFile::write(path, {QStringLiteral("1=old")}, &error));
     QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
-    const bool written = RawFile::write(path, {"2=new"}, &error);
+    const bool written = RawFile::write(path, {QStringLiteral("2=new")}, &error);
     QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     if (geteuid() == 0 && written)
         QSKIP("root may write into any folder");
     QVERIFY(!written);
     QCOMPARE(error, qt_error_string(EACCES));
-    QCOMPARE(*RawFile::read(path, &error), QStringList{"1=old"});
+    QCOMPARE(*RawFile::read(path, &error), QStringList{QStringLiteral("1=old")});
 }
 
 QTEST_APPLESS_MAIN(TestRawFile)

@@ -63,7 +63,8 @@ void TestRules::searchText_data()
     QTest::addColumn<QString>("trimmed");
     QTest::newRow("empty") << "" << false << "";
     QTest::newRow("blanks") << "    " << false << "";
-    QTest::newRow("control characters") << QString("\t\r\n\x01\x1f ") << false << "";
+    QTest::newRow("control characters")
+        << QStringLiteral("\t\r\n\x01\x1f ") << false << QStringLiteral("");
     QTest::newRow("letter with blanks") << "  a  " << true << "a";
     QTest::newRow("inner blanks kept") << " red  car " << true << "red  car";
     QTest::newRow("non-breaking space counts")

@@ -1,10 +1,10 @@
-#include "support/GuiTestMain.h"
-#include "gui/windows/ApplicationEvents.h"
 #include "core/ErrorTrap.h"
-#include "gui/windows/Windows.h"
 #include "core/results/GridTable.h"
 #include "core/results/PhraseList.h"
 #include "core/results/TextList.h"
+#include "gui/windows/ApplicationEvents.h"
+#include "gui/windows/Windows.h"
+#include "support/GuiTestMain.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -103,7 +103,7 @@ void TestMainWindow::init()
     windows = std::make_unique<Windows>();
     form = &windows->form1;
     // Nothing listens there: no test here waits for a page.
-    form->setServiceHost("127.0.0.1:9");
+    form->setServiceHost(QStringLiteral("127.0.0.1:9"));
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form));
     form->activateWindow();
@@ -119,7 +119,7 @@ void TestMainWindow::cleanup()
 
 void TestMainWindow::frameAndHiddenParts()
 {
-    QCOMPARE(form->windowTitle(), QString("Orvelle Keyword Pelikard"));
+    QCOMPARE(form->windowTitle(), QStringLiteral("Orvelle Keyword Pelikard"));
     QVERIFY(!(form->windowFlags() & Qt::WindowMinimizeButtonHint));
     QVERIFY(!(form->windowFlags() & Qt::WindowMaximizeButtonHint));
     for (const char* name : {"synEdit2", "synedit3", "synedit4", "temp", "sorted", "ExportSelected",
@@ -130,19 +130,20 @@ void TestMainWindow::frameAndHiddenParts()
     }
     QVERIFY(!find<QWidget>("synedit3")->isEnabled());
     QVERIFY(!find<QPushButton>("BitBtn2")->isEnabled());
-    QCOMPARE(find<QLabel>("L1")->text(), QString("0"));
-    QCOMPARE(find<QLabel>("counter")->text(), QString("0"));
+    QCOMPARE(find<QLabel>("L1")->text(), QStringLiteral("0"));
+    QCOMPARE(find<QLabel>("counter")->text(), QStringLiteral("0"));
     QVERIFY(find<QCheckBox>("JvCheckBox1")->isChecked());
     QVERIFY(find<QCheckBox>("AutoSkip")->isChecked());
     QCOMPARE(find<QSpinBox>("filter")->value(), 100);
     QCOMPARE(find<QSpinBox>("filter")->minimum(), 1);
     QCOMPARE(find<QSpinBox>("filter")->maximum(), 1000);
     auto* grid = find<QTableView>("final");
-    QCOMPARE(grid->model()->headerData(0, Qt::Horizontal).toString(), QString("Weight"));
-    QCOMPARE(grid->model()->headerData(1, Qt::Horizontal).toString(), QString("Keyword (phrase)"));
+    QCOMPARE(grid->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Weight"));
+    QCOMPARE(grid->model()->headerData(1, Qt::Horizontal).toString(),
+             QStringLiteral("Keyword (phrase)"));
     QCOMPARE(grid->columnWidth(0), 93);
     QCOMPARE(grid->model()->rowCount(), 1);
-    QCOMPARE(find<QPushButton>("BitBtn1")->text(), QString("Get Words!"));
+    QCOMPARE(find<QPushButton>("BitBtn1")->text(), QStringLiteral("Get Words!"));
     QVERIFY(!find<QPushButton>("BitBtn1")->isEnabled());
 }
 
@@ -240,7 +241,7 @@ void TestMainWindow::searchTextRule()
 {
     QFETCH(QString, text);
     QFETCH(bool, enabled);
-    typeSearch("x");
+    typeSearch(QStringLiteral("x"));
     QVERIFY(find<QPushButton>("BitBtn1")->isEnabled());
     typeSearch(text);
     QCOMPARE(find<QPushButton>("BitBtn1")->isEnabled(), enabled);
@@ -253,39 +254,42 @@ void TestMainWindow::enterStartsResearchOnlyWhenEnabled()
 {
     auto* box = find<QComboBox>("ComboBox1");
     auto* getWords = find<QPushButton>("BitBtn1");
-    typeSearch("   ");
+    typeSearch(QStringLiteral("   "));
     QTest::keyClick(box->lineEdit(), Qt::Key_Return);
     QCOMPARE(box->count(), 0);
     QVERIFY(getWords->isVisible());
 
-    fill({"stale"}, {"1"});
-    typeSearch(" red car ");
+    fill({QStringLiteral("stale")}, {QStringLiteral("1")});
+    typeSearch(QStringLiteral(" red car "));
     // As a keyboard sends it: to the box that has the focus.
     QTest::keyClick(box, Qt::Key_Return);
     QCOMPARE(box->count(), 1);
-    QCOMPARE(box->itemText(0), QString(" red car "));
+    QCOMPARE(box->itemText(0), QStringLiteral(" red car "));
     QVERIFY(!getWords->isVisible());
     // A research begins from empty lists.
     QCOMPARE(form->phraseList().count(), 0);
     QCOMPARE(form->weightList().count(), 0);
-    QCOMPARE(box->currentText(), QString(" red car "));
+    QCOMPARE(box->currentText(), QStringLiteral(" red car "));
 
     // The same term again is recorded again.
     getWords->show();
     QTest::keyClick(box->lineEdit(), Qt::Key_Enter);
     QCOMPARE(box->count(), 2);
-    QCOMPARE(box->itemText(1), QString(" red car "));
+    QCOMPARE(box->itemText(1), QStringLiteral(" red car "));
 }
 
 void TestMainWindow::escapePressesReset()
 {
-    fill({"b", "a", "B"}, {"5", "9", "7"});
+    fill({QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("B")},
+         {QStringLiteral("5"), QStringLiteral("9"), QStringLiteral("7")});
     find<QPushButton>("BitBtn1")->hide();
     QSignalSpy reset(find<QPushButton>("BitBtn7"), &QPushButton::clicked);
     QTest::keyClick(find<QComboBox>("ComboBox1")->lineEdit(), Qt::Key_Escape);
     QCOMPARE(reset.count(), 1);
-    QCOMPARE(form->resultsGrid().lines(), (QStringList{"9=a", "5=b"}));
-    QCOMPARE(form->sortedCopy().lines(), (QStringList{"9=a", "5=b"}));
+    QCOMPARE(form->resultsGrid().lines(),
+             (QStringList{QStringLiteral("9=a"), QStringLiteral("5=b")}));
+    QCOMPARE(form->sortedCopy().lines(),
+             (QStringList{QStringLiteral("9=a"), QStringLiteral("5=b")}));
     QVERIFY(form->phraseList().isChecked(2));
     QVERIFY(find<QPushButton>("BitBtn1")->isVisible());
     QVERIFY(!find<QProgressBar>("JvSpecialProgress2")->isVisible());
@@ -293,12 +297,14 @@ void TestMainWindow::escapePressesReset()
 
 void TestMainWindow::resetCompletesWhenSortFails()
 {
-    form->sortedCopy().setLines({"1=old"});
-    fill({"a", "b", "c"}, {"5", "many", "7"});
+    form->sortedCopy().setLines({QStringLiteral("1=old")});
+    fill({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")},
+         {QStringLiteral("5"), QStringLiteral("many"), QStringLiteral("7")});
     find<QPushButton>("BitBtn1")->hide();
     action("Reset1")->trigger();
     // Merged but not sorted, the sorted copy emptied, and still back to idle.
-    QCOMPARE(form->resultsGrid().lines(), (QStringList{"5=a", "many=b", "7=c"}));
+    QCOMPARE(form->resultsGrid().lines(),
+             (QStringList{QStringLiteral("5=a"), QStringLiteral("many=b"), QStringLiteral("7=c")}));
     QCOMPARE(form->sortedCopy().lineCount(), 0);
     QVERIFY(find<QPushButton>("BitBtn1")->isVisible());
     QVERIFY(!find<QProgressBar>("JvSpecialProgress2")->isVisible());
@@ -308,8 +314,8 @@ void TestMainWindow::resetCompletesWhenSortFails()
 void TestMainWindow::clearSearchTermList()
 {
     auto* box = find<QComboBox>("ComboBox1");
-    box->addItems({"one", "two", "one"});
-    typeSearch("three");
+    box->addItems({QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("one")});
+    typeSearch(QStringLiteral("three"));
     action("ClearSearchTermList1")->trigger();
     QCOMPARE(box->count(), 0);
     QCOMPARE(box->currentText(), QString());
@@ -328,7 +334,7 @@ void TestMainWindow::exitAndCloseBoxEndTheWindow_data()
 void TestMainWindow::exitAndCloseBoxEndTheWindow()
 {
     QFETCH(QString, how);
-    if (how == "Exit1")
+    if (how == QStringLiteral("Exit1"))
         action("Exit1")->trigger();
     else if (!how.isEmpty())
         QTest::mouseClick(find<QPushButton>("dxButton13"), Qt::LeftButton);
@@ -339,12 +345,12 @@ void TestMainWindow::exitAndCloseBoxEndTheWindow()
 
 void TestMainWindow::webItemsChangeNothing()
 {
-    fill({"a"}, {"1"});
-    form->resultsGrid().setLines({"1=a"});
+    fill({QStringLiteral("a")}, {QStringLiteral("1")});
+    form->resultsGrid().setLines({QStringLiteral("1=a")});
     for (const char* name : {"GotoOvertureAdvertiserLogin1", "GotoOvertureAdvertiserCenter1",
                              "GotoOrvelleSoftwareHomePage1"})
         action(name)->trigger();
-    QCOMPARE(form->resultsGrid().lines(), QStringList{"1=a"});
+    QCOMPARE(form->resultsGrid().lines(), QStringList{QStringLiteral("1=a")});
     QCOMPARE(form->phraseList().count(), 1);
     QVERIFY(form->isVisible());
     QCOMPARE(find<QTabWidget>("JvPageControl1")->currentIndex(), 0);
@@ -381,49 +387,57 @@ void TestMainWindow::errorTrapHidesIndicators()
     QVERIFY(MessageBox::shown().isEmpty());
 
     // The next command works as usual.
-    form->resultsGrid().setLines({"5=a", "500=b"});
+    form->resultsGrid().setLines({QStringLiteral("5=a"), QStringLiteral("500=b")});
     QTest::mouseClick(find<QPushButton>("dxButton6"), Qt::LeftButton);
-    QCOMPARE(form->resultsGrid().lines(), QStringList{"500=b"});
+    QCOMPARE(form->resultsGrid().lines(), QStringList{QStringLiteral("500=b")});
 }
 
 void TestMainWindow::filterAndRestoreFromButtons()
 {
-    fill({"low", "mid", "high", "none"}, {"99", "100", "1500", ""});
+    fill({QStringLiteral("low"), QStringLiteral("mid"), QStringLiteral("high"),
+          QStringLiteral("none")},
+         {QStringLiteral("99"), QStringLiteral("100"), QStringLiteral("1500"), QStringLiteral("")});
     form->finishingSequence();
     QCOMPARE(form->resultsGrid().lineCount(), 4);
     QVERIFY(!form->Refreshit()); // the empty weight cannot be sorted
-    fill({"low", "mid", "high"}, {"99", "100", "1500"});
+    fill({QStringLiteral("low"), QStringLiteral("mid"), QStringLiteral("high")},
+         {QStringLiteral("99"), QStringLiteral("100"), QStringLiteral("1500")});
     QVERIFY(form->finishingSequence());
-    const QStringList sorted{"1500=high", "100=mid", "99=low"};
+    const QStringList sorted{QStringLiteral("1500=high"), QStringLiteral("100=mid"),
+                             QStringLiteral("99=low")};
     QCOMPARE(form->resultsGrid().lines(), sorted);
 
     QTest::mouseClick(find<QPushButton>("dxButton6"), Qt::LeftButton);
-    QCOMPARE(form->resultsGrid().lines(), (QStringList{"1500=high", "100=mid"}));
+    QCOMPARE(form->resultsGrid().lines(),
+             (QStringList{QStringLiteral("1500=high"), QStringLiteral("100=mid")}));
     QVERIFY(!find<QProgressBar>("JvSpecialProgress2")->isVisible());
     find<QSpinBox>("filter")->setValue(1000);
     action("FindinResults1")->trigger();
-    QCOMPARE(form->resultsGrid().lines(), QStringList{"1500=high"});
+    QCOMPARE(form->resultsGrid().lines(), QStringList{QStringLiteral("1500=high")});
     find<QSpinBox>("filter")->setValue(1);
     action("FindinResults1")->trigger();
-    QCOMPARE(form->resultsGrid().lines(), QStringList{"1500=high"});
+    QCOMPARE(form->resultsGrid().lines(), QStringList{QStringLiteral("1500=high")});
 
     QTest::mouseClick(find<QPushButton>("dxButton7"), Qt::LeftButton);
     QCOMPARE(form->resultsGrid().lines(), sorted);
     // An export replaces the grid with the lists; restore brings the sort back.
     form->ExportSelectedClick();
-    QCOMPARE(form->resultsGrid().lines(), (QStringList{"99=low", "100=mid", "1500=high"}));
+    QCOMPARE(form->resultsGrid().lines(),
+             (QStringList{QStringLiteral("99=low"), QStringLiteral("100=mid"),
+                          QStringLiteral("1500=high")}));
     action("RestoreOriginalList1")->trigger();
     QCOMPARE(form->resultsGrid().lines(), sorted);
 }
 
 void TestMainWindow::filterWithUnreadableThreshold()
 {
-    form->resultsGrid().setLines({"0=zero", "1=one", "-1=minus"});
+    form->resultsGrid().setLines(
+        {QStringLiteral("0=zero"), QStringLiteral("1=one"), QStringLiteral("-1=minus")});
     auto* spin = find<QSpinBox>("filter");
     spin->findChild<QLineEdit*>()->clear();
     QVERIFY(!spin->hasAcceptableInput());
     form->BitBtn14Click();
-    QCOMPARE(form->resultsGrid().lines(), QStringList{"1=one"});
+    QCOMPARE(form->resultsGrid().lines(), QStringList{QStringLiteral("1=one")});
 }
 
 void TestMainWindow::phraseEditedInTheGrid()
@@ -434,18 +448,18 @@ void TestMainWindow::phraseEditedInTheGrid()
     grid->edit(blank);
     QTRY_VERIFY(grid->focusWidget() && qobject_cast<QLineEdit*>(grid->focusWidget()));
     auto* editor = qobject_cast<QLineEdit*>(grid->focusWidget());
-    QTest::keyClicks(editor, "ab");
+    QTest::keyClicks(editor, QStringLiteral("ab"));
     // Each keystroke already rewrote the line.
-    QCOMPARE(form->resultsGrid().lines(), QStringList{"=ab"});
+    QCOMPARE(form->resultsGrid().lines(), QStringList{QStringLiteral("=ab")});
     QTest::keyClick(editor, Qt::Key_Return);
-    QCOMPARE(form->resultsGrid().lines(), QStringList{"=ab"});
+    QCOMPARE(form->resultsGrid().lines(), QStringList{QStringLiteral("=ab")});
     QCOMPARE(form->sortedCopy().lineCount(), 0);
     QCOMPARE(grid->model()->rowCount(), 1);
 }
 
 void TestMainWindow::uncheckAllEmptiesGrid()
 {
-    fill({"a", "b"}, {"1", "2"});
+    fill({QStringLiteral("a"), QStringLiteral("b")}, {QStringLiteral("1"), QStringLiteral("2")});
     form->finishingSequence();
     form->BitBtn3Click();
     QCOMPARE(form->resultsGrid().lineCount(), 0);
@@ -456,7 +470,7 @@ void TestMainWindow::uncheckAllEmptiesGrid()
 void TestMainWindow::hintsFollowTheSwitch()
 {
     auto* filterButton = find<QPushButton>("dxButton6");
-    QCOMPARE(filterButton->toolTip(), QString("Filter Results by Weight"));
+    QCOMPARE(filterButton->toolTip(), QStringLiteral("Filter Results by Weight"));
     QCOMPARE(QToolTip::palette().color(QPalette::ToolTipBase), QColor(255, 255, 0));
     QVERIFY(ApplicationEvents::showsHints(form));
     find<QCheckBox>("JvCheckBox1")->setChecked(false);

@@ -1,10 +1,10 @@
-#include "support/GuiTestMain.h"
-#include "support/TestFiles.h"
-#include "gui/windows/Windows.h"
 #include "core/results/GridTable.h"
 #include "core/results/PhraseList.h"
 #include "core/results/RawFile.h"
 #include "core/results/TextList.h"
+#include "gui/windows/Windows.h"
+#include "support/GuiTestMain.h"
+#include "support/TestFiles.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -37,10 +37,7 @@ private slots:
     void emptyGridLeavesTheClipboard();
 
 private:
-    QByteArray fileBytes(const QString& name)
-    {
-        return TestFiles::read(dir->filePath(name));
-    }
+    QByteArray fileBytes(const QString& name) { return TestFiles::read(dir->filePath(name)); }
     void writeFile(const QString& name, const QByteArray& bytes)
     {
         QVERIFY(TestFiles::write(dir->filePath(name), bytes));
@@ -50,7 +47,7 @@ private:
         form->phraseList().setPhrases(phrases);
         form->weightList().setLines(weights);
     }
-    QAction* item(const char* name) { return form->findChild<QAction*>(name); }
+    QAction* item(const char* name) { return form->findChild<QAction*>(QString::fromLatin1(name)); }
 
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<Windows> windows;
@@ -74,23 +71,28 @@ void TestResultFiles::cleanup()
 
 void TestResultFiles::saveResultsWritesEveryPhraseAsRead()
 {
-    fill({"b", "a", "B"}, {"5", "9", "7"});
+    fill({QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("B")},
+         {QStringLiteral("5"), QStringLiteral("9"), QStringLiteral("7")});
     form->finishingSequence();
-    QCOMPARE(form->resultsGrid().lines(), (QStringList{"9=a", "5=b"}));
-    form->phraseList().append("late");
-    form->weightList().append("1");
-    FileDialog::setNextFileName(dir->filePath("all"));
-    QTest::mouseClick(form->findChild<QPushButton*>("dxButton2"), Qt::LeftButton);
-    QCOMPARE(fileBytes("all.okr"), QByteArray("5=b\r\n9=a\r\n7=B\r\n1=late\r\n"));
+    QCOMPARE(form->resultsGrid().lines(),
+             (QStringList{QStringLiteral("9=a"), QStringLiteral("5=b")}));
+    form->phraseList().append(QStringLiteral("late"));
+    form->weightList().append(QStringLiteral("1"));
+    FileDialog::setNextFileName(dir->filePath(QStringLiteral("all")));
+    QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("dxButton2")), Qt::LeftButton);
+    QCOMPARE(fileBytes(QStringLiteral("all.okr")), QByteArray("5=b\r\n9=a\r\n7=B\r\n1=late\r\n"));
     // The grid shows what was saved; Restore brings the sorted list back.
-    QCOMPARE(form->resultsGrid().lines(), (QStringList{"5=b", "9=a", "7=B", "1=late"}));
+    QCOMPARE(form->resultsGrid().lines(),
+             (QStringList{QStringLiteral("5=b"), QStringLiteral("9=a"), QStringLiteral("7=B"),
+                          QStringLiteral("1=late")}));
     form->BitBtn15Click();
-    QCOMPARE(form->resultsGrid().lines(), (QStringList{"9=a", "5=b"}));
+    QCOMPARE(form->resultsGrid().lines(),
+             (QStringList{QStringLiteral("9=a"), QStringLiteral("5=b")}));
 
     fill({}, {});
-    FileDialog::setNextFileName(dir->filePath("empty.txt"));
+    FileDialog::setNextFileName(dir->filePath(QStringLiteral("empty.txt")));
     item("SaveAll1")->trigger();
-    QCOMPARE(fileBytes("empty.txt"), QByteArray());
+    QCOMPARE(fileBytes(QStringLiteral("empty.txt")), QByteArray());
 }
 
 void TestResultFiles::saveDialogs_data()
@@ -129,10 +131,11 @@ void TestResultFiles::saveDialogs()
     QFETCH(QString, offered);
     QFETCH(QString, suffix);
     QFETCH(QString, firstFilter);
-    form->resultsGrid().setLines({"1=a"});
-    writeFile("in.okr", "1=a\r\n");
-    const bool load = command.startsWith("Load");
-    FileDialog::setNextFileName(dir->filePath(load ? "in.okr" : "typed"));
+    form->resultsGrid().setLines({QStringLiteral("1=a")});
+    writeFile(QStringLiteral("in.okr"), QByteArrayLiteral("1=a\r\n"));
+    const bool load = command.startsWith(QStringLiteral("Load"));
+    FileDialog::setNextFileName(
+        dir->filePath(load ? QStringLiteral("in.okr") : QStringLiteral("typed")));
     item(qPrintable(command))->trigger();
     FileDialog::Options shown = FileDialog::lastShown();
     QCOMPARE(shown.title, title);
@@ -141,33 +144,36 @@ void TestResultFiles::saveDialogs()
     QVERIFY(shown.filters.startsWith(firstFilter));
     if (!load) {
         // A name typed without an extension gets the default one; one with an extension keeps it.
-        QVERIFY(QFile::exists(dir->filePath("typed." + suffix)));
-        FileDialog::setNextFileName(dir->filePath("named.dat"));
+        QVERIFY(QFile::exists(dir->filePath(QStringLiteral("typed.") + suffix)));
+        FileDialog::setNextFileName(dir->filePath(QStringLiteral("named.dat")));
         item(qPrintable(command))->trigger();
-        QVERIFY(QFile::exists(dir->filePath("named.dat")));
+        QVERIFY(QFile::exists(dir->filePath(QStringLiteral("named.dat"))));
     }
     // The name chosen last is offered next time.
     FileDialog::setNextFileName(QString());
     item(qPrintable(command))->trigger();
-    QCOMPARE(FileDialog::lastShown().fileName, dir->filePath(load ? "in.okr" : "named.dat"));
+    QCOMPARE(FileDialog::lastShown().fileName,
+             dir->filePath(load ? QStringLiteral("in.okr") : QStringLiteral("named.dat")));
 }
 
 void TestResultFiles::cancelledDialogsChangeNothingElse()
 {
-    fill({"b", "a"}, {"5", "9"});
-    form->resultsGrid().setLines({"9=a"});
-    form->findChild<QComboBox*>("ComboBox1")->setEditText("term");
+    fill({QStringLiteral("b"), QStringLiteral("a")}, {QStringLiteral("5"), QStringLiteral("9")});
+    form->resultsGrid().setLines({QStringLiteral("9=a")});
+    form->findChild<QComboBox*>(QStringLiteral("ComboBox1"))->setEditText(QStringLiteral("term"));
     for (const char* command :
          {"SaveAll1", "LoadPreviouslySavedResults1", "SaveFilteredResultsasRawTextFile1",
           "SaveFilteredWORDSONLYasRawText1"}) {
         FileDialog::setNextFileName(QString());
         item(command)->trigger();
     }
-    QCOMPARE(form->resultsGrid().lines(), QStringList{"9=a"});
-    QCOMPARE(form->findChild<QComboBox*>("ComboBox1")->currentText(), QString("term"));
+    QCOMPARE(form->resultsGrid().lines(), QStringList{QStringLiteral("9=a")});
+    QCOMPARE(form->findChild<QComboBox*>(QStringLiteral("ComboBox1"))->currentText(),
+             QStringLiteral("term"));
     // Save Results checks every phrase before its dialog, cancelled or not.
     QVERIFY(form->phraseList().isChecked(0) && form->phraseList().isChecked(1));
-    QCOMPARE(form->wordsBuffer().lines(), (QStringList{"Keyword (phrase)", "a"}));
+    QCOMPARE(form->wordsBuffer().lines(),
+             (QStringList{QStringLiteral("Keyword (phrase)"), QStringLiteral("a")}));
     QCOMPARE(QDir(dir->path()).entryList(QDir::Files), QStringList{});
     QVERIFY(MessageBox::shown().isEmpty());
 }
@@ -179,23 +185,30 @@ void TestResultFiles::loadResults_data()
     QTest::addColumn<QStringList>("sorted");
     QTest::addColumn<QByteArray>("savedBack");
     QTest::newRow("sorted on load")
-        << QByteArray("1=x\r\n9=y\r\n1=x\r\n") << QStringList{"9=y", "1=x", "1=x"}
-        << QStringList{"9=y", "1=x", "1=x"} << QByteArray("1=x\r\n9=y\r\n1=x\r\n");
+        << QByteArray("1=x\r\n9=y\r\n1=x\r\n")
+        << QStringList{QStringLiteral("9=y"), QStringLiteral("1=x"), QStringLiteral("1=x")}
+        << QStringList{QStringLiteral("9=y"), QStringLiteral("1=x"), QStringLiteral("1=x")}
+        << QByteArray("1=x\r\n9=y\r\n1=x\r\n");
     QTest::newRow("lines without weight stay in file order")
-        << QByteArray("5=a\r\nloose\n\r7=c") << QStringList{"5=a", "loose", "", "7=c"}
+        << QByteArray("5=a\r\nloose\n\r7=c")
+        << QStringList{QStringLiteral("5=a"), QStringLiteral("loose"), QStringLiteral(""),
+                       QStringLiteral("7=c")}
         << QStringList{} << QByteArray("5=a\r\n=loose\r\n=\r\n7=c\r\n");
-    QTest::newRow("words-only file") << QByteArray("Keyword (phrase)\r\nred car\r\n")
-                                     << QStringList{"Keyword (phrase)", "red car"} << QStringList{}
-                                     << QByteArray("=Keyword (phrase)\r\n=red car\r\n");
-    QTest::newRow("NUL in the middle")
-        << QByteArray("2=a\r\n3=b\0"
-                      "4=c\r\n",
-                      14)
-        << QStringList{"3=b", "2=a"} << QStringList{"3=b", "2=a"} << QByteArray("2=a\r\n3=b\r\n");
-    QTest::newRow("invalid UTF-8") << QByteArray("2=caf\xe9\r\n3=ok\r\n")
-                                   << QStringList{"3=ok", QString::fromUtf8("2=caf\uFFFD")}
-                                   << QStringList{"3=ok", QString::fromUtf8("2=caf\uFFFD")}
-                                   << QByteArray("2=caf\xef\xbf\xbd\r\n3=ok\r\n");
+    QTest::newRow("words-only file")
+        << QByteArray("Keyword (phrase)\r\nred car\r\n")
+        << QStringList{QStringLiteral("Keyword (phrase)"), QStringLiteral("red car")}
+        << QStringList{} << QByteArray("=Keyword (phrase)\r\n=red car\r\n");
+    QTest::newRow("NUL in the middle") << QByteArray("2=a\r\n3=b\0"
+                                                     "4=c\r\n",
+                                                     14)
+                                       << QStringList{QStringLiteral("3=b"), QStringLiteral("2=a")}
+                                       << QStringList{QStringLiteral("3=b"), QStringLiteral("2=a")}
+                                       << QByteArray("2=a\r\n3=b\r\n");
+    QTest::newRow("invalid UTF-8")
+        << QByteArray("2=caf\xe9\r\n3=ok\r\n")
+        << QStringList{QStringLiteral("3=ok"), QString::fromUtf8("2=caf\uFFFD")}
+        << QStringList{QStringLiteral("3=ok"), QString::fromUtf8("2=caf\uFFFD")}
+        << QByteArray("2=caf\xef\xbf\xbd\r\n3=ok\r\n");
 }
 
 void TestResultFiles::loadResults()
@@ -204,113 +217,116 @@ void TestResultFiles::loadResults()
     QFETCH(QStringList, grid);
     QFETCH(QStringList, sorted);
     QFETCH(QByteArray, savedBack);
-    auto* box = form->findChild<QComboBox*>("ComboBox1");
-    box->addItem("history");
-    box->setEditText("typed");
-    form->subPageList().setLines({"http://keep.test/"});
-    form->sortedCopy().setLines({"1=old"});
-    writeFile("in.okr", file);
-    FileDialog::setNextFileName(dir->filePath("in.okr"));
-    QTest::mouseClick(form->findChild<QPushButton*>("dxButton3"), Qt::LeftButton);
+    auto* box = form->findChild<QComboBox*>(QStringLiteral("ComboBox1"));
+    box->addItem(QStringLiteral("history"));
+    box->setEditText(QStringLiteral("typed"));
+    form->subPageList().setLines({QStringLiteral("http://keep.test/")});
+    form->sortedCopy().setLines({QStringLiteral("1=old")});
+    writeFile(QStringLiteral("in.okr"), file);
+    FileDialog::setNextFileName(dir->filePath(QStringLiteral("in.okr")));
+    QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("dxButton3")), Qt::LeftButton);
     QCOMPARE(form->resultsGrid().lines(), grid);
     QCOMPARE(form->sortedCopy().lines(), sorted);
     QCOMPARE(box->currentText(), QString());
     QCOMPARE(box->count(), 1);
-    QCOMPARE(form->subPageList().lines(), QStringList{"http://keep.test/"});
+    QCOMPARE(form->subPageList().lines(), QStringList{QStringLiteral("http://keep.test/")});
     QVERIFY(form->phraseList().count() == 0 ||
             form->phraseList().isChecked(form->phraseList().count() - 1));
-    QVERIFY(!form->findChild<QProgressBar*>("JvSpecialProgress2")->isVisible());
+    QVERIFY(!form->findChild<QProgressBar*>(QStringLiteral("JvSpecialProgress2"))->isVisible());
 
-    FileDialog::setNextFileName(dir->filePath("back.okr"));
+    FileDialog::setNextFileName(dir->filePath(QStringLiteral("back.okr")));
     form->save1();
-    QCOMPARE(fileBytes("back.okr"), savedBack);
+    QCOMPARE(fileBytes(QStringLiteral("back.okr")), savedBack);
 }
 
 void TestResultFiles::loadFailureKeepsEverything()
 {
-    fill({"a"}, {"1"});
-    form->resultsGrid().setLines({"1=a"});
-    form->findChild<QComboBox*>("ComboBox1")->setEditText("term");
-    FileDialog::setNextFileName(dir->filePath("nothing-here.okr"));
+    fill({QStringLiteral("a")}, {QStringLiteral("1")});
+    form->resultsGrid().setLines({QStringLiteral("1=a")});
+    form->findChild<QComboBox*>(QStringLiteral("ComboBox1"))->setEditText(QStringLiteral("term"));
+    FileDialog::setNextFileName(dir->filePath(QStringLiteral("nothing-here.okr")));
     form->BitBtn13Click();
     QCOMPARE(MessageBox::shown().size(), 1);
-    QVERIFY(MessageBox::shown().first().text.contains("nothing-here.okr"));
-    QCOMPARE(form->resultsGrid().lines(), QStringList{"1=a"});
-    QCOMPARE(form->phraseList().phrases(), QStringList{"a"});
-    QCOMPARE(form->findChild<QComboBox*>("ComboBox1")->currentText(), QString("term"));
+    QVERIFY(MessageBox::shown().first().text.contains(QStringLiteral("nothing-here.okr")));
+    QCOMPARE(form->resultsGrid().lines(), QStringList{QStringLiteral("1=a")});
+    QCOMPARE(form->phraseList().phrases(), QStringList{QStringLiteral("a")});
+    QCOMPARE(form->findChild<QComboBox*>(QStringLiteral("ComboBox1"))->currentText(),
+             QStringLiteral("term"));
     MessageBox::clearShown();
 }
 
 void TestResultFiles::saveFailureIsReported()
 {
-    form->resultsGrid().setLines({"1=a"});
-    FileDialog::setNextFileName(dir->filePath("no/such/folder/out.txt"));
+    form->resultsGrid().setLines({QStringLiteral("1=a")});
+    FileDialog::setNextFileName(dir->filePath(QStringLiteral("no/such/folder/out.txt")));
     form->JvMultilineButton2Click();
     QCOMPARE(MessageBox::shown().size(), 1);
     QCOMPARE(MessageBox::shown().first().icon, QMessageBox::Critical);
-    QVERIFY(MessageBox::shown().first().text.contains("out.txt"));
+    QVERIFY(MessageBox::shown().first().text.contains(QStringLiteral("out.txt")));
     QVERIFY(MessageBox::shown().first().text.contains(qt_error_string(ENOENT)));
-    QVERIFY(!form->findChild<QWidget*>("VrBlotter1")->isVisible());
+    QVERIFY(!form->findChild<QWidget*>(QStringLiteral("VrBlotter1"))->isVisible());
     MessageBox::clearShown();
 }
 
 void TestResultFiles::filteredSaves()
 {
-    form->resultsGrid().setLines({"500=big", "5=small", "=none"});
+    form->resultsGrid().setLines(
+        {QStringLiteral("500=big"), QStringLiteral("5=small"), QStringLiteral("=none")});
     form->BitBtn14Click();
-    FileDialog::setNextFileName(dir->filePath("filtered"));
+    FileDialog::setNextFileName(dir->filePath(QStringLiteral("filtered")));
     form->JvMultilineButton2Click();
-    QCOMPARE(fileBytes("filtered.txt"), QByteArray("500=big\r\n=none\r\n"));
-    FileDialog::setNextFileName(dir->filePath("words"));
+    QCOMPARE(fileBytes(QStringLiteral("filtered.txt")), QByteArray("500=big\r\n=none\r\n"));
+    FileDialog::setNextFileName(dir->filePath(QStringLiteral("words")));
     form->JvMultilineButton1Click();
-    QCOMPARE(fileBytes("words.txt"), QByteArray("Keyword (phrase)\r\nbig\r\nnone\r\n"));
+    QCOMPARE(fileBytes(QStringLiteral("words.txt")),
+             QByteArray("Keyword (phrase)\r\nbig\r\nnone\r\n"));
 
     form->resultsGrid().clear();
-    FileDialog::setNextFileName(dir->filePath("nowords"));
+    FileDialog::setNextFileName(dir->filePath(QStringLiteral("nowords")));
     form->JvMultilineButton1Click();
-    QCOMPARE(fileBytes("nowords.txt"), QByteArray("Keyword (phrase)\r\n\r\n"));
+    QCOMPARE(fileBytes(QStringLiteral("nowords.txt")), QByteArray("Keyword (phrase)\r\n\r\n"));
 }
 
 void TestResultFiles::copyResults()
 {
-    form->resultsGrid().setLines({"9=a", "5=b=c"});
+    form->resultsGrid().setLines({QStringLiteral("9=a"), QStringLiteral("5=b=c")});
     const int shownBefore = Modal::shownCount();
     form->CopyResultstoClipboard1Click();
-    QCOMPARE(QApplication::clipboard()->text(), QString("9=a\r\n5=b=c"));
-    QCOMPARE(windows->form9.lines(), (QStringList{"9=a", "5=b=c"}));
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("9=a\r\n5=b=c"));
+    QCOMPARE(windows->form9.lines(), (QStringList{QStringLiteral("9=a"), QStringLiteral("5=b=c")}));
     QCOMPARE(Modal::shownCount(), shownBefore + 1);
-    QVERIFY(!form->findChild<QWidget*>("VrBlotter1")->isVisible());
-    auto* editor = windows->form9.findChild<QPlainTextEdit*>("SynEdit1");
+    QVERIFY(!form->findChild<QWidget*>(QStringLiteral("VrBlotter1"))->isVisible());
+    auto* editor = windows->form9.findChild<QPlainTextEdit*>(QStringLiteral("SynEdit1"));
     QVERIFY(editor->isReadOnly());
     QVERIFY(!editor->textCursor().hasSelection());
     QCOMPARE(editor->textCursor().position(), 0);
-    QCOMPARE(windows->form9.windowTitle(), QString("Clipboard Content"));
+    QCOMPARE(windows->form9.windowTitle(), QStringLiteral("Clipboard Content"));
 }
 
 void TestResultFiles::copyWordsOnly()
 {
     QStringList lines;
     for (int i = 0; i < 30; ++i)
-        lines.append(QString("%1=w%1").arg(i));
+        lines.append(QStringLiteral("%1=w%1").arg(i));
     form->resultsGrid().setLines(lines);
-    windows->form9.setLines({"old", "text"});
+    windows->form9.setLines({QStringLiteral("old"), QStringLiteral("text")});
     form->CopyWordsonly1Click();
     const QString clip = QApplication::clipboard()->text();
-    QVERIFY(clip.startsWith("w0\r\nw1\r\n"));
-    QVERIFY(clip.endsWith("\r\nw29"));
+    QVERIFY(clip.startsWith(QStringLiteral("w0\r\nw1\r\n")));
+    QVERIFY(clip.endsWith(QStringLiteral("\r\nw29")));
     QCOMPARE(windows->form9.lines().size(), 30);
-    QVERIFY(!clip.contains("Keyword"));
-    QVERIFY(!form->findChild<QProgressBar*>("JvSpecialProgress2")->isVisible());
-    QCOMPARE(form->findChild<QProgressBar*>("JvSpecialProgress2")->maximum(), 30);
+    QVERIFY(!clip.contains(QStringLiteral("Keyword")));
+    QVERIFY(!form->findChild<QProgressBar*>(QStringLiteral("JvSpecialProgress2"))->isVisible());
+    QCOMPARE(form->findChild<QProgressBar*>(QStringLiteral("JvSpecialProgress2"))->maximum(), 30);
 }
 
 void TestResultFiles::emptyGridLeavesTheClipboard()
 {
-    QApplication::clipboard()->setText("before");
+    QApplication::clipboard()->setText(QStringLiteral("before"));
     form->CopyResultstoClipboard1Click();
-    QCOMPARE(QApplication::clipboard()->text(), QString("before"));
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("before"));
     form->CopyWordsonly1Click();
-    QCOMPARE(QApplication::clipboard()->text(), QString("before"));
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("before"));
     QVERIFY(windows->form9.lines().isEmpty());
 }
 

@@ -1,8 +1,8 @@
+#include "core/settings/Settings.h"
+#include "gui/windows/ApplicationEvents.h"
+#include "gui/windows/Windows.h"
 #include "support/GuiTestMain.h"
 #include "support/TestFiles.h"
-#include "gui/windows/ApplicationEvents.h"
-#include "core/settings/Settings.h"
-#include "gui/windows/Windows.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -50,17 +50,20 @@ private:
     }
     void writeFile(const char* name, const QByteArray& bytes)
     {
-        QVERIFY(TestFiles::write(dir->filePath(name), bytes));
+        QVERIFY(TestFiles::write(dir->filePath(QString::fromLatin1(name)), bytes));
     }
     QByteArray fileBytes(const char* name)
     {
-        return TestFiles::read(dir->filePath(name));
+        return TestFiles::read(dir->filePath(QString::fromLatin1(name)));
     }
-    QCheckBox* mainBox(const char* name) { return form->findChild<QCheckBox*>(name); }
+    QCheckBox* mainBox(const char* name)
+    {
+        return form->findChild<QCheckBox*>(QString::fromLatin1(name));
+    }
     QStringList history()
     {
         QStringList items;
-        auto* box = form->findChild<QComboBox*>("ComboBox1");
+        auto* box = form->findChild<QComboBox*>(QStringLiteral("ComboBox1"));
         for (int i = 0; i < box->count(); ++i)
             items.append(box->itemText(i));
         return items;
@@ -140,9 +143,14 @@ void TestSettings::historyFile_data()
     QTest::addColumn<QStringList>("items");
     QTest::newRow("missing") << QByteArray("<none>") << QStringList{};
     QTest::newRow("repeats and empty lines kept")
-        << QByteArray("car\r\n\r\ncar\r\n  tea \r\n") << QStringList{"car", "", "car", "  tea "};
-    QTest::newRow("CR and LF ends") << QByteArray("a\rb\nc") << QStringList{"a", "b", "c"};
-    QTest::newRow("NUL ends the text") << QByteArray("a\r\nb\0c\r\n", 8) << QStringList{"a", "b"};
+        << QByteArray("car\r\n\r\ncar\r\n  tea \r\n")
+        << QStringList{QStringLiteral("car"), QStringLiteral(""), QStringLiteral("car"),
+                       QStringLiteral("  tea ")};
+    QTest::newRow("CR and LF ends")
+        << QByteArray("a\rb\nc")
+        << QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
+    QTest::newRow("NUL ends the text")
+        << QByteArray("a\r\nb\0c\r\n", 8) << QStringList{QStringLiteral("a"), QStringLiteral("b")};
     QTest::newRow("UTF-8") << QByteArray("caf\xc3\xa9\r\n")
                            << QStringList{QString::fromUtf8("café")};
     QByteArray huge;
@@ -160,12 +168,12 @@ void TestSettings::historyFile()
     start();
     if (QByteArray(QTest::currentDataTag()) == "huge") {
         QCOMPARE(history().size(), 20000);
-        QCOMPARE(history().last(), QString("term 19999"));
+        QCOMPARE(history().last(), QStringLiteral("term 19999"));
     } else {
         QCOMPARE(history(), items);
     }
-    QCOMPARE(form->findChild<QComboBox*>("ComboBox1")->currentText(), QString());
-    QTRY_COMPARE(form->focusWidget(), form->findChild<QComboBox*>("ComboBox1"));
+    QCOMPARE(form->findChild<QComboBox*>(QStringLiteral("ComboBox1"))->currentText(), QString());
+    QTRY_COMPARE(form->focusWidget(), form->findChild<QComboBox*>(QStringLiteral("ComboBox1")));
 }
 
 void TestSettings::firstStartAndClose()
@@ -173,16 +181,18 @@ void TestSettings::firstStartAndClose()
     start();
     QVERIFY(mainBox("AutoSkip")->isChecked());
     QVERIFY(mainBox("JvCheckBox1")->isChecked());
-    QCOMPARE(windows->form7.ComboBox1->currentText(), QString("[Auto]"));
+    QCOMPARE(windows->form7.ComboBox1->currentText(), QStringLiteral("[Auto]"));
     QCOMPARE(windows->form7.windowTitle(),
-             QString("Orvelle Keyword Pelikard - Program Properties"));
+             QStringLiteral("Orvelle Keyword Pelikard - Program Properties"));
     QStringList entries;
     for (int i = 0; i < windows->form7.ComboBox1->count(); ++i)
         entries.append(windows->form7.ComboBox1->itemText(i));
-    QCOMPARE(entries, (QStringList{"[Auto]", "Low Bandwidth", "Medium", "Unlimited"}));
+    QCOMPARE(entries, (QStringList{QStringLiteral("[Auto]"), QStringLiteral("Low Bandwidth"),
+                                   QStringLiteral("Medium"), QStringLiteral("Unlimited")}));
     QVERIFY(!windows->form7.ComboBox1->isEditable());
-    form->findChild<QComboBox*>("ComboBox1")->addItems({"garden tools", "garden tools"});
-    form->findChild<QAction*>("Exit1")->trigger();
+    form->findChild<QComboBox*>(QStringLiteral("ComboBox1"))
+        ->addItems({QStringLiteral("garden tools"), QStringLiteral("garden tools")});
+    form->findChild<QAction*>(QStringLiteral("Exit1"))->trigger();
     QVERIFY(!form->isVisible());
     QCOMPARE(fileBytes(Settings::optionsFileName), QByteArray("autoSkip\r\ntrue\r\n0\r\n"));
     QCOMPARE(fileBytes(Settings::historyFileName), QByteArray("garden tools\r\ngarden tools\r\n"));
@@ -220,7 +230,7 @@ void TestSettings::okAndCancel()
     dialog.JvCheckBox1->setChecked(false);
     dialog.AutoSkip->setChecked(false);
     dialog.ComboBox1->setCurrentIndex(3);
-    form->findChild<QAction*>("Options1")->trigger();
+    form->findChild<QAction*>(QStringLiteral("Options1"))->trigger();
     dialog.BitBtn1Click();
     QVERIFY(mainBox("JvCheckBox1")->isChecked());
     QVERIFY(mainBox("AutoSkip")->isChecked());
@@ -262,7 +272,7 @@ void TestSettings::clearedHistoryGivesAnEmptyFile()
 {
     writeFile(Settings::historyFileName, "a\r\nb\r\n");
     start();
-    form->findChild<QAction*>("ClearSearchTermList1")->trigger();
+    form->findChild<QAction*>(QStringLiteral("ClearSearchTermList1"))->trigger();
     QVERIFY(form->close());
     QCOMPARE(fileBytes(Settings::historyFileName), QByteArray());
 }
@@ -270,15 +280,17 @@ void TestSettings::clearedHistoryGivesAnEmptyFile()
 void TestSettings::unwritableFileAtClose()
 {
     // A folder where the options file should be cannot be replaced by a file.
-    QVERIFY(QDir(dir->path()).mkdir(Settings::optionsFileName));
+    QVERIFY(QDir(dir->path()).mkdir(QString::fromLatin1(Settings::optionsFileName)));
     start();
-    form->findChild<QComboBox*>("ComboBox1")->addItem("kept");
+    form->findChild<QComboBox*>(QStringLiteral("ComboBox1"))->addItem(QStringLiteral("kept"));
     QVERIFY(form->close());
     QVERIFY(!form->isVisible());
     QCOMPARE(MessageBox::shown().size(), 1);
-    QVERIFY(MessageBox::shown().first().text.contains(Settings::optionsFileName));
+    QVERIFY(
+        MessageBox::shown().first().text.contains(QString::fromLatin1(Settings::optionsFileName)));
     QVERIFY(MessageBox::shown().first().text.contains(qt_error_string(EISDIR)));
-    QVERIFY(!MessageBox::shown().first().text.contains(Settings::historyFileName));
+    QVERIFY(
+        !MessageBox::shown().first().text.contains(QString::fromLatin1(Settings::historyFileName)));
     QCOMPARE(fileBytes(Settings::historyFileName), QByteArray("kept\r\n"));
     MessageBox::clearShown();
 }
