@@ -42,6 +42,8 @@ std::array<quint8, tableEnd> buildClasses()
         case U_WB_SINGLE_QUOTE:
             k = MidBoth;
             break;
+        // Joins only Hebrew letters, and any Hebrew letter sends its phrase to ICU.
+        case U_WB_DOUBLE_QUOTE:
         case U_WB_OTHER:
         case U_WB_CR:
         case U_WB_LF:
@@ -123,13 +125,17 @@ bool WordSplitter::fold(QStringView phrase)
         m_folded.resize(size_t(n));
     const char16_t* in = phrase.utf16();
     char16_t* out = m_folded.data();
+    const auto& table = classes();
     qsizetype i = 0;
-    for (; i < n && in[i] < 0x80; ++i)
+    bool icu = false;
+    for (; i < n && in[i] < 0x80; ++i) {
         out[i] = asciiFold[in[i]];
+        icu = icu || table[in[i]] == Icu;
+    }
     if (i == n) {
         m_length = n;
         m_aligned = true;
-        return true;
+        return !icu;
     }
 
     // Full folding may make a character longer ("ß" becomes "ss").
@@ -152,7 +158,6 @@ bool WordSplitter::fold(QStringView phrase)
     // sits where it sits in the phrase.
     m_aligned = length == n;
 
-    const auto& table = classes();
     for (qsizetype j = 0; j < m_length; ++j) {
         if (out[j] >= tableEnd || table[out[j]] == Icu)
             return false;
