@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 
+#include <algorithm>
 #include <array>
 #include <unicode/ubrk.h>
 #include <unicode/uchar.h>
@@ -157,12 +158,53 @@ bool WordSplitter::fold(QStringView phrase)
     // Folding never shortens a character, so equal lengths mean every word
     // sits where it sits in the phrase.
     m_aligned = length == n;
+    if (!m_aligned)
+        mapOrigins();
 
     for (qsizetype j = 0; j < m_length; ++j) {
         if (out[j] >= tableEnd || table[out[j]] == Icu)
             return false;
     }
     return true;
+}
+
+QStringView WordSplitter::written(qsizetype i) const
+{
+    const Span s = m_words[size_t(i)];
+    if (m_aligned)
+        return m_phrase.mid(s.from, s.length);
+    if (m_origins.empty())
+        return word(i);
+    // From the character the word's first unit came from to the end of the
+    // one its last unit came from.
+    const qsizetype from = m_origins[size_t(s.from)];
+    const qsizetype last = m_origins[size_t(s.from + s.length - 1)];
+    const qsizetype end = last + (m_phrase[last].isHighSurrogate() ? 2 : 1);
+    return m_phrase.mid(from, std::min(end, m_phrase.size()) - from);
+}
+
+void WordSplitter::mapOrigins()
+{
+    // Full case folding maps each character by itself, whatever stands
+    // around it, so folding one at a time tells where each folded unit came from.
+    m_origins.clear();
+    const char16_t* in = m_phrase.utf16();
+    const qsizetype n = m_phrase.size();
+    char16_t one[8];
+    for (qsizetype i = 0; i < n;) {
+        const qsizetype units =
+            (m_phrase[i].isHighSurrogate() && i + 1 < n && m_phrase[i + 1].isLowSurrogate()) ? 2
+                                                                                             : 1;
+        UErrorCode status = U_ZERO_ERROR;
+        const int32_t folded =
+            u_strFoldCase(one, 8, in + i, int32_t(units), U_FOLD_CASE_DEFAULT, &status);
+        if (U_FAILURE(status))
+            break;
+        m_origins.insert(m_origins.end(), size_t(folded), i);
+        i += units;
+    }
+    if (m_origins.size() != size_t(m_length))
+        m_origins.clear();
 }
 
 void WordSplitter::cutByTable()

@@ -34,13 +34,8 @@ public:
         const Span s = m_words[size_t(i)];
         return QStringView(m_folded.data() + s.from, s.length);
     }
-    // As the phrase writes it where folding kept every character's length
-    // (nearly always), else the folded word.
-    QStringView written(qsizetype i) const
-    {
-        const Span s = m_words[size_t(i)];
-        return m_aligned ? m_phrase.mid(s.from, s.length) : word(i);
-    }
+    // As the phrase writes it ("Straße" where the word is "strasse").
+    QStringView written(qsizetype i) const;
 
     // The words of a phrase, folded, for callers that want them kept.
     static QList<QString> words(QStringView phrase);
@@ -51,6 +46,7 @@ private:
         qsizetype length;
     };
     bool fold(QStringView phrase);
+    void mapOrigins();
     void cutByTable();
     void cutByIcu();
 
@@ -59,5 +55,8 @@ private:
     qsizetype m_length = 0;
     std::vector<Span> m_words;
     bool m_aligned = true;
+    // Where folding changed lengths: for each folded unit, the phrase's unit
+    // it came from; empty when the map could not be made.
+    std::vector<qsizetype> m_origins;
     UBreakIterator* m_breaks = nullptr;
 };
