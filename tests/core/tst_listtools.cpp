@@ -16,21 +16,21 @@ namespace
 {
 
 // One group as text: "name (weight): phrase | phrase".
-QString describe(const QStringList& lines, const PhraseGroup& group)
+QString describe(const QStringList& lines, const PhraseGrouping& grouping, const PhraseGroup& group)
 {
     QStringList members;
-    for (const int m : group.members)
+    for (const int m : grouping.membersOf(group))
         members.append(GridLine::phrase(lines.at(m)).toString());
     return u"%1 (%2): %3"_s.arg(GridLine::phrase(lines.at(group.named)).toString())
         .arg(group.weight)
         .arg(members.join(u" | "_s));
 }
 
-QStringList describeAll(const QStringList& lines, const QList<PhraseGroup>& groups)
+QStringList describeAll(const QStringList& lines, const PhraseGrouping& grouping)
 {
     QStringList described;
-    for (const PhraseGroup& group : groups)
-        described.append(describe(lines, group));
+    for (const PhraseGroup& group : grouping.groups)
+        described.append(describe(lines, grouping, group));
     return described;
 }
 

@@ -8,13 +8,13 @@
 namespace GroupExport
 {
 
-WriteResult encode(const QStringList& lines, const QList<PhraseGroup>& groups, QIODevice& sink)
+WriteResult encode(const QStringList& lines, const PhraseGrouping& grouping, QIODevice& sink)
 {
     PieceWriter out(sink);
     CsvField::appendRow(out, {u"group", u"weight", u"phrase"});
-    for (const PhraseGroup& group : groups) {
+    for (const PhraseGroup& group : grouping.groups) {
         const QStringView name = GridLine::phrase(lines.at(group.named));
-        for (const int member : group.members) {
+        for (const int member : grouping.membersOf(group)) {
             const QString& line = lines.at(member);
             CsvField::appendRow(out, {name, GridLine::weight(line), GridLine::phrase(line)});
             if (out.failed())
@@ -24,9 +24,9 @@ WriteResult encode(const QStringList& lines, const QList<PhraseGroup>& groups, Q
     return out.finish();
 }
 
-WriteResult save(const QString& path, const QStringList& lines, const QList<PhraseGroup>& groups)
+WriteResult save(const QString& path, const QStringList& lines, const PhraseGrouping& grouping)
 {
-    return SafeFile::save(path, [&](QIODevice& sink) { return encode(lines, groups, sink); });
+    return SafeFile::save(path, [&](QIODevice& sink) { return encode(lines, grouping, sink); });
 }
 
 } // namespace GroupExport

@@ -13,8 +13,8 @@
 namespace GroupExport
 {
 
-WriteResult encode(const QStringList& lines, const QList<PhraseGroup>& groups, QIODevice& sink);
+WriteResult encode(const QStringList& lines, const PhraseGrouping& grouping, QIODevice& sink);
 // Written whole or not at all.
-WriteResult save(const QString& path, const QStringList& lines, const QList<PhraseGroup>& groups);
+WriteResult save(const QString& path, const QStringList& lines, const PhraseGrouping& grouping);
 
 } // namespace GroupExport

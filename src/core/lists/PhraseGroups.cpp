@@ -9,20 +9,74 @@
 #include "core/results/Weight.h"
 
 #include <algorithm>
-#include <unordered_map>
+#include <cstring>
 #include <vector>
 
 namespace
 {
 
-struct KeyHash {
-    size_t operator()(const std::vector<int>& key) const
+// Groups by their sorted stem numbers, open addressing over one buffer of
+// numbers: no allocation per phrase.
+class KeyTable
+{
+public:
+    KeyTable() : m_slots(1024, Slot{0, -1}) {}
+
+    // The group of the key, or `next` when the key is new.
+    int findOrAdd(const std::vector<int>& key, int next)
     {
-        size_t h = 1469598103934665603ull;
-        for (const int id : key)
-            h = (h ^ size_t(quint32(id))) * 1099511628211ull;
-        return h;
+        const quint32 h = hash(key);
+        size_t mask = m_slots.size() - 1;
+        size_t slot = h & mask;
+        for (; m_slots[slot].group >= 0; slot = (slot + 1) & mask) {
+            const Slot& s = m_slots[slot];
+            const Key& k = m_keys[size_t(s.group)];
+            if (s.hash == h && k.length == key.size() &&
+                std::memcmp(m_numbers.data() + k.from, key.data(), key.size() * sizeof(int)) == 0)
+                return s.group;
+        }
+        m_keys.push_back({m_numbers.size(), key.size()});
+        m_numbers.insert(m_numbers.end(), key.begin(), key.end());
+        m_slots[slot] = {h, next};
+        if (m_keys.size() * 2 > m_slots.size())
+            grow();
+        return next;
     }
+
+private:
+    struct Slot {
+        quint32 hash;
+        int group; // -1: empty
+    };
+    struct Key {
+        size_t from;
+        size_t length;
+    };
+    static quint32 hash(const std::vector<int>& key)
+    {
+        quint64 h = 1469598103934665603ull;
+        for (const int id : key)
+            h = (h ^ quint32(id)) * 1099511628211ull;
+        return quint32(h ^ (h >> 32));
+    }
+    void grow()
+    {
+        std::vector<Slot> bigger(m_slots.size() * 2, Slot{0, -1});
+        const size_t mask = bigger.size() - 1;
+        for (const Slot& s : m_slots) {
+            if (s.group < 0)
+                continue;
+            size_t slot = s.hash & mask;
+            while (bigger[slot].group >= 0)
+                slot = (slot + 1) & mask;
+            bigger[slot] = s;
+        }
+        m_slots.swap(bigger);
+    }
+
+    std::vector<Slot> m_slots;
+    std::vector<Key> m_keys; // by group: groups are numbered as keys are added
+    std::vector<int> m_numbers;
 };
 
 } // namespace
@@ -30,8 +84,8 @@ struct KeyHash {
 namespace PhraseGroups
 {
 
-std::optional<QList<PhraseGroup>> group(const QStringList& lines, const QString& language,
-                                        ProgressSink* progress)
+std::optional<PhraseGrouping> group(const QStringList& lines, const QString& language,
+                                    ProgressSink* progress)
 {
     Stemmer stemmer(language);
     if (!stemmer.isValid())
@@ -65,7 +119,8 @@ std::optional<QList<PhraseGroup>> group(const QStringList& lines, const QString&
         std::optional<qint32> best;
     };
     std::vector<Building> groups;
-    std::unordered_map<std::vector<int>, int, KeyHash> byKey;
+    std::vector<int> groupOf(size_t(lines.size()));
+    KeyTable byKey;
     std::vector<int> key, all;
     ProgressRule rule(progress);
 
@@ -81,25 +136,21 @@ std::optional<QList<PhraseGroup>> group(const QStringList& lines, const QString&
             if (!word.stop)
                 key.push_back(word.stem);
         }
-        // "the who" is all stop words, and still a phrase of its own meaning.
+        // "the it" is all stop words, and still a phrase of its own meaning.
         if (key.empty())
             key.swap(all);
         std::sort(key.begin(), key.end());
         key.erase(std::unique(key.begin(), key.end()), key.end());
 
-        int at;
-        const auto found = key.empty() ? byKey.end() : byKey.find(key);
-        if (found != byKey.end()) {
-            at = found->second;
-        } else {
-            at = int(groups.size());
-            groups.push_back({PhraseGroup{i, 0, {}}, std::nullopt});
-            if (!key.empty())
-                byKey.emplace(key, at);
-        }
+        const int next = int(groups.size());
+        // A phrase without words matches no other.
+        const int at = key.empty() ? next : byKey.findOrAdd(key, next);
+        if (at == next)
+            groups.push_back({PhraseGroup{i, 0, 0, 0}, std::nullopt});
         Building& building = groups[size_t(at)];
+        groupOf[size_t(i)] = at;
         const std::optional<qint32> weight = parseWeight(GridLine::weight(line));
-        building.group.members.append(i);
+        ++building.group.count;
         building.group.weight += weight.value_or(0);
         if (weight && (!building.best || *weight > *building.best)) {
             building.best = weight;
@@ -107,13 +158,29 @@ std::optional<QList<PhraseGroup>> group(const QStringList& lines, const QString&
         }
     }
 
-    std::stable_sort(groups.begin(), groups.end(), [](const Building& a, const Building& b) {
-        return a.group.weight > b.group.weight;
+    std::vector<int> order(groups.size());
+    for (size_t g = 0; g < order.size(); ++g)
+        order[g] = int(g);
+    std::stable_sort(order.begin(), order.end(), [&groups](int a, int b) {
+        return groups[size_t(a)].group.weight > groups[size_t(b)].group.weight;
     });
-    QList<PhraseGroup> result;
-    result.reserve(qsizetype(groups.size()));
-    for (Building& building : groups)
-        result.append(std::move(building.group));
+
+    PhraseGrouping result;
+    result.groups.reserve(qsizetype(groups.size()));
+    int first = 0;
+    for (const int g : order) {
+        PhraseGroup& group = groups[size_t(g)].group;
+        group.first = first;
+        first += group.count;
+        result.groups.append(group);
+    }
+    // Lines in grid order drop into their group's places, so each group's stay in grid order.
+    std::vector<int> fill(groups.size());
+    for (size_t g = 0; g < groups.size(); ++g)
+        fill[g] = groups[g].group.first;
+    result.members.resize(lines.size());
+    for (int i = 0; i < int(lines.size()); ++i)
+        result.members[fill[size_t(groupOf[size_t(i)])]++] = i;
     return result;
 }
 

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <span>
 
 class ProgressSink;
 
@@ -15,8 +16,22 @@ struct PhraseGroup {
     int named = 0;
     // The members' weights added up; a weight that is no number adds nothing.
     qint64 weight = 0;
-    // Grid lines, in grid order.
+    // Where its members stand in PhraseGrouping::members.
+    int first = 0;
+    int count = 0;
+};
+
+struct PhraseGrouping {
+    // Largest weight first, then in the order of their first member.
+    QList<PhraseGroup> groups;
+    // Grid lines, group after group, each group's in grid order. One list for
+    // all, so a million phrases make no million small lists.
     QList<int> members;
+
+    std::span<const int> membersOf(const PhraseGroup& group) const
+    {
+        return {members.constData() + group.first, size_t(group.count)};
+    }
 };
 
 namespace PhraseGroups
@@ -24,10 +39,9 @@ namespace PhraseGroups
 
 // Words are folded and cut as the word lists do; the language's stop words
 // (StopWords) are left aside unless a phrase has nothing else. A phrase
-// without any word is a group of its own. Groups come largest weight first,
-// then in the order of their first member. Empty when the language is not one
+// without any word is a group of its own. Empty when the language is not one
 // of Stemmer::languages().
-std::optional<QList<PhraseGroup>> group(const QStringList& lines, const QString& language,
-                                        ProgressSink* progress = nullptr);
+std::optional<PhraseGrouping> group(const QStringList& lines, const QString& language,
+                                    ProgressSink* progress = nullptr);
 
 } // namespace PhraseGroups
