@@ -1,3 +1,4 @@
+#include "core/lists/ComparisonExport.h"
 #include "core/lists/GroupExport.h"
 #include "core/lists/ListComparison.h"
 #include "core/lists/PhraseGroups.h"
@@ -56,6 +57,8 @@ private slots:
     void exportsGroupsAsCsv();
     void comparesWithAnEarlierList();
     void comparesEmptyLists();
+    void exportsComparisonParts_data();
+    void exportsComparisonParts();
 };
 
 void TestListTools::countsWords()
@@ -92,7 +95,7 @@ void TestListTools::groups_data()
         << QStringList{u"Shoes for Running (50): Shoes for Running | running shoes"_s,
                        u"the shoes (15): the shoes | shoe"_s};
     QTest::newRow("only stop words, no words, bad weight")
-        << QStringList{u"8=the it"_s, u"6=it"_s, u"4=!!"_s, u"3=??"_s, u"x=It the"_s}
+        << QStringList{u"4=!!"_s, u"8=the it"_s, u"6=it"_s, u"3=??"_s, u"x=It the"_s}
         << u"english"_s
         << QStringList{u"the it (8): the it | It the"_s, u"it (6): it"_s, u"!! (4): !!"_s,
                        u"?? (3): ??"_s};
@@ -183,6 +186,41 @@ void TestListTools::comparesEmptyLists()
     const ListComparison allGone = compareLists({}, some);
     QCOMPARE(allGone.gone, (QList<int>{0, 1}));
     QVERIFY(allGone.added.isEmpty() && allGone.changed.isEmpty());
+}
+
+void TestListTools::exportsComparisonParts_data()
+{
+    QTest::addColumn<ComparisonExport::Part>("part");
+    QTest::addColumn<QList<int>>("order");
+    QTest::addColumn<QByteArray>("csv");
+    QTest::newRow("new") << ComparisonExport::Part::Added << QList<int>{}
+                         << QByteArray("weight,phrase\r\n5,\"new, shiny\"\r\n3,newer\r\n");
+    QTest::newRow("new, sorted by the user")
+        << ComparisonExport::Part::Added << QList<int>{1, 0, 7}
+        << QByteArray("weight,phrase\r\n3,newer\r\n5,\"new, shiny\"\r\n");
+    QTest::newRow("gone") << ComparisonExport::Part::Gone << QList<int>{}
+                          << QByteArray("weight,phrase\r\n9,old\r\n");
+    QTest::newRow("changed") << ComparisonExport::Part::Changed << QList<int>{}
+                             << QByteArray("phrase,old weight,new weight,difference\r\n"
+                                           "same,10,12,2\r\n\"say \"\"hi\"\"\",x,4,\r\n");
+}
+
+void TestListTools::exportsComparisonParts()
+{
+    QFETCH(ComparisonExport::Part, part);
+    QFETCH(QList<int>, order);
+    QFETCH(QByteArray, csv);
+    const ListComparison comparison =
+        compareLists({u"12=same"_s, u"5=new, shiny"_s, u"4=say \"hi\""_s, u"3=newer"_s},
+                     {u"10=same"_s, u"9=old"_s, u"x=say \"hi\""_s});
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QVERIFY(ComparisonExport::encode(comparison, part, order, buffer).ok());
+    QCOMPARE(buffer.data(), csv);
+    QTemporaryDir dir;
+    const WriteResult failed =
+        ComparisonExport::save(dir.filePath(u"none/x.csv"_s), comparison, part, order);
+    QCOMPARE(failed.reason(), u"No such file or directory"_s);
 }
 
 QTEST_GUILESS_MAIN(TestListTools)

@@ -26,18 +26,18 @@ public:
     int findOrAdd(const std::vector<int>& key, int next)
     {
         const quint32 h = hash(key);
-        size_t mask = m_slots.size() - 1;
+        const size_t mask = m_slots.size() - 1;
         size_t slot = h & mask;
-        for (; m_slots[slot].group >= 0; slot = (slot + 1) & mask) {
+        for (; m_slots[slot].key >= 0; slot = (slot + 1) & mask) {
             const Slot& s = m_slots[slot];
-            const Key& k = m_keys[size_t(s.group)];
+            const Key& k = m_keys[size_t(s.key)];
             if (s.hash == h && k.length == key.size() &&
                 std::memcmp(m_numbers.data() + k.from, key.data(), key.size() * sizeof(int)) == 0)
-                return s.group;
+                return k.group;
         }
-        m_keys.push_back({m_numbers.size(), key.size()});
+        m_slots[slot] = {h, int(m_keys.size())};
+        m_keys.push_back({m_numbers.size(), key.size(), next});
         m_numbers.insert(m_numbers.end(), key.begin(), key.end());
-        m_slots[slot] = {h, next};
         if (m_keys.size() * 2 > m_slots.size())
             grow();
         return next;
@@ -46,11 +46,12 @@ public:
 private:
     struct Slot {
         quint32 hash;
-        int group; // -1: empty
+        int key; // -1: empty
     };
     struct Key {
         size_t from;
         size_t length;
+        int group;
     };
     static quint32 hash(const std::vector<int>& key)
     {
@@ -64,10 +65,10 @@ private:
         std::vector<Slot> bigger(m_slots.size() * 2, Slot{0, -1});
         const size_t mask = bigger.size() - 1;
         for (const Slot& s : m_slots) {
-            if (s.group < 0)
+            if (s.key < 0)
                 continue;
             size_t slot = s.hash & mask;
-            while (bigger[slot].group >= 0)
+            while (bigger[slot].key >= 0)
                 slot = (slot + 1) & mask;
             bigger[slot] = s;
         }
@@ -75,7 +76,7 @@ private:
     }
 
     std::vector<Slot> m_slots;
-    std::vector<Key> m_keys; // by group: groups are numbered as keys are added
+    std::vector<Key> m_keys;
     std::vector<int> m_numbers;
 };
 
