@@ -81,13 +81,19 @@ Data generate(const QStringList& words, int count, int repeatPercent, quint32 se
     return data;
 }
 
-QStringList merge(const Data& data)
-{
-    PhraseList list;
-    list.setPhrases(data.phrases);
-    list.checkAll();
-    return ResultOps::mergeIntoGrid(list, data.weights);
-}
+// The phrases as a research leaves them: read, all checked.
+struct Research {
+    explicit Research(const Data& d) : data(d)
+    {
+        phrases.setPhrases(data.phrases);
+        phrases.checkAll();
+    }
+    // The baseline: the merge alone, without the list's setting up.
+    QStringList merge() const { return ResultOps::mergeIntoGrid(phrases, data.weights); }
+
+    const Data& data;
+    PhraseList phrases;
+};
 
 struct Times {
     std::vector<double> ms;
@@ -167,32 +173,36 @@ int main(int argc, char** argv)
             else
                 lists.leaveOut.append(u"zz"_s + QString::number(i));
         }
+        const Research research(data);
         const WordFilter filter(lists);
         const WordFilter none{WordLists{}};
         Times base, withLists, empty, tmp;
         QStringList kept;
         measure(
-            rounds, [&] { (void)merge(data); }, [&] { kept = filter.apply(merge(data)).lines; },
-            base, withLists);
+            rounds, [&] { (void)research.merge(); },
+            [&] { kept = mergeWithLists(research.phrases, data.weights, filter).lines; }, base,
+            withLists);
         measure(
-            rounds, [&] {}, [&] { (void)none.apply(merge(data)); }, tmp, empty);
+            rounds, [&] { (void)research.merge(); },
+            [&] { (void)mergeWithLists(research.phrases, data.weights, none); }, tmp, empty);
         std::printf("== merge of %d phrases with 1,000 entries in \"Leave out phrases with\" "
                     "(%lld of %lld lines kept) ==\n",
-                    count, qint64(kept.size()), qint64(merge(data).size()));
+                    count, qint64(kept.size()), qint64(research.merge().size()));
         report("merge + lists", base, withLists, 1.3);
-        std::printf("  merge, lists empty  median %8.1f ms (ratio %.3f)\n", empty.median(),
-                    empty.median() / base.median());
+        std::printf("  with both lists empty:\n");
+        report("merge, no lists", tmp, empty, 1.05);
     }
 
     // Word counts and comparison over a grid of `count` distinct phrases.
     if (runs(u"counts"_s)) {
         const Data data = generate(words, count, 0, 2);
-        const QStringList grid = merge(data);
+        const Research research(data);
+        const QStringList grid = research.merge();
         Times base, counting;
         qsizetype distinct = 0;
         measure(
-            rounds, [&] { (void)merge(data); }, [&] { distinct = WordCounts::count(grid).size(); },
-            base, counting);
+            rounds, [&] { (void)research.merge(); },
+            [&] { distinct = WordCounts::count(grid).size(); }, base, counting);
         std::printf("== word counts over %lld phrases (%lld words) ==\n", qint64(grid.size()),
                     qint64(distinct));
         report("word counts", base, counting, 1.0);
@@ -213,8 +223,8 @@ int main(int argc, char** argv)
         Times base2, comparing;
         ListComparison comparison;
         measure(
-            rounds, [&] { (void)merge(data); }, [&] { comparison = compareLists(grid, earlier); },
-            base2, comparing);
+            rounds, [&] { (void)research.merge(); },
+            [&] { comparison = compareLists(grid, earlier); }, base2, comparing);
         std::printf("== comparison of %lld phrases with %lld earlier (%lld new, %lld gone, "
                     "%lld changed) ==\n",
                     qint64(grid.size()), qint64(earlier.size()), qint64(comparison.added.size()),
@@ -225,11 +235,12 @@ int main(int argc, char** argv)
     // Groups over a tenth as many phrases.
     if (runs(u"groups"_s)) {
         const Data data = generate(words, groupCount, 0, 4);
-        const QStringList grid = merge(data);
+        const Research research(data);
+        const QStringList grid = research.merge();
         Times base, grouping;
         qsizetype groups = 0;
         measure(
-            rounds, [&] { (void)merge(data); },
+            rounds, [&] { (void)research.merge(); },
             [&] { groups = PhraseGroups::group(grid, u"english"_s)->groups.size(); }, base,
             grouping);
         std::printf("== groups over %lld phrases (%lld groups) ==\n", qint64(grid.size()),

@@ -255,8 +255,9 @@ void TestWordFilter::mergeThenFilterKeepsGridOrder()
     phrases.checkAll();
     const QStringList weights{u"10"_s, u"20"_s, u"30"_s, u"40"_s, u"50"_s, u"60"_s};
     const QStringList merged = ResultOps::mergeIntoGrid(phrases, weights);
-    QCOMPARE(WordFilter(WordLists{}).apply(merged).lines, merged);
-    const WordFilterResult result = WordFilter(WordLists{{u"free"_s}, {}}).apply(merged);
+    QCOMPARE(mergeWithLists(phrases, weights, WordFilter(WordLists{})).lines, merged);
+    const WordFilterResult result =
+        mergeWithLists(phrases, weights, WordFilter(WordLists{{u"free"_s}, {}}));
     QCOMPARE(result.lines, (QStringList{u"20=vpn app"_s, u"50=best vpn"_s}));
     QCOMPARE(result.leaveOutRemoved, QList<int>{2});
 }

@@ -3,6 +3,7 @@
 #include "core/lists/WordSplitter.h"
 #include "core/results/GridLine.h"
 #include "core/results/Progress.h"
+#include "core/results/ResultOps.h"
 
 struct WordFilter::Scan {
     WordSplitter splitter;
@@ -114,4 +115,12 @@ bool WordFilter::keeps(QStringView phrase) const
     Scan scan;
     scan.foundAt.assign(m_entries.size(), 0);
     return judge(phrase, scan, nullptr);
+}
+
+WordFilterResult mergeWithLists(const PhraseList& phrases, const QStringList& weights,
+                                const WordFilter& filter, ProgressSink* progress)
+{
+    // Phrases equal by the merge's a-z rule have the same words, so filtering
+    // the merged lines gives what filtering the phrases would, over fewer lines.
+    return filter.apply(ResultOps::mergeIntoGrid(phrases, weights, progress), progress);
 }

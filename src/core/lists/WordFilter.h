@@ -7,6 +7,7 @@
 
 #include "core/lists/WordTable.h"
 
+class PhraseList;
 class ProgressSink;
 
 // The user's two word lists, one entry (a word or several words) each.
@@ -69,3 +70,9 @@ private:
     int m_leaveOutRows;
     int m_keepOnlyRows;
 };
+
+// The merge (ResultOps::mergeIntoGrid) with the word lists applied: what a
+// research's finish and loading results use. With empty lists the lines are
+// the merge's own, untouched.
+WordFilterResult mergeWithLists(const PhraseList& phrases, const QStringList& weights,
+                                const WordFilter& filter, ProgressSink* progress = nullptr);
