@@ -1,7 +1,8 @@
 // The list tools beside the merge of the same phrases, in one run: word lists
 // applied at the merge, word counts, groups and the comparison with an earlier
 // list. Each is timed over several rounds, alternating with the merge, and
-// judged by its median against the merge's median.
+// judged by its median against the merge's median (processor time; wall
+// time shown beside it).
 // Usage: bench_lists [PHRASES=1000000] [ROUNDS=5] [lists|counts|groups]
 #include "core/lists/ListComparison.h"
 #include "core/lists/PhraseGroups.h"
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <vector>
 
@@ -95,24 +97,41 @@ struct Research {
     PhraseList phrases;
 };
 
+// Wall time, and the thread's processor time, which a machine busy with
+// other work disturbs far less; ratios are judged on the latter.
 struct Times {
-    std::vector<double> ms;
-    double min() const { return *std::min_element(ms.begin(), ms.end()); }
-    double max() const { return *std::max_element(ms.begin(), ms.end()); }
-    double median() const
+    std::vector<double> wall;
+    std::vector<double> cpu;
+    static double min(const std::vector<double>& v)
     {
-        std::vector<double> sorted = ms;
-        std::sort(sorted.begin(), sorted.end());
-        return sorted[sorted.size() / 2];
+        return *std::min_element(v.begin(), v.end());
+    }
+    static double max(const std::vector<double>& v)
+    {
+        return *std::max_element(v.begin(), v.end());
+    }
+    static double median(std::vector<double> v)
+    {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
     }
 };
 
-double timed(const std::function<void()>& work)
+double cpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+void timed(const std::function<void()>& work, Times& times)
 {
     QElapsedTimer timer;
+    const double cpuBefore = cpuMs();
     timer.start();
     work();
-    return double(timer.nsecsElapsed()) / 1e6;
+    times.wall.push_back(double(timer.nsecsElapsed()) / 1e6);
+    times.cpu.push_back(cpuMs() - cpuBefore);
 }
 
 // The merge and the tool, alternately, so both see the same machine.
@@ -120,26 +139,33 @@ void measure(int rounds, const std::function<void()>& baseline, const std::funct
              Times& base, Times& measured)
 {
     for (int r = 0; r < rounds; ++r) {
-        base.ms.push_back(timed(baseline));
-        measured.ms.push_back(timed(tool));
+        timed(baseline, base);
+        timed(tool, measured);
     }
 }
 
 int failures = 0;
 
+void line(const char* what, const Times& t)
+{
+    std::printf("  %-16s wall min %8.1f  median %8.1f  max %8.1f ms | processor min %8.1f  "
+                "median %8.1f  max %8.1f ms\n",
+                what, Times::min(t.wall), Times::median(t.wall), Times::max(t.wall),
+                Times::min(t.cpu), Times::median(t.cpu), Times::max(t.cpu));
+}
+
 void report(const char* what, const Times& base, const Times& tool, double limit,
             double absoluteLimitMs = 0)
 {
-    const double ratio = tool.median() / base.median();
+    const double ratio = Times::median(tool.cpu) / Times::median(base.cpu);
     bool ok = ratio <= limit;
-    std::printf("  merge            min %8.1f  median %8.1f  max %8.1f ms\n", base.min(),
-                base.median(), base.max());
-    std::printf("  %-16s min %8.1f  median %8.1f  max %8.1f ms\n", what, tool.min(), tool.median(),
-                tool.max());
-    std::printf("  ratio of medians %.3f (at most %.2f)", ratio, limit);
+    line("merge", base);
+    line(what, tool);
+    std::printf("  ratio of medians %.3f processor, %.3f wall (at most %.2f)", ratio,
+                Times::median(tool.wall) / Times::median(base.wall), limit);
     if (absoluteLimitMs > 0) {
-        ok = ok && tool.median() < absoluteLimitMs;
-        std::printf(", median under %.0f ms", absoluteLimitMs);
+        ok = ok && Times::median(tool.wall) < absoluteLimitMs;
+        std::printf(", wall median under %.0f ms", absoluteLimitMs);
     }
     std::printf("  %s\n", ok ? "ok" : "OVER");
     failures += ok ? 0 : 1;

@@ -20,7 +20,16 @@ namespace
 class KeyTable
 {
 public:
-    KeyTable() : m_slots(1024, Slot{0, -1}) {}
+    // Sized for `expected` keys up front: growing it would move them all again.
+    explicit KeyTable(size_t expected)
+    {
+        size_t capacity = 1024;
+        while (capacity < expected * 2)
+            capacity *= 2;
+        m_slots.assign(capacity, Slot{0, -1});
+        m_keys.reserve(expected);
+        m_numbers.reserve(expected * 3);
+    }
 
     // The group of the key, or `next` when the key is new.
     int findOrAdd(const std::vector<int>& key, int next)
@@ -30,13 +39,15 @@ public:
         size_t slot = h & mask;
         for (; m_slots[slot].key >= 0; slot = (slot + 1) & mask) {
             const Slot& s = m_slots[slot];
+            if (s.hash != h)
+                continue;
             const Key& k = m_keys[size_t(s.key)];
-            if (s.hash == h && k.length == key.size() &&
+            if (k.length == quint32(key.size()) &&
                 std::memcmp(m_numbers.data() + k.from, key.data(), key.size() * sizeof(int)) == 0)
                 return k.group;
         }
         m_slots[slot] = {h, int(m_keys.size())};
-        m_keys.push_back({m_numbers.size(), key.size(), next});
+        m_keys.push_back({quint32(m_numbers.size()), quint32(key.size()), next});
         m_numbers.insert(m_numbers.end(), key.begin(), key.end());
         if (m_keys.size() * 2 > m_slots.size())
             grow();
@@ -49,8 +60,8 @@ private:
         int key; // -1: empty
     };
     struct Key {
-        size_t from;
-        size_t length;
+        quint32 from;
+        quint32 length;
         int group;
     };
     static quint32 hash(const std::vector<int>& key)
@@ -79,6 +90,39 @@ private:
     std::vector<Key> m_keys;
     std::vector<int> m_numbers;
 };
+
+struct Building {
+    PhraseGroup group;
+    std::optional<qint32> best;
+};
+
+// Group numbers, heaviest first, equal weights in number order (the order of
+// first appearance). Stable counting passes of 8 bits over the weights; a pass
+// where every weight has the same digit (most of the upper ones) is skipped.
+std::vector<int> heaviestFirst(const std::vector<Building>& groups)
+{
+    const size_t n = groups.size();
+    std::vector<quint64> keys(n);
+    for (size_t g = 0; g < n; ++g)
+        keys[g] = ~(quint64(groups[g].group.weight) ^ 0x8000000000000000ull);
+    std::vector<int> order(n), scratch(n);
+    for (size_t g = 0; g < n; ++g)
+        order[g] = int(g);
+    std::vector<size_t> counts(256 + 1);
+    for (int shift = 0; shift < 64; shift += 8) {
+        std::fill(counts.begin(), counts.end(), 0);
+        for (const int g : order)
+            ++counts[((keys[size_t(g)] >> shift) & 0xFF) + 1];
+        if (n == 0 || counts[((keys[0] >> shift) & 0xFF) + 1] == n)
+            continue;
+        for (size_t b = 1; b < counts.size(); ++b)
+            counts[b] += counts[b - 1];
+        for (const int g : order)
+            scratch[counts[(keys[size_t(g)] >> shift) & 0xFF]++] = g;
+        order.swap(scratch);
+    }
+    return order;
+}
 
 } // namespace
 
@@ -115,13 +159,10 @@ std::optional<PhraseGrouping> group(const QStringList& lines, const QString& lan
         return known[size_t(id)];
     };
 
-    struct Building {
-        PhraseGroup group;
-        std::optional<qint32> best;
-    };
     std::vector<Building> groups;
+    groups.reserve(size_t(lines.size()));
     std::vector<int> groupOf(size_t(lines.size()));
-    KeyTable byKey;
+    KeyTable byKey(size_t(lines.size()));
     std::vector<int> key, all;
     ProgressRule rule(progress);
 
@@ -159,12 +200,7 @@ std::optional<PhraseGrouping> group(const QStringList& lines, const QString& lan
         }
     }
 
-    std::vector<int> order(groups.size());
-    for (size_t g = 0; g < order.size(); ++g)
-        order[g] = int(g);
-    std::stable_sort(order.begin(), order.end(), [&groups](int a, int b) {
-        return groups[size_t(a)].group.weight > groups[size_t(b)].group.weight;
-    });
+    const std::vector<int> order = heaviestFirst(groups);
 
     PhraseGrouping result;
     result.groups.reserve(qsizetype(groups.size()));

@@ -21,7 +21,15 @@ QString Stemmer::stem(QStringView word)
 {
     if (!m_stemmer || word.isEmpty())
         return word.toString();
-    m_utf8 = word.toUtf8();
+    // Most words are ASCII: those go over without an allocation.
+    m_utf8.resize(word.size());
+    bool ascii = true;
+    for (qsizetype i = 0; i < word.size() && ascii; ++i) {
+        ascii = word[i].unicode() < 0x80;
+        m_utf8[i] = char(word[i].unicode());
+    }
+    if (!ascii)
+        m_utf8 = word.toUtf8();
     const sb_symbol* stem = sb_stemmer_stem(
         m_stemmer, reinterpret_cast<const sb_symbol*>(m_utf8.constData()), int(m_utf8.size()));
     if (!stem)
