@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QList>
+#include <QStringList>
+#include <QStringView>
+#include <vector>
+
+#include "core/lists/WordTable.h"
+
+class PhraseList;
+class ProgressSink;
+
+// The user's two word lists, one entry (a word or several words) each.
+struct WordLists {
+    // "Leave out phrases with": a phrase holding any entry goes.
+    QStringList leaveOut;
+    // "Keep only phrases with": when it has entries, a phrase stays only when
+    // it holds every one of them.
+    QStringList keepOnly;
+
+    bool operator==(const WordLists&) const = default;
+};
+
+// What a filter did to a list of grid lines.
+struct WordFilterResult {
+    // The lines kept, in their order.
+    QStringList lines;
+    // For each "Leave out" entry, the phrases that hold it; for each "Keep
+    // only" entry, the phrases that lack it. A phrase ruled out by two
+    // entries counts for both, so each number says what that entry alone
+    // takes away.
+    QList<int> leaveOutRemoved;
+    QList<int> keepOnlyRemoved;
+    int removed = 0;
+};
+
+// The word lists made ready to judge phrases: a phrase is folded and cut into
+// words once (see WordSplitter), each word looked up once in one table of all
+// the entries' words, and an entry of several words is checked only where its
+// first word stands. An entry holds a phrase when its words stand in the
+// phrase in sequence, as whole words. Entries without a word (blank, or only
+// punctuation) never match and never rule out.
+class WordFilter
+{
+public:
+    explicit WordFilter(const WordLists& lists);
+
+    // With no entry that has a word, apply() gives the lines back untouched.
+    bool isEmpty() const { return m_entries.empty(); }
+
+    // Filters grid lines ("weight=phrase") by their phrase.
+    WordFilterResult apply(const QStringList& lines, ProgressSink* progress = nullptr) const;
+    // One phrase: whether the lists keep it.
+    bool keeps(QStringView phrase) const;
+
+private:
+    struct Entry {
+        std::vector<int> words; // ids in m_words, in sequence
+        bool keep;
+        int index; // in its list
+    };
+    struct Scan;
+    bool judge(QStringView phrase, Scan& scan, WordFilterResult* counts) const;
+
+    WordTable m_words;
+    // For each word id, the entries that start with it.
+    std::vector<std::vector<int>> m_byFirst;
+    std::vector<Entry> m_entries;
+    std::vector<int> m_keepEntries;
+    int m_leaveOutRows;
+    int m_keepOnlyRows;
+};
+
+// The merge (ResultOps::mergeIntoGrid) with the word lists applied: what a
+// research's finish and loading results use. With empty lists the lines are
+// the merge's own, untouched.
+WordFilterResult mergeWithLists(const PhraseList& phrases, const QStringList& weights,
+                                const WordFilter& filter, ProgressSink* progress = nullptr);

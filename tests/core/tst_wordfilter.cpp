@@ -1,0 +1,266 @@
+#include "core/lists/WordFilter.h"
+#include "core/lists/WordSplitter.h"
+#include "core/results/PhraseList.h"
+#include "core/results/ResultOps.h"
+
+#include <QRandomGenerator>
+#include <QTest>
+
+#include <unicode/ubrk.h>
+#include <unicode/ustring.h>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+
+// ICU's own word break iterator on the folded phrase: what the splitter's
+// table must agree with.
+QStringList icuWords(QStringView phrase)
+{
+    if (phrase.isEmpty())
+        return {};
+    std::vector<char16_t> folded(size_t(phrase.size()) * 3 + 1);
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t length = u_strFoldCase(folded.data(), int32_t(folded.size()), phrase.utf16(),
+                                         int32_t(phrase.size()), U_FOLD_CASE_DEFAULT, &status);
+    UBreakIterator* breaks = ubrk_open(UBRK_WORD, "", folded.data(), length, &status);
+    QStringList words;
+    int32_t start = ubrk_first(breaks);
+    for (int32_t end = ubrk_next(breaks); end != UBRK_DONE; end = ubrk_next(breaks)) {
+        if (ubrk_getRuleStatus(breaks) >= UBRK_WORD_NONE_LIMIT)
+            words.append(QString::fromUtf16(folded.data() + start, end - start));
+        start = end;
+    }
+    ubrk_close(breaks);
+    return words;
+}
+
+QStringList splitterWords(WordSplitter& splitter, QStringView phrase)
+{
+    splitter.split(phrase);
+    QStringList words;
+    for (qsizetype i = 0; i < splitter.count(); ++i)
+        words.append(splitter.word(i).toString());
+    return words;
+}
+
+QString show(QStringView text)
+{
+    QString shown;
+    for (const QChar c : text)
+        shown += c.unicode() < 0x80 && c.isPrint()
+                     ? QString(c)
+                     : u"\\u%1"_s.arg(int(c.unicode()), 4, 16, QChar(u'0'));
+    return shown;
+}
+
+QString difference(WordSplitter& splitter, QStringView phrase)
+{
+    return u"\"%1\": %2 where ICU has %3"_s.arg(show(phrase),
+                                                show(splitterWords(splitter, phrase).join(u'|')),
+                                                show(icuWords(phrase).join(u'|')));
+}
+
+QStringList lines(const QStringList& phrases)
+{
+    QStringList grid;
+    for (int i = 0; i < phrases.size(); ++i)
+        grid.append(QString::number(100 - i) + u'=' + phrases.at(i));
+    return grid;
+}
+
+} // namespace
+
+class TestWordFilter : public QObject
+{
+    Q_OBJECT
+private slots:
+    void splitsWords_data();
+    void splitsWords();
+    void tableAgreesWithIcuForEveryCharacter();
+    void tableAgreesWithIcuOnMixedText();
+    void wordRules_data();
+    void wordRules();
+    void countsWhatEachEntryRemoved();
+    void emptyListsGiveTheGridUntouched();
+    void mergeThenFilterKeepsGridOrder();
+};
+
+void TestWordFilter::splitsWords_data()
+{
+    QTest::addColumn<QString>("phrase");
+    QTest::addColumn<QStringList>("words");
+    QTest::newRow("spaces and case") << u"  Free   VPN "_s << QStringList{u"free"_s, u"vpn"_s};
+    QTest::newRow("punctuation parts")
+        << u"free-trial, (vpn)!"_s << QStringList{u"free"_s, u"trial"_s, u"vpn"_s};
+    QTest::newRow("apostrophe inside") << u"don't stop"_s << QStringList{u"don't"_s, u"stop"_s};
+    QTest::newRow("decimal number") << u"3.5 inch"_s << QStringList{u"3.5"_s, u"inch"_s};
+    QTest::newRow("sharp s folds") << u"STRAẞE Straße"_s << QStringList{u"strasse"_s, u"strasse"_s};
+    QTest::newRow("greek final sigma")
+        << u"ΚΟΣΜΟΣ κόσμος"_s << QStringList{u"κοσμοσ"_s, u"κόσμοσ"_s};
+    QTest::newRow("cyrillic") << u"Купить Обувь"_s << QStringList{u"купить"_s, u"обувь"_s};
+    QTest::newRow("combining accent")
+        << u"cafe\u0301 noir"_s << QStringList{u"cafe\u0301"_s, u"noir"_s};
+    QTest::newRow("han by dictionary") << u"中文 abc"_s << QStringList{u"中文"_s, u"abc"_s};
+    QTest::newRow("nothing but punctuation") << u"!! -- ??"_s << QStringList{};
+    QTest::newRow("empty") << QString() << QStringList{};
+}
+
+void TestWordFilter::splitsWords()
+{
+    QFETCH(QString, phrase);
+    QFETCH(QStringList, words);
+    WordSplitter splitter;
+    QCOMPARE(splitterWords(splitter, phrase), words);
+    QCOMPARE(splitterWords(splitter, phrase), icuWords(phrase));
+}
+
+void TestWordFilter::tableAgreesWithIcuForEveryCharacter()
+{
+    // Every boundary rule looks at most one character to each side, so each
+    // character between letters, between digits and alone shows its class.
+    WordSplitter splitter;
+    for (char16_t c = 1; c < 0x0590; ++c) {
+        const QString x(QChar{c});
+        for (const QString& phrase :
+             {x, u"ab"_s + x + u"cd"_s, u"12"_s + x + u"34"_s, u"a"_s + x, x + u"1"_s,
+              x + x + u"a"_s, u"_"_s + x, u"a1"_s + x + u"z"_s}) {
+            if (splitterWords(splitter, phrase) != icuWords(phrase))
+                QFAIL(qPrintable(difference(splitter, phrase)));
+        }
+    }
+}
+
+void TestWordFilter::tableAgreesWithIcuOnMixedText()
+{
+    const QString alphabet = u"aZ9_ .,;:'’\"-@·ßéÆıİ\u037e\u0387ЖЯ\u0301\u05d0\t$"_s;
+    QRandomGenerator random(20261215);
+    WordSplitter splitter;
+    for (int round = 0; round < 20000; ++round) {
+        QString phrase;
+        const int length = 1 + random.bounded(9);
+        for (int i = 0; i < length; ++i)
+            phrase += alphabet.at(random.bounded(int(alphabet.size())));
+        if (splitterWords(splitter, phrase) != icuWords(phrase))
+            QFAIL(qPrintable(difference(splitter, phrase)));
+    }
+}
+
+void TestWordFilter::wordRules_data()
+{
+    QTest::addColumn<QStringList>("leaveOut");
+    QTest::addColumn<QStringList>("keepOnly");
+    QTest::addColumn<QStringList>("phrases");
+    QTest::addColumn<QStringList>("kept");
+
+    const QStringList freeCases{u"Free trial"_s, u"free VPN"_s, u"freedom app"_s,
+                                u"vpn for FREE!"_s, u"carefree"_s};
+    QTest::newRow("whole words, any case") << QStringList{u"FREE"_s} << QStringList{} << freeCases
+                                           << QStringList{u"freedom app"_s, u"carefree"_s};
+    QTest::newRow("sharp s matches SS")
+        << QStringList{u"straße"_s} << QStringList{}
+        << QStringList{u"STRASSE 5"_s, u"strasse"_s, u"strass"_s, u"Hauptstraße"_s}
+        << QStringList{u"strass"_s, u"Hauptstraße"_s};
+    QTest::newRow("several words in sequence")
+        << QStringList{u"how to"_s} << QStringList{}
+        << QStringList{u"how to knit"_s, u"to how knit"_s, u"how  TO-knit"_s, u"how do to"_s,
+                       u"knit how"_s}
+        << QStringList{u"to how knit"_s, u"how do to"_s, u"knit how"_s};
+    QTest::newRow("keep needs every entry")
+        << QStringList{} << QStringList{u"shoes"_s, u"red"_s}
+        << QStringList{u"red shoes"_s, u"shoes, RED"_s, u"red shoe"_s, u"blue shoes"_s,
+                       u"reddish shoes"_s}
+        << QStringList{u"red shoes"_s, u"shoes, RED"_s};
+    QTest::newRow("both lists") << QStringList{u"cheap"_s} << QStringList{u"shoes"_s}
+                                << QStringList{u"cheap shoes"_s, u"shoes sale"_s, u"cheap hats"_s,
+                                               u"hats"_s}
+                                << QStringList{u"shoes sale"_s};
+    QTest::newRow("blank and punctuation entries mean nothing")
+        << QStringList{u""_s, u"  "_s, u"--"_s} << QStringList{u"?"_s}
+        << QStringList{u"a b"_s, u"--"_s} << QStringList{u"a b"_s, u"--"_s};
+    QTest::newRow("entry punctuation is ignored")
+        << QStringList{u"  (jobs)  "_s} << QStringList{} << QStringList{u"jobs near me"_s, u"job"_s}
+        << QStringList{u"job"_s};
+    QTest::newRow("accents are letters of their own")
+        << QStringList{u"cafe"_s} << QStringList{}
+        << QStringList{u"café paris"_s, u"CAFE paris"_s, u"Café"_s}
+        << QStringList{u"café paris"_s, u"Café"_s};
+    QTest::newRow("entry longer than phrase")
+        << QStringList{u"free vpn trial"_s} << QStringList{}
+        << QStringList{u"free vpn"_s, u"best free vpn trial"_s} << QStringList{u"free vpn"_s};
+}
+
+void TestWordFilter::wordRules()
+{
+    QFETCH(QStringList, leaveOut);
+    QFETCH(QStringList, keepOnly);
+    QFETCH(QStringList, phrases);
+    QFETCH(QStringList, kept);
+
+    const WordFilter filter(WordLists{leaveOut, keepOnly});
+    QStringList keptOneByOne;
+    for (const QString& phrase : phrases) {
+        if (filter.keeps(phrase))
+            keptOneByOne.append(phrase);
+    }
+    QCOMPARE(keptOneByOne, kept);
+    const WordFilterResult result = filter.apply(lines(phrases));
+    QStringList keptLines;
+    for (const QString& line : result.lines)
+        keptLines.append(line.section(u'=', 1));
+    QCOMPARE(keptLines, kept);
+    QCOMPARE(result.removed, phrases.size() - kept.size());
+}
+
+void TestWordFilter::countsWhatEachEntryRemoved()
+{
+    const WordLists lists{{u"free"_s, u""_s, u"jobs"_s, u"free jobs"_s, u"unused"_s},
+                          {u"london"_s, u"  "_s, u"remote"_s}};
+    const QStringList phrases{u"free jobs london remote"_s, // free, jobs, free jobs
+                              u"jobs in London"_s,          // jobs; lacks remote
+                              u"remote work london"_s,      // kept
+                              u"free stuff"_s,              // free; lacks both
+                              u"Remote London"_s};          // kept
+    const WordFilterResult result = WordFilter(lists).apply(lines(phrases));
+    QCOMPARE(result.lines, (QStringList{u"98=remote work london"_s, u"96=Remote London"_s}));
+    QCOMPARE(result.removed, 3);
+    QCOMPARE(result.leaveOutRemoved, (QList<int>{2, 0, 2, 1, 0}));
+    QCOMPARE(result.keepOnlyRemoved, (QList<int>{1, 0, 2}));
+}
+
+void TestWordFilter::emptyListsGiveTheGridUntouched()
+{
+    const QStringList grid = lines({u"free vpn"_s, u"no weight"_s, u"=odd"_s});
+    for (const WordLists& lists : {WordLists{}, WordLists{{u""_s, u" "_s}, {u"!!"_s}}}) {
+        const WordFilter filter(lists);
+        QVERIFY(filter.isEmpty());
+        const WordFilterResult result = filter.apply(grid);
+        QCOMPARE(result.lines, grid);
+        // The very same list, not a copy: nothing was done.
+        QCOMPARE(result.lines.constData(), grid.constData());
+        QCOMPARE(result.removed, 0);
+        QCOMPARE(result.leaveOutRemoved.size(), lists.leaveOut.size());
+        QCOMPARE(result.keepOnlyRemoved.size(), lists.keepOnly.size());
+    }
+}
+
+void TestWordFilter::mergeThenFilterKeepsGridOrder()
+{
+    // A research's phrases, repeats in other a-z case among them: merging and
+    // filtering gives the merged grid less the phrases the lists rule out.
+    PhraseList phrases;
+    phrases.setPhrases({u"free vpn"_s, u"vpn app"_s, u"FREE VPN"_s, u"Vpn App"_s, u"best vpn"_s,
+                        u"free  trial"_s});
+    phrases.checkAll();
+    const QStringList weights{u"10"_s, u"20"_s, u"30"_s, u"40"_s, u"50"_s, u"60"_s};
+    const QStringList merged = ResultOps::mergeIntoGrid(phrases, weights);
+    QCOMPARE(mergeWithLists(phrases, weights, WordFilter(WordLists{})).lines, merged);
+    const WordFilterResult result =
+        mergeWithLists(phrases, weights, WordFilter(WordLists{{u"free"_s}, {}}));
+    QCOMPARE(result.lines, (QStringList{u"20=vpn app"_s, u"50=best vpn"_s}));
+    QCOMPARE(result.leaveOutRemoved, QList<int>{2});
+}
+
+QTEST_GUILESS_MAIN(TestWordFilter)
+#include "tst_wordfilter.moc"
