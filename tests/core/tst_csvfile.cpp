@@ -180,6 +180,9 @@ void TestCsvFile::parse_data()
     QTest::newRow("weights kept as written")
         << Dialect::Csv << QByteArray("weight,phrase\r\n +5,a\r\n-3,b\r\n2147483648,c\r\n")
         << QStringList{u" +5=a"_s, u"-3=b"_s, u"2147483648=c"_s};
+    QTest::newRow("count cell holding =")
+        << Dialect::Csv << QByteArray("weight,phrase\r\n1K=x,p\r\n12 =y,q\r\n")
+        << QStringList{u"1000=x=p"_s, u"12=y=q"_s};
     QTest::newRow("short rows, stray quote, unclosed quote")
         << Dialect::Csv << QByteArray("weight,phrase\r\n5\r\n6,say \"hi\r\n7,\"open,\r\nend")
         << QStringList{u"5="_s, u"6=say \"hi"_s, u"7=open,\r\nend"_s};

@@ -4,6 +4,7 @@
 #include <QStringEncoder>
 
 #include <algorithm>
+#include <initializer_list>
 #include <limits>
 
 namespace CsvFile
@@ -12,22 +13,31 @@ namespace CsvFile
 namespace
 {
 
+// One bit for each character below 64 that the format cannot write as it is.
+constexpr quint64 bits(std::initializer_list<char16_t> characters)
+{
+    quint64 mask = 0;
+    for (const char16_t c : characters)
+        mask |= quint64(1) << c;
+    return mask;
+}
+constexpr quint64 quotedCharacters = bits({u',', u'"', u'\r', u'\n'});
+constexpr quint64 blankedCharacters = bits({u'\t', u'\r', u'\n'});
+
+bool isOneOf(char16_t u, quint64 mask)
+{
+    return u < 64 && ((mask >> u) & 1) != 0;
+}
+
 bool quotedInCsv(QStringView field)
 {
-    for (const QChar c : field) {
-        const char16_t u = c.unicode();
-        // Everything above the comma is a plain character; most text leaves here.
-        if (u > u',')
-            continue;
-        if (u == u',' || u == u'"' || u == u'\r' || u == u'\n')
-            return true;
-    }
-    return false;
+    return std::any_of(field.begin(), field.end(),
+                       [](QChar c) { return isOneOf(c.unicode(), quotedCharacters); });
 }
 
 bool blankedInTsv(char16_t u)
 {
-    return u == u'\t' || u == u'\r' || u == u'\n';
+    return isOneOf(u, blankedCharacters);
 }
 
 char* putCsvField(char* out, QStringView field, QStringEncoder& encoder)

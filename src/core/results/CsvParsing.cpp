@@ -20,9 +20,10 @@ namespace
 class GridLines final : public TableRows::Sink
 {
 public:
-    GridLines(int phraseColumn, int countColumn)
+    GridLines(int phraseColumn, int countColumn, qsizetype mostRows)
         : m_phraseColumn(phraseColumn), m_countColumn(countColumn)
     {
+        m_lines.reserve(mostRows);
     }
 
     void cell(int column, QByteArrayView bytes) override
@@ -39,17 +40,16 @@ public:
         QString line(m_count.size() + 1 + m_phrase.size(), Qt::Uninitialized);
         QChar* const begin = line.data();
         QChar* out = m_decoder.appendToBuffer(begin, m_count);
-        const QStringView weight(begin, out - begin);
+        *out++ = u'=';
+        out = m_decoder.appendToBuffer(out, m_phrase);
+        line.truncate(out - begin);
+        // The weight is what the grid takes as one: up to the first "=", even
+        // when the count cell held one.
+        const QStringView weight = GridLine::weight(line);
         std::optional<qint32> count;
-        if (!parseWeight(weight) && (count = PlannerCount::read(weight))) {
-            const QString phrase = m_decoder.decode(m_phrase);
-            m_lines.append(GridLine::make(QString::number(*count), phrase));
-        } else {
-            *out++ = u'=';
-            out = m_decoder.appendToBuffer(out, m_phrase);
-            line.truncate(out - begin);
-            m_lines.append(std::move(line));
-        }
+        if (!parseWeight(weight) && (count = PlannerCount::read(weight)))
+            line.replace(0, weight.size(), QString::number(*count));
+        m_lines.append(std::move(line));
         // Emptied, not freed: the next row reuses the room.
         m_count.truncate(0);
         m_phrase.truncate(0);
@@ -81,9 +81,15 @@ std::optional<QStringList> parse(Dialect dialect, const QByteArray& bytes, QStri
             QStringLiteral("no header row names a phrase column (Keyword, Search term or Phrase)");
         return std::nullopt;
     }
-    GridLines lines(columns->phrase, columns->count);
-    if (!TableRows::read(text.sliced(columns->dataStart), columns->delimiter, quoted, lines,
-                         problem))
+    const QByteArrayView rows = text.sliced(columns->dataStart);
+    // Room for every row at once, so a million lines are not moved as the list
+    // grows; only a hint, for a file with both kinds of line end may have more.
+    qsizetype mostRows = rows.count('\n');
+    if (mostRows == 0)
+        mostRows = rows.count('\r');
+    mostRows += 1;
+    GridLines lines(columns->phrase, columns->count, mostRows);
+    if (!TableRows::read(rows, columns->delimiter, quoted, lines, problem))
         return std::nullopt;
     return lines.take();
 }
