@@ -55,7 +55,13 @@ public:
         m_phrase.truncate(0);
     }
 
-    QStringList take() { return std::move(m_lines); }
+    QStringList take()
+    {
+        // A file of mostly blank lines gave a hint far too big.
+        if (m_lines.size() < m_lines.capacity() / 2)
+            m_lines.squeeze();
+        return std::move(m_lines);
+    }
 
 private:
     const int m_phraseColumn;

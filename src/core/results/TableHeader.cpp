@@ -22,15 +22,9 @@ const std::array countNames{u"avg. monthly searches"_s,
                             u"count"_s,
                             u"weight"_s};
 
-template <typename Names> int firstNamed(const QStringList& cells, const Names& names)
+bool isNamed(const QString& cell, const QString& name)
 {
-    for (const QString& name : names) {
-        for (qsizetype i = 0; i < cells.size(); ++i) {
-            if (QStringView(cells[i]).trimmed().compare(name, Qt::CaseInsensitive) == 0)
-                return int(i);
-        }
-    }
-    return -1;
+    return QStringView(cell).trimmed().compare(name, Qt::CaseInsensitive) == 0;
 }
 
 class FirstRow final : public TableRows::Sink
@@ -63,7 +57,7 @@ int phraseColumn(const QStringList& cells)
 {
     for (qsizetype i = 0; i < cells.size(); ++i) {
         for (const QString& name : phraseNames) {
-            if (QStringView(cells[i]).trimmed().compare(name, Qt::CaseInsensitive) == 0)
+            if (isNamed(cells[i], name))
                 return int(i);
         }
     }
@@ -72,7 +66,13 @@ int phraseColumn(const QStringList& cells)
 
 int countColumn(const QStringList& cells)
 {
-    return firstNamed(cells, countNames);
+    for (const QString& name : countNames) {
+        for (qsizetype i = 0; i < cells.size(); ++i) {
+            if (isNamed(cells[i], name))
+                return int(i);
+        }
+    }
+    return -1;
 }
 
 std::optional<Columns> find(QByteArrayView text, bool quoted, char preferred)
