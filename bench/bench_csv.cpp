@@ -87,7 +87,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const int count = argc > 1 ? std::atoi(argv[1]) : 1000000;
-    const int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
+    const int rounds = std::max(1, argc > 2 ? std::atoi(argv[2]) : 5);
     const QStringList lines = rows(count);
     QTemporaryDir dir;
     const QString raw = dir.filePath(u"k.okr"_s);

@@ -1,7 +1,9 @@
 // CSV and TSV reading: any bytes in, grid lines or a refusal out, never a
 // crash. What a read gives is written and read back unchanged, except that
-// TSV has no way to write a tab or a line break inside a field.
+// TSV has no way to write a tab or a line break inside a field. Quoted rows
+// read the same as when the CSV library reads every line.
 #include "core/results/CsvFile.h"
+#include "core/results/TableRows.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -9,6 +11,7 @@
 
 namespace
 {
+
 bool fitsTsv(const QStringList& lines)
 {
     for (const QString& line : lines) {
@@ -17,11 +20,44 @@ bool fitsTsv(const QStringList& lines)
     }
     return true;
 }
+
+// Every cell and row end, in order.
+class Record final : public TableRows::Sink
+{
+public:
+    void cell(int column, QByteArrayView bytes) override
+    {
+        m_record += QByteArray::number(column) + ':';
+        m_record += bytes;
+        m_record += '\0';
+    }
+    void rowEnd() override { m_record += "\n\0"; }
+    const QByteArray& record() const { return m_record; }
+
+private:
+    QByteArray m_record;
+};
+
+void sameAsTheLibrary(QByteArrayView text)
+{
+    if (text.isEmpty())
+        return;
+    const char delimiter = ",\t;"[static_cast<unsigned char>(text[0]) % 3];
+    Record mixed;
+    Record library;
+    QString problem;
+    if (!TableRows::read(text, delimiter, true, mixed, &problem) ||
+        !TableRows::readWithLibraryOnly(text, delimiter, library, &problem) ||
+        mixed.record() != library.record())
+        std::abort();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    sameAsTheLibrary(bytes);
     for (const CsvFile::Dialect dialect : {CsvFile::Dialect::Csv, CsvFile::Dialect::Tsv}) {
         QString problem;
         const auto lines = CsvFile::parse(dialect, bytes, &problem);

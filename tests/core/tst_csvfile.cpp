@@ -186,6 +186,10 @@ void TestCsvFile::parse_data()
     QTest::newRow("short rows, stray quote, unclosed quote")
         << Dialect::Csv << QByteArray("weight,phrase\r\n5\r\n6,say \"hi\r\n7,\"open,\r\nend")
         << QStringList{u"5="_s, u"6=say \"hi"_s, u"7=open,\r\nend"_s};
+    QTest::newRow("plain rows around a quoted one over lines")
+        << Dialect::Csv
+        << QByteArray("weight,phrase\r\n1,\"a\r\nb\"\r\n2,c\r\n\"3\",d\rx,\"\"\"\"\n")
+        << QStringList{u"1=a\r\nb"_s, u"2=c"_s, u"3=d"_s, u"x=\""_s};
     QTest::newRow("NUL ends the text")
         << Dialect::Csv << QByteArray("weight,phrase\r\n1,a\r\n2,b\0c\r\n3,d\r\n", 30)
         << QStringList{u"1=a"_s, u"2=b"_s};

@@ -3,7 +3,12 @@
 
 #include <QStringEncoder>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
+#include <cstring>
 #include <initializer_list>
 #include <limits>
 
@@ -13,7 +18,7 @@ namespace CsvFile
 namespace
 {
 
-// One bit for each character below 64 that the format cannot write as it is.
+// One bit for each character below 64 that a dialect cannot write as it is.
 constexpr quint64 bits(std::initializer_list<char16_t> characters)
 {
     quint64 mask = 0;
@@ -38,6 +43,35 @@ bool quotedInCsv(QStringView field)
 bool blankedInTsv(char16_t u)
 {
     return isOneOf(u, blankedCharacters);
+}
+
+// Whether the line's weight and phrase need nothing but their separator: the
+// one scan most lines take, eight characters at a time where SSE2 is there.
+bool isPlain(QStringView line, Dialect dialect)
+{
+    const char16_t* const data = line.utf16();
+    const qsizetype size = line.size();
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi16('\r');
+    const __m128i lf = _mm_set1_epi16('\n');
+    const __m128i first = _mm_set1_epi16(dialect == Dialect::Csv ? ',' : '\t');
+    const __m128i second = _mm_set1_epi16(dialect == Dialect::Csv ? '"' : '\t');
+    for (; i + 8 <= size; i += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+        const __m128i hits = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi16(units, cr), _mm_cmpeq_epi16(units, lf)),
+            _mm_or_si128(_mm_cmpeq_epi16(units, first), _mm_cmpeq_epi16(units, second)));
+        if (_mm_movemask_epi8(hits) != 0)
+            return false;
+    }
+#endif
+    const quint64 mask = dialect == Dialect::Csv ? quotedCharacters : blankedCharacters;
+    for (; i < size; ++i) {
+        if (isOneOf(data[i], mask))
+            return false;
+    }
+    return true;
 }
 
 char* putCsvField(char* out, QStringView field, QStringEncoder& encoder)
@@ -97,16 +131,26 @@ qsizetype appendRows(Dialect dialect, const QStringList& lines, qsizetype from, 
             chunk.resize(std::max(used + most, chunk.size() * 2));
         char* const start = chunk.data() + used;
         char* out = start;
-        const QStringView weight = GridLine::weight(line);
-        const QStringView phrase = GridLine::phrase(line);
-        if (dialect == Dialect::Csv) {
-            out = putCsvField(out, weight, encoder);
+        if (isPlain(line, dialect)) {
+            // Encoded whole; "=" is one byte in UTF-8 and never part of another
+            // character, so its first byte becomes the separator. A line
+            // without one is all phrase: the separator goes in front.
+            out = encoder.appendToBuffer(out, line);
+            if (auto* at = static_cast<char*>(std::memchr(start, '=', size_t(out - start)))) {
+                *at = separator;
+            } else {
+                std::memmove(start + 1, start, size_t(out - start));
+                *start = separator;
+                ++out;
+            }
+        } else if (dialect == Dialect::Csv) {
+            out = putCsvField(out, GridLine::weight(line), encoder);
             *out++ = separator;
-            out = putCsvField(out, phrase, encoder);
+            out = putCsvField(out, GridLine::phrase(line), encoder);
         } else {
-            out = putTsvField(out, weight, encoder);
+            out = putTsvField(out, GridLine::weight(line), encoder);
             *out++ = separator;
-            out = putTsvField(out, phrase, encoder);
+            out = putTsvField(out, GridLine::phrase(line), encoder);
         }
         *out++ = '\r';
         *out++ = '\n';

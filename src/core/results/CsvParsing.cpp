@@ -20,10 +20,9 @@ namespace
 class GridLines final : public TableRows::Sink
 {
 public:
-    GridLines(int phraseColumn, int countColumn, qsizetype mostRows)
+    GridLines(int phraseColumn, int countColumn)
         : m_phraseColumn(phraseColumn), m_countColumn(countColumn)
     {
-        m_lines.reserve(mostRows);
     }
 
     void cell(int column, QByteArrayView bytes) override
@@ -55,13 +54,7 @@ public:
         m_phrase.truncate(0);
     }
 
-    QStringList take()
-    {
-        // A file of mostly blank lines gave a hint far too big.
-        if (m_lines.size() < m_lines.capacity() / 2)
-            m_lines.squeeze();
-        return std::move(m_lines);
-    }
+    QStringList take() { return std::move(m_lines); }
 
 private:
     const int m_phraseColumn;
@@ -87,14 +80,8 @@ std::optional<QStringList> parse(Dialect dialect, const QByteArray& bytes, QStri
             QStringLiteral("no header row names a phrase column (Keyword, Search term or Phrase)");
         return std::nullopt;
     }
+    GridLines lines(columns->phrase, columns->count);
     const QByteArrayView rows = text.sliced(columns->dataStart);
-    // Room for every row at once, so a million lines are not moved as the list
-    // grows; only a hint, for a file with both kinds of line end may have more.
-    qsizetype mostRows = rows.count('\n');
-    if (mostRows == 0)
-        mostRows = rows.count('\r');
-    mostRows += 1;
-    GridLines lines(columns->phrase, columns->count, mostRows);
     if (!TableRows::read(rows, columns->delimiter, quoted, lines, problem))
         return std::nullopt;
     return lines.take();

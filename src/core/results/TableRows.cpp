@@ -2,6 +2,8 @@
 
 #include <csv.h>
 
+#include <algorithm>
+
 namespace TableRows
 {
 
@@ -11,6 +13,7 @@ namespace
 struct Reading {
     Sink* sink;
     int column = 0;
+    bool rowEnded = false;
 };
 
 void onCell(void* bytes, size_t size, void* data)
@@ -25,6 +28,7 @@ void onRowEnd(int, void* data)
     auto* reading = static_cast<Reading*>(data);
     reading->sink->rowEnd();
     reading->column = 0;
+    reading->rowEnded = true;
 }
 
 // Blanks around a cell are part of the phrase.
@@ -33,28 +37,69 @@ int noBlanks(unsigned char)
     return 0;
 }
 
-bool readQuoted(QByteArrayView text, char delimiter, Sink& sink, QString* problem)
+// One line, without its line break, split at every delimiter; a blank line is no row.
+void splitLine(QByteArrayView line, char delimiter, Sink& sink)
 {
-    csv_parser parser;
-    if (csv_init(&parser, 0) != 0) {
+    if (line.isEmpty())
+        return;
+    const char* const data = line.data();
+    int column = 0;
+    qsizetype cellStart = 0;
+    for (qsizetype i = 0; i <= line.size(); ++i) {
+        if (i < line.size() && data[i] != delimiter)
+            continue;
+        sink.cell(column++, QByteArrayView(data + cellStart, i - cellStart));
+        cellStart = i + 1;
+    }
+    sink.rowEnd();
+}
+
+class Library
+{
+public:
+    Library(char delimiter, Sink& sink) : m_reading{&sink}
+    {
+        m_ready = csv_init(&m_parser, 0) == 0;
+        if (!m_ready)
+            return;
+        csv_set_delim(&m_parser, static_cast<unsigned char>(delimiter));
+        csv_set_space_func(&m_parser, noBlanks);
+    }
+    ~Library()
+    {
+        if (m_ready)
+            csv_free(&m_parser);
+    }
+    Library(const Library&) = delete;
+    Library& operator=(const Library&) = delete;
+
+    // False, with `problem` set, when memory ran out.
+    bool parse(QByteArrayView bytes, QString* problem)
+    {
+        if (m_ready && csv_parse(&m_parser, bytes.data(), size_t(bytes.size()), onCell, onRowEnd,
+                                 &m_reading) == size_t(bytes.size()))
+            return true;
+        *problem = QString::fromUtf8(csv_strerror(m_ready ? csv_error(&m_parser) : CSV_ENOMEM));
+        return false;
+    }
+    bool finish(QString* problem)
+    {
+        if (m_ready && csv_fini(&m_parser, onCell, onRowEnd, &m_reading) == 0)
+            return true;
         *problem = QString::fromUtf8(csv_strerror(CSV_ENOMEM));
         return false;
     }
-    csv_set_delim(&parser, static_cast<unsigned char>(delimiter));
-    csv_set_space_func(&parser, noBlanks);
-    Reading reading{&sink};
-    const size_t size = size_t(text.size());
-    const bool parsed = csv_parse(&parser, text.data(), size, onCell, onRowEnd, &reading) == size;
-    const int error = csv_error(&parser);
-    if (parsed)
-        csv_fini(&parser, onCell, onRowEnd, &reading);
-    csv_free(&parser);
-    if (!parsed)
-        *problem = QString::fromUtf8(csv_strerror(error));
-    return parsed;
-}
+    // Whether the last bytes given ended a row, so the library holds none begun.
+    bool endedRow() const { return m_reading.rowEnded; }
+    void startLine() { m_reading.rowEnded = false; }
 
-void readUnquoted(QByteArrayView text, char delimiter, Sink& sink)
+private:
+    csv_parser m_parser{};
+    Reading m_reading;
+    bool m_ready = false;
+};
+
+template <typename EachLine> void forEachLine(QByteArrayView text, EachLine&& eachLine)
 {
     const char* const data = text.data();
     const qsizetype end = text.size();
@@ -63,29 +108,50 @@ void readUnquoted(QByteArrayView text, char delimiter, Sink& sink)
         qsizetype lineEnd = from;
         while (lineEnd < end && data[lineEnd] != '\r' && data[lineEnd] != '\n')
             ++lineEnd;
-        if (lineEnd > from) {
-            int column = 0;
-            qsizetype cellStart = from;
-            for (qsizetype i = from; i <= lineEnd; ++i) {
-                if (i < lineEnd && data[i] != delimiter)
-                    continue;
-                sink.cell(column++, QByteArrayView(data + cellStart, i - cellStart));
-                cellStart = i + 1;
-            }
-            sink.rowEnd();
-        }
-        from = lineEnd + 1;
+        qsizetype next = lineEnd + 1;
+        if (lineEnd + 1 < end && data[lineEnd] == '\r' && data[lineEnd + 1] == '\n')
+            ++next;
+        if (!eachLine(text.sliced(from, lineEnd - from),
+                      text.sliced(from, std::min(next, end) - from)))
+            return;
+        from = next;
     }
 }
 
 } // namespace
 
+bool readWithLibraryOnly(QByteArrayView text, char delimiter, Sink& sink, QString* problem)
+{
+    Library library(delimiter, sink);
+    return library.parse(text, problem) && library.finish(problem);
+}
+
 bool read(QByteArrayView text, char delimiter, bool quoted, Sink& sink, QString* problem)
 {
-    if (quoted)
-        return readQuoted(text, delimiter, sink, problem);
-    readUnquoted(text, delimiter, sink);
-    return true;
+    if (!quoted) {
+        forEachLine(text, [&](QByteArrayView line, QByteArrayView) {
+            splitLine(line, delimiter, sink);
+            return true;
+        });
+        return true;
+    }
+    // A line without a quote reads the same split at its delimiters, and most
+    // lines have none; the library reads from a line with a quote on, line by
+    // line, until a row ends there.
+    Library library(delimiter, sink);
+    bool inLibrary = false;
+    bool parsed = true;
+    forEachLine(text, [&](QByteArrayView line, QByteArrayView withBreak) {
+        if (!inLibrary && !line.contains('"')) {
+            splitLine(line, delimiter, sink);
+            return true;
+        }
+        library.startLine();
+        parsed = library.parse(withBreak, problem);
+        inLibrary = !library.endedRow();
+        return parsed;
+    });
+    return parsed && library.finish(problem);
 }
 
 } // namespace TableRows

@@ -21,5 +21,8 @@ public:
 
 // False, with `problem` set, only when memory ran out.
 bool read(QByteArrayView text, char delimiter, bool quoted, Sink& sink, QString* problem);
+// Quoted text given to the library whole, every line of it: slower, the same
+// rows. What `read` gives is checked against it.
+bool readWithLibraryOnly(QByteArrayView text, char delimiter, Sink& sink, QString* problem);
 
 } // namespace TableRows
