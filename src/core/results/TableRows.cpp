@@ -54,6 +54,7 @@ void splitLine(QByteArrayView line, char delimiter, Sink& sink)
     sink.rowEnd();
 }
 
+// Debian's libcsv, fed a piece at a time; it keeps a row begun across pieces.
 class Library
 {
 public:
