@@ -8,8 +8,8 @@
 class SuggestionIndex;
 
 // What the server answers to a request whose head has been read: the suggestion
-// pages, the home and advertiser pages, and the refusals (sizes, methods, addresses, terms). No
-// sockets, so any request can be tried on it.
+// pages, the home and advertiser pages, and the refusals (sizes, methods,
+// addresses, terms). No sockets, so any request can be tried on it.
 class SuggestionSite
 {
 public:
