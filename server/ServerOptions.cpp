@@ -26,15 +26,28 @@ const char* ServerOptions::usage()
     return "Usage: pelikard-suggestd [options]\n"
            "Answers keyword-suggestion requests for Orvelle Keyword Pelikard:\n"
            "  GET /d/searchinventory/suggestion/?term=TERM&mkt=us&lang=en_US\n"
-           "with a page of suggested phrases and their monthly searches.\n\n"
+           "with a page of suggested phrases and their monthly searches; / is a home page\n"
+           "with a search form, and the advertiser pages the program links to say there\n"
+           "is no advertiser account on a local server.\n\n"
            "Options:\n"
-           "  --host ADDRESS  address to listen on (default 127.0.0.1, this machine only)\n"
-           "  --port PORT     port to listen on (default 8765; 0 picks a free one)\n"
-           "  --data FILE     keyword file of phrase<TAB>count lines\n"
-           "                  (default: keywords.tsv beside this program)\n"
-           "  --related N     links to related terms on each page (default 10, at most 1000)\n"
-           "  --help          show this text\n\n"
+           "  --host ADDRESS          address to listen on (default 127.0.0.1, this machine only)\n"
+           "  --port PORT             port to listen on (default 8765; 0 picks a free one)\n"
+           "  --data FILE             keyword file: phrase<TAB>count lines, or a keyword\n"
+           "                          planner's CSV export (header naming a Keyword column\n"
+           "                          and a searches column; comma, tab or semicolon;\n"
+           "                          UTF-8 or UTF-16). Default: keywords.tsv beside this\n"
+           "                          program, else ../share/pelikard/keywords.tsv from it\n"
+           "  --related N             links to related terms on each page (default 10, at most "
+           "1000)\n"
+           "  --head-timeout SECONDS  close a connection that has not sent a whole request\n"
+           "                          head this long after opening (default 10, 1 to 3600)\n"
+           "  --idle-timeout SECONDS  close a connection that sends or takes nothing this\n"
+           "                          long (default 5, 1 to 3600)\n"
+           "  --verbose               log one line per request to stderr: method, address,\n"
+           "                          status, bytes, time to answer\n"
+           "  --help                  show this text\n\n"
            "Once listening it prints one line, \"listening on http://ADDRESS:PORT/\".\n"
+           "A data file that cannot be read, or holds no phrase, ends it with status 2.\n"
            "It stops on SIGINT or SIGTERM.\n";
 }
 
@@ -51,6 +64,10 @@ ServerOptions ServerOptions::parse(const std::vector<std::string>& arguments)
         if (option == "--help" || option == "-h") {
             options.help = true;
             return options;
+        }
+        if (option == "--verbose" || option == "-v") {
+            options.verbose = true;
+            continue;
         }
         if (!hasValue || option.rfind("--", 0) != 0) {
             options.error = "unknown option " + option;

@@ -10,10 +10,10 @@ struct ServerOptions {
     int port = 8765;
     std::filesystem::path data;
     std::size_t related = 10;
-    // Not in --help: the tests shorten them to see them act.
     unsigned headSeconds = 10;
     unsigned idleSeconds = 5;
 
+    bool verbose = false;
     bool help = false;
     // When not empty the command line was wrong; say this and exit with status 2.
     std::string error;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <utility>
 
 namespace
 {
@@ -77,13 +78,29 @@ SuggestionIndex SuggestionIndex::read(std::istream& in, std::size_t* malformed)
         }
         index.m_keywords.push_back({phrase, fold(phrase), count});
     }
-    std::stable_sort(index.m_keywords.begin(), index.m_keywords.end(),
-                     [](const Keyword& a, const Keyword& b) {
-                         return a.count != b.count ? a.count > b.count : a.phrase < b.phrase;
-                     });
+    index.sort();
     if (malformed)
         *malformed = bad;
     return index;
+}
+
+SuggestionIndex SuggestionIndex::of(std::vector<std::pair<std::string, long long>> phrases)
+{
+    SuggestionIndex index;
+    index.m_keywords.reserve(phrases.size());
+    for (auto& [phrase, count] : phrases) {
+        std::string folded = fold(phrase);
+        index.m_keywords.push_back({std::move(phrase), std::move(folded), count});
+    }
+    index.sort();
+    return index;
+}
+
+void SuggestionIndex::sort()
+{
+    std::stable_sort(m_keywords.begin(), m_keywords.end(), [](const Keyword& a, const Keyword& b) {
+        return a.count != b.count ? a.count > b.count : a.phrase < b.phrase;
+    });
 }
 
 SuggestionIndex::Answer SuggestionIndex::query(std::string_view term, std::size_t related) const

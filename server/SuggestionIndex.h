@@ -3,6 +3,7 @@
 #include <istream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // The keyword data the suggestion server answers from, and the pages it answers with.
@@ -28,6 +29,9 @@ public:
     // UTF-8 become U+FFFD and NUL bytes are dropped.
     static SuggestionIndex read(std::istream& in, std::size_t* malformed = nullptr);
 
+    // Phrases already read (clean UTF-8, trimmed, not empty) with their counts.
+    static SuggestionIndex of(std::vector<std::pair<std::string, long long>> phrases);
+
     std::size_t size() const { return m_keywords.size(); }
 
     // Phrases holding every word of the term (ASCII letters in any case), most
@@ -42,5 +46,7 @@ public:
     static std::string fold(std::string_view text);
 
 private:
+    void sort();
+
     std::vector<Keyword> m_keywords;
 };

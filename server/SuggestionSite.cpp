@@ -2,10 +2,12 @@
 
 #include "RequestTarget.h"
 #include "ServerLimits.h"
+#include "SitePages.h"
 #include "SuggestionIndex.h"
 #include "Utf8Text.h"
 
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -54,9 +56,22 @@ HttpResponse SuggestionSite::respond(const HttpRequest& request) const
         response.headers.emplace_back("Allow", "GET, HEAD");
         return response;
     }
-    if (RequestTarget::path(request.target) != SuggestionIndex::path)
-        return errorPage(404, "No such page.");
-    return suggestions(request);
+    const std::string path = RequestTarget::path(request.target);
+    if (path == SuggestionIndex::path)
+        return suggestions(request);
+    if (path == SitePages::homePath)
+        return page(SitePages::home(m_index.size()));
+    if (SitePages::isAdvertiserPath(path))
+        return page(SitePages::advertiser(path));
+    return errorPage(404, "No such page.");
+}
+
+HttpResponse SuggestionSite::page(std::string body)
+{
+    HttpResponse response;
+    response.contentType = pageType;
+    response.body = std::move(body);
+    return response;
 }
 
 HttpResponse SuggestionSite::suggestions(const HttpRequest& request) const

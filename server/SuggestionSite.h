@@ -2,13 +2,14 @@
 
 #include "HttpMessage.h"
 
+#include <string>
 #include <string_view>
 
 class SuggestionIndex;
 
 // What the server answers to a request whose head has been read: the suggestion
-// pages, and the refusals (sizes, methods, addresses, terms). No sockets, so any
-// request can be tried on it.
+// pages, the home and advertiser pages, and the refusals (sizes, methods,
+// addresses, terms). No sockets, so any request can be tried on it.
 class SuggestionSite
 {
 public:
@@ -20,6 +21,7 @@ public:
 
 private:
     HttpResponse suggestions(const HttpRequest& request) const;
+    static HttpResponse page(std::string body);
 
     const SuggestionIndex& m_index;
     std::size_t m_related;

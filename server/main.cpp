@@ -1,30 +1,59 @@
 // pelikard-suggestd: the keyword-suggestion service Orvelle Keyword Pelikard asks.
 #include "HttpDaemon.h"
+#include "KeywordFile.h"
 #include "ListenSocket.h"
+#include "RequestLog.h"
 #include "ServerOptions.h"
 #include "SuggestionIndex.h"
 #include "SuggestionSite.h"
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
+#include <memory>
 #include <sys/signalfd.h>
 #include <unistd.h>
 
 namespace
 {
 
-std::filesystem::path besideProgram(const char* name)
+std::filesystem::path programFolder()
 {
     char buffer[PATH_MAX];
     const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
     if (n <= 0)
-        return name;
+        return {};
     buffer[n] = 0;
-    return std::filesystem::path(buffer).parent_path() / name;
+    return std::filesystem::path(buffer).parent_path();
+}
+
+// The sample data beside the program (a build), else where an install puts it
+// relative to bin/. When neither is there, the error names the first.
+std::filesystem::path defaultData()
+{
+    const std::filesystem::path folder = programFolder();
+    const std::filesystem::path beside = folder / "keywords.tsv";
+    const std::filesystem::path installed = folder / ".." / "share" / "pelikard" / "keywords.tsv";
+    std::error_code error;
+    if (!std::filesystem::exists(beside, error) && std::filesystem::exists(installed, error))
+        return installed.lexically_normal();
+    return beside;
+}
+
+// The whole file, or false with errno set.
+bool readAll(const std::filesystem::path& path, std::string* bytes)
+{
+    const std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+    if (!file)
+        return false;
+    char buffer[65536];
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0)
+        bytes->append(buffer, n);
+    return !std::ferror(file.get());
 }
 
 // SIGINT and SIGTERM arrive as a readable descriptor the server polls beside its
@@ -63,24 +92,23 @@ int main(int argc, char** argv)
     }
     const int stop = stopSignals();
 
-    const std::filesystem::path data =
-        options.data.empty() ? besideProgram("keywords.tsv") : options.data;
-    std::ifstream file(data);
-    if (!file) {
+    const std::filesystem::path data = options.data.empty() ? defaultData() : options.data;
+    std::string bytes;
+    if (!readAll(data, &bytes)) {
         std::fprintf(stderr, "pelikard-suggestd: cannot read %s: %s\n", data.c_str(),
                      std::strerror(errno));
-        return 1;
+        return 2;
     }
-    std::size_t malformed = 0;
-    const SuggestionIndex index = SuggestionIndex::read(file, &malformed);
-    if (index.size() == 0) {
-        std::fprintf(stderr, "pelikard-suggestd: %s holds no phrase<TAB>count line\n",
-                     data.c_str());
-        return 1;
+    const KeywordFile::Contents contents = KeywordFile::parse(bytes, data);
+    bytes = std::string();
+    if (!contents.error.empty()) {
+        std::fprintf(stderr, "pelikard-suggestd: %s %s\n", data.c_str(), contents.error.c_str());
+        return 2;
     }
-    if (malformed)
-        std::fprintf(stderr, "pelikard-suggestd: skipped %zu malformed lines of %s\n", malformed,
-                     data.c_str());
+    if (contents.malformed)
+        std::fprintf(stderr, "pelikard-suggestd: skipped %zu unreadable %s of %s\n",
+                     contents.malformed, contents.planner ? "rows" : "lines", data.c_str());
+    const SuggestionIndex& index = contents.index;
 
     const ListenSocket listening = ListenSocket::open(options.host, options.port);
     if (listening.fd < 0) {
@@ -98,9 +126,19 @@ int main(int argc, char** argv)
 
     const SuggestionSite site(index, options.related);
     std::string error;
-    const bool served = HttpDaemon::serve(
-        listening.fd, [&site](const HttpRequest& request) { return site.respond(request); },
-        {options.headSeconds, options.idleSeconds}, stop, &error);
+    const bool verbose = options.verbose;
+    const HttpDaemon::Answer answer = [&site, verbose](const HttpRequest& request) {
+        const auto start = std::chrono::steady_clock::now();
+        HttpResponse response = site.respond(request);
+        if (verbose) {
+            const std::chrono::duration<double, std::milli> took =
+                std::chrono::steady_clock::now() - start;
+            std::fprintf(stderr, "%s\n", RequestLog::line(request, response, took.count()).c_str());
+        }
+        return response;
+    };
+    const bool served = HttpDaemon::serve(listening.fd, answer,
+                                          {options.headSeconds, options.idleSeconds}, stop, &error);
     if (!served)
         std::fprintf(stderr, "pelikard-suggestd: %s\n", error.c_str());
     return served ? 0 : 1;

@@ -154,10 +154,10 @@ void TestSuggestd::commandLine_data()
     QTest::newRow("bad time") << QStringList{"--idle-timeout", "0"} << 2
                               << "not a number of seconds: 0";
     QTest::newRow("option without value") << QStringList{"--data"} << 2 << "unknown option --data";
-    QTest::newRow("missing data") << QStringList{"--data", "/no/such/file.tsv", "--port", "0"} << 1
+    QTest::newRow("missing data") << QStringList{"--data", "/no/such/file.tsv", "--port", "0"} << 2
                                   << "cannot read /no/such/file.tsv";
-    QTest::newRow("empty data") << QStringList{"--data", "/dev/null", "--port", "0"} << 1
-                                << "holds no phrase";
+    QTest::newRow("empty data") << QStringList{"--data", "/dev/null", "--port", "0"} << 2
+                                << "/dev/null is empty";
 }
 
 void TestSuggestd::commandLine()
@@ -215,7 +215,7 @@ void TestSuggestd::statuses_data()
     QTest::newRow("missing term") << path + "?mkt=us&lang=en_US" << QByteArray("GET") << 400;
     QTest::newRow("empty term") << path + "?term=%20%20&mkt=us" << QByteArray("GET") << 400;
     QTest::newRow("unknown path") << "/d/other/?term=x" << QByteArray("GET") << 404;
-    QTest::newRow("root") << "/" << QByteArray("GET") << 404;
+    QTest::newRow("root") << "/" << QByteArray("GET") << 200;
     QTest::newRow("over-long term")
         << path + "?term=" + QString(300, 'a') << QByteArray("GET") << 414;
     QTest::newRow("huge address") << path + "?term=" + QString(20000, 'a') << QByteArray("GET")

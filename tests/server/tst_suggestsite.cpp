@@ -1,11 +1,14 @@
 // The server's answers, without sockets: limits, methods, addresses and terms.
 #include "HttpMessage.h"
+#include "RequestLog.h"
 #include "RequestTarget.h"
 #include "ServerLimits.h"
+#include "SitePages.h"
 #include "SuggestionIndex.h"
 #include "SuggestionSite.h"
 #include "Utf8Text.h"
 
+#include <QRegularExpression>
 #include <QTest>
 #include <sstream>
 
@@ -65,6 +68,11 @@ private slots:
     void dataPhrasesAreCleaned();
     void targets_data();
     void targets();
+    void homePageAsksTheResultPage();
+    void pages_data();
+    void pages();
+    void logLine_data();
+    void logLine();
 
 private:
     const SuggestionIndex index = sampleIndex();
@@ -234,6 +242,109 @@ void TestSuggestSite::targets()
     QCOMPARE(bytes(response.contentType), "text/html; charset=utf-8"_ba);
     if (status == 200)
         QVERIFY(bytes(response.body).contains("<b>" + term + "</b>"));
+}
+
+// The form on the home page, submitted as a browser does, gets a result page.
+void TestSuggestSite::homePageAsksTheResultPage()
+{
+    const HttpResponse home = site.respond(get("/"));
+    QCOMPARE(home.status, 200);
+    const QString body = QString::fromStdString(home.body);
+    QVERIFY(body.contains(u"Orvelle Keyword Pelikard"_s));
+    QVERIFY(body.contains(u"pelikard-suggestd"_s));
+    QVERIFY(body.contains(u"holds 5 phrases"_s));
+    const QRegularExpressionMatch form =
+        QRegularExpression(u"<form action=\"([^\"]*)\" method=\"get\">(.*)</form>"_s,
+                           QRegularExpression::DotMatchesEverythingOption)
+            .match(body);
+    QVERIFY2(form.hasMatch(), qPrintable(body));
+    QCOMPARE(form.captured(1), QString::fromLatin1(SuggestionIndex::path));
+    QStringList fields;
+    QRegularExpressionMatchIterator inputs =
+        QRegularExpression(u"<input [^>]*name=\"(\\w+)\"(?: value=\"([^\"]*)\")?"_s)
+            .globalMatch(form.captured(2));
+    while (inputs.hasNext()) {
+        const QRegularExpressionMatch input = inputs.next();
+        fields.append(input.captured(1) + u'=' +
+                      (input.captured(1) == u"term" ? u"garden+hose"_s : input.captured(2)));
+    }
+    QCOMPARE(fields, (QStringList{u"term=garden+hose"_s, u"mkt=us"_s, u"lang=en_US"_s}));
+    const HttpResponse result =
+        site.respond(get(form.captured(1).toStdString() + "?" + fields.join(u'&').toStdString()));
+    QCOMPARE(result.status, 200);
+    QVERIFY(bytes(result.body).contains("<td>50</td><td>garden hose</td>"));
+}
+
+void TestSuggestSite::pages_data()
+{
+    QTest::addColumn<QByteArray>("target");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("says");
+    const QByteArray noAccount = "There is no advertiser account on a local server.";
+    QTest::newRow("home") << "/"_ba << 200 << "<h1>pelikard-suggestd</h1>"_ba;
+    QTest::newRow("home with a query")
+        << "/?from=report"_ba << 200 << "<h1>pelikard-suggestd</h1>"_ba;
+    QTest::newRow("advertiser centre")
+        << "/d/USm/adcenter/index.jhtml"_ba << 200 << "<h1>Advertiser centre</h1>"_ba;
+    QTest::newRow("advertiser centre says") << "/d/USm/adcenter/index.jhtml"_ba << 200 << noAccount;
+    QTest::newRow("advertiser login")
+        << "/s/dtc/center/"_ba << 200 << "<h1>Advertiser login</h1>"_ba;
+    QTest::newRow("advertiser login says") << "/s/dtc/center/"_ba << 200 << noAccount;
+    QTest::newRow("login without its slash") << "/s/dtc/center"_ba << 200 << noAccount;
+    QTest::newRow("login encoded") << "/s/dtc/%63enter/"_ba << 200 << noAccount;
+    for (const char* other :
+         {"/index.html", "//", "/d/USm/adcenter/", "/d/USm/adcenter/index.jhtmlx",
+          "/s/dtc/center/x", "/s/dtc/", "/S/DTC/CENTER/", "/%2F"})
+        QTest::newRow(other) << QByteArray(other) << 404 << "No such page."_ba;
+}
+
+void TestSuggestSite::pages()
+{
+    QFETCH(QByteArray, target);
+    QFETCH(int, status);
+    QFETCH(QByteArray, says);
+    const HttpResponse response = site.respond(get(target.toStdString()));
+    QCOMPARE(response.status, status);
+    QCOMPARE(bytes(response.contentType), "text/html; charset=utf-8"_ba);
+    QVERIFY2(bytes(response.body).contains(says), response.body.c_str());
+    // Asking the head only answers the same.
+    HttpRequest head = get(target.toStdString());
+    head.method = "HEAD";
+    QCOMPARE(site.respond(head).status, status);
+}
+
+void TestSuggestSite::logLine_data()
+{
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<QByteArray>("target");
+    QTest::addColumn<QByteArray>("line");
+    QTest::newRow("plain") << "GET"_ba
+                           << "/?a=1"_ba
+                           << "GET /?a=1 404 7 B 1.50 ms"_ba;
+    QTest::newRow("line breaks and escapes")
+        << "GET"_ba
+        << "/a\r\nGET /b \\x"_ba
+        << "GET /a\\x0D\\x0AGET\\x20/b\\x20\\x5Cx 404 7 B 1.50 ms"_ba;
+    QTest::newRow("bytes past ASCII") << "G\xC3\xA9T"_ba
+                                      << "/\xFF"_ba
+                                      << "G\\xC3\\xA9T /\\xFF 404 7 B 1.50 ms"_ba;
+    QTest::newRow("nothing") << QByteArray() << QByteArray() << "- - 404 7 B 1.50 ms"_ba;
+    QTest::newRow("long address cut")
+        << "GET"_ba
+        << "/" + QByteArray(300, 'a') << "GET /" + QByteArray(199, 'a') + "... 404 7 B 1.50 ms";
+}
+
+void TestSuggestSite::logLine()
+{
+    QFETCH(QByteArray, method);
+    QFETCH(QByteArray, target);
+    QFETCH(QByteArray, line);
+    HttpRequest request = get(target.toStdString());
+    request.method = method.toStdString();
+    HttpResponse response;
+    response.status = 404;
+    response.body = "missing";
+    QCOMPARE(bytes(RequestLog::line(request, response, 1.5)), line);
 }
 
 QTEST_APPLESS_MAIN(TestSuggestSite)
