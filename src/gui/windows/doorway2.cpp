@@ -33,7 +33,8 @@ TForm2::TForm2(TForm1& mainWindow)
 {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(productName);
-    setFixedSize(352, 150);
+    // The busy line adds one row to the original height.
+    setFixedSize(352, 170);
     // Closing this window never ends the program; the main window does.
     setAttribute(Qt::WA_QuitOnClose, false);
     ApplicationEvents::setShowsHints(this, true);
@@ -82,6 +83,11 @@ TForm2::TForm2(TForm1& mainWindow)
         grid->addWidget(*part.display, 1, column++);
     }
     rows->addWidget(displays, 1);
+    ServiceBusy = new QLabel(this);
+    ServiceBusy->setObjectName(QStringLiteral("ServiceBusy"));
+    ServiceBusy->setAccessibleName(QStringLiteral("Service busy"));
+    ServiceBusy->setFixedHeight(16);
+    rows->addWidget(ServiceBusy);
 
     auto* buttons = new QHBoxLayout;
     QPushButton* stop =
