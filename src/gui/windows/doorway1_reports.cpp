@@ -2,11 +2,11 @@
 // and the about box.
 #include "core/ProductSettings.h"
 #include "core/reports/ReportTexts.h"
+#include "gui/windows/HelpOpening.h"
 #include "gui/seams/DesktopOpen.h"
 #include "gui/seams/MessageBox.h"
 #include "gui/seams/Modal.h"
 #include "gui/widgets/GradientProgress.h"
-#include "gui/windows/HelpOpening.h"
 #include "gui/windows/doorway1.h"
 #include "gui/windows/doorway3.h"
 #include "gui/windows/doorway4.h"

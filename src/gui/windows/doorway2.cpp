@@ -33,8 +33,7 @@ TForm2::TForm2(TForm1& mainWindow)
 {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(productName);
-    // The busy line adds one row to the original height.
-    setFixedSize(352, 170);
+    setFixedSize(352, 150);
     // Closing this window never ends the program; the main window does.
     setAttribute(Qt::WA_QuitOnClose, false);
     ApplicationEvents::setShowsHints(this, true);
@@ -86,7 +85,8 @@ TForm2::TForm2(TForm1& mainWindow)
     ServiceBusy = new QLabel(this);
     ServiceBusy->setObjectName(QStringLiteral("ServiceBusy"));
     ServiceBusy->setAccessibleName(QStringLiteral("Service busy"));
-    ServiceBusy->setFixedHeight(16);
+    // One line of its own; the displays give up the room for it.
+    ServiceBusy->setFixedHeight(14);
     rows->addWidget(ServiceBusy);
 
     auto* buttons = new QHBoxLayout;
