@@ -1,7 +1,22 @@
 #include "net/FailureCause.h"
 
+#include <QHostAddress>
+#include <QNetworkProxyFactory>
+
+bool goesThroughProxy(const QUrl& url)
+{
+    const QString host = url.host();
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 ||
+        QHostAddress(host).isLoopback())
+        return false;
+    const QList<QNetworkProxy> proxies =
+        QNetworkProxyFactory::proxyForQuery(QNetworkProxyQuery(url));
+    return !proxies.isEmpty() && proxies.first().type() != QNetworkProxy::NoProxy &&
+           proxies.first().type() != QNetworkProxy::DefaultProxy;
+}
+
 PageFailure::Cause failureCause(QNetworkReply::NetworkError error, int status, bool tooLarge,
-                                bool redirectRefused)
+                                bool redirectRefused, bool viaProxy)
 {
     using Cause = PageFailure::Cause;
     if (tooLarge)
@@ -13,9 +28,9 @@ PageFailure::Cause failureCause(QNetworkReply::NetworkError error, int status, b
     case QNetworkReply::TimeoutError:
         return Cause::Timeout;
     case QNetworkReply::ConnectionRefusedError:
-        return Cause::ConnectionRefused;
+        return viaProxy ? Cause::ProxyRefused : Cause::ConnectionRefused;
     case QNetworkReply::HostNotFoundError:
-        return Cause::HostNotFound;
+        return viaProxy ? Cause::ProxyUnreachable : Cause::HostNotFound;
     case QNetworkReply::ProxyConnectionRefusedError:
     case QNetworkReply::ProxyAuthenticationRequiredError:
         return Cause::ProxyRefused;
@@ -26,6 +41,11 @@ PageFailure::Cause failureCause(QNetworkReply::NetworkError error, int status, b
     case QNetworkReply::TooManyRedirectsError:
     case QNetworkReply::InsecureRedirectError:
         return Cause::RedirectRefused;
+    case QNetworkReply::UnknownNetworkError:
+        // A SOCKS proxy that refuses comes back as no particular error.
+        if (viaProxy)
+            return Cause::ProxyUnreachable;
+        break;
     default:
         break;
     }

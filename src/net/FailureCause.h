@@ -5,6 +5,8 @@
 #include <QNetworkReply>
 
 // What kind of failure a finished reply is, from its error and status and what
-// the loader itself cut short.
+// the loader itself cut short. Through a proxy, a refused or unknown host is the proxy.
 PageFailure::Cause failureCause(QNetworkReply::NetworkError error, int status, bool tooLarge,
-                                bool redirectRefused);
+                                bool redirectRefused, bool viaProxy);
+// Whether a request for the address goes through a proxy; this machine's own never does.
+bool goesThroughProxy(const QUrl& url);

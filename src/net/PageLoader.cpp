@@ -152,7 +152,8 @@ void PageLoader::onFinished(QNetworkReply* reply, quint64 load)
     reply->deleteLater();
     const QString address = m_location;
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    m_failureCause = failureCause(reply->error(), status, m_tooLarge, m_badRedirect);
+    m_failureCause = failureCause(reply->error(), status, m_tooLarge, m_badRedirect,
+                                  goesThroughProxy(reply->url()));
     m_retryAfter = QString::fromLatin1(reply->rawHeader("Retry-After"));
     if (m_tooLarge)
         return fail(address, status, tr("The page is larger than %1 MiB.").arg(maxBodyBytes >> 20));

@@ -49,6 +49,7 @@ private slots:
     void proxyArguments_data();
     void proxyArguments();
     void pagesGoThroughTheProxy();
+    void proxyThatRefuses_data();
     void proxyThatRefuses();
 
 private:
@@ -111,7 +112,7 @@ void TestFailureCause::failures()
     QFETCH(QString, retryAfter);
     const PageFailure failure = load(address);
     QCOMPARE(failure.status, status);
-    QCOMPARE(failure.cause, cause);
+    QVERIFY2(failure.cause == cause, qPrintable(failure.reason));
     QCOMPARE(failure.retryAfter, retryAfter);
     QVERIFY(!failure.reason.isEmpty());
 }
@@ -182,12 +183,25 @@ void TestFailureCause::pagesGoThroughTheProxy()
     QCOMPARE(proxy.requests, 1);
 }
 
+void TestFailureCause::proxyThatRefuses_data()
+{
+    QTest::addColumn<QString>("proxy");
+    QTest::addColumn<PageFailure::Cause>("cause");
+    QTest::newRow("refuses") << u"http://127.0.0.1:%1"_s.arg(closedPort()) << Cause::ProxyRefused;
+    QTest::newRow("socks5 refuses")
+        << u"socks5://127.0.0.1:%1"_s.arg(closedPort()) << Cause::ProxyUnreachable;
+    QTest::newRow("not found") << u"http://proxy.invalid:3128"_s << Cause::ProxyUnreachable;
+}
+
 void TestFailureCause::proxyThatRefuses()
 {
+    QFETCH(QString, proxy);
+    QFETCH(PageFailure::Cause, cause);
     QString error;
-    QVERIFY(ProxySetup::useProxy(u"http://127.0.0.1:%1"_s.arg(closedPort()), &error));
-    const PageFailure failure = load(server.url(u"/busy"_s));
-    QCOMPARE(failure.cause, Cause::ProxyRefused);
+    QVERIFY(ProxySetup::useProxy(proxy, &error));
+    // Addresses on this machine bypass the proxy; this one can only go through it.
+    const PageFailure failure = load(u"http://service.invalid/page"_s);
+    QVERIFY2(failure.cause == cause, qPrintable(failure.reason));
     QVERIFY(!failure.reason.isEmpty());
 }
 
