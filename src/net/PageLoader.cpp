@@ -1,6 +1,7 @@
 #include "net/PageLoader.h"
 
 #include "core/research/PageDecoding.h"
+#include "net/FailureCause.h"
 
 #include <QFutureWatcher>
 #include <QNetworkAccessManager>
@@ -39,7 +40,7 @@ PageLoader::PageLoader(QObject* parent)
             [this](QObject*, const QString& url) { reportCompleted(url); });
     connect(this, &PageLoader::NavigateError, this,
             [this](QObject*, const QString& url, const QString&, int status, bool*) {
-                reportFailed({url, status, m_errorText});
+                reportFailed({url, status, m_errorText, m_failureCause, m_retryAfter});
             });
 }
 
@@ -92,6 +93,8 @@ void PageLoader::Navigate(const QString& address)
     }
     const QUrl url(address, QUrl::TolerantMode);
     if (!isLoadable(url)) {
+        m_failureCause = PageFailure::Cause::NotWebAddress;
+        m_retryAfter.clear();
         later(
             [this, address] { fail(address, 0, tr("Only http and https addresses are loaded.")); });
         return;
@@ -149,6 +152,9 @@ void PageLoader::onFinished(QNetworkReply* reply, quint64 load)
     reply->deleteLater();
     const QString address = m_location;
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    m_failureCause = failureCause(reply->error(), status, m_tooLarge, m_badRedirect,
+                                  goesThroughProxy(reply->url()));
+    m_retryAfter = QString::fromLatin1(reply->rawHeader("Retry-After"));
     if (m_tooLarge)
         return fail(address, status, tr("The page is larger than %1 MiB.").arg(maxBodyBytes >> 20));
     if (m_badRedirect)

@@ -69,5 +69,8 @@ private:
     int m_idleTimeout = idleTimeoutMs;
     QString m_location;
     QString m_errorText;
+    // What the last failure was, and the busy answer's Retry-After, for the research.
+    PageFailure::Cause m_failureCause = PageFailure::Cause::Other;
+    QString m_retryAfter;
     std::shared_ptr<const HtmlDocument> m_document = HtmlDocument::empty();
 };

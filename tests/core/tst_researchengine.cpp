@@ -6,6 +6,7 @@
 #include "core/research/ResearchTexts.h"
 #include "core/research/ResearchView.h"
 #include "core/results/ResultLists.h"
+#include "support/ScriptedSource.h"
 
 #include <QHash>
 #include <QSet>
@@ -28,130 +29,6 @@ QString subAddress(int i)
 {
     return u"http://sub.test/%1"_s.arg(i);
 }
-
-// A page holding the cells in one table row and a link to each address; a
-// null address gives a link without one.
-std::shared_ptr<const HtmlDocument> page(const QStringList& cells, const QStringList& links = {})
-{
-    QString html = u"<html><body><table><tr>"_s;
-    for (const QString& cell : cells)
-        html += u"<td>"_s + cell + u"</td>"_s;
-    html += u"</tr></table>"_s;
-    for (const QString& link : links)
-        html += link.isNull() ? u"<a>no address</a>"_s : u"<a href='"_s + link + u"'>x</a>"_s;
-    html += u"</body></html>"_s;
-    return HtmlDocument::parse(html.toUtf8(), QUrl(u"http://service.test/"_s));
-}
-
-// Answers from the event loop, as a page loader does: a page from its table,
-// a failure and then an empty document for an address it does not know,
-// nothing at all for a held address or the empty one.
-class ScriptedSource : public QObject, public PageSource
-{
-public:
-    QHash<QString, std::shared_ptr<const HtmlDocument>> pages;
-    QSet<QString> held;
-    QStringList asked;
-    int pending = 0;
-
-    void navigate(const QString& address) override
-    {
-        ++m_load;
-        m_location = address;
-        asked.append(address);
-        if (address.isEmpty() || held.contains(address))
-            return;
-        later([this, address] { answer(address); });
-    }
-    void stop() override { ++m_load; }
-    QString location() const override { return m_location; }
-    const HtmlDocument& document() const override { return *m_document; }
-
-private:
-    void later(std::function<void()> step)
-    {
-        ++pending;
-        QMetaObject::invokeMethod(
-            this,
-            [this, load = m_load, step = std::move(step)] {
-                --pending;
-                if (load == m_load)
-                    step();
-            },
-            Qt::QueuedConnection);
-    }
-    void complete(std::shared_ptr<const HtmlDocument> document, const QString& address)
-    {
-        m_document = std::move(document);
-        reportCompleted(address);
-    }
-    void answer(const QString& address)
-    {
-        if (address == blank)
-            return complete(HtmlDocument::empty(), address);
-        if (const auto found = pages.constFind(address); found != pages.cend())
-            return complete(*found, address);
-        m_document = HtmlDocument::empty();
-        const quint64 load = m_load;
-        reportFailed({address, 404, u"Not Found"_s});
-        if (load == m_load)
-            later([this, address] { complete(HtmlDocument::empty(), address); });
-    }
-
-    quint64 m_load = 0;
-    QString m_location;
-    std::shared_ptr<const HtmlDocument> m_document = HtmlDocument::empty();
-};
-
-// Every thing shown, one line each, in order; the question answered from a queue.
-class RecordingView : public ResearchView
-{
-public:
-    QStringList log;
-    QList<bool> answers;
-    bool startShown = true;
-    bool progressOpen = false;
-
-    void note(const QString& line) { log.append(line); }
-    void setProgressOpen(bool open) override
-    {
-        progressOpen = open;
-        note(open ? u"progress open"_s : u"progress closed"_s);
-    }
-    void researchStarted(const QString& term) override { note(u"started "_s + term); }
-    void setStartShown(bool shown) override
-    {
-        startShown = shown;
-        note(shown ? u"start shown"_s : u"start hidden"_s);
-    }
-    void setBarShown(bool shown) override { note(shown ? u"bar shown"_s : u"bar hidden"_s); }
-    void setBarMaximum(int maximum) override { note(u"bar maximum %1"_s.arg(maximum)); }
-    void setBarPosition(int position) override { note(u"bar at %1"_s.arg(position)); }
-    void fillBar() override { note(u"bar filled"_s); }
-    void showSubPageIndex(int index) override { note(u"sub-page %1"_s.arg(index)); }
-    void showSubPageCount(int count) override { note(u"sub-pages %1"_s.arg(count)); }
-    void showPhraseCount(int count) override { note(u"phrases %1"_s.arg(count)); }
-    void showCounter(const QString& text) override { note(u"counter "_s + text); }
-    void showLastRequested(const QString& text) override { note(u"L1 "_s + text); }
-    void tell(const QString& summary) override { note(u"tell: "_s + summary); }
-    void warn(const QString& error) override { note(u"warn: "_s + error); }
-    bool goOnAfterFailure(const QString& question) override
-    {
-        note(u"asked: "_s + question);
-        return answers.isEmpty() ? true : answers.takeFirst();
-    }
-
-    QStringList boxes() const
-    {
-        QStringList out;
-        for (const QString& line : log) {
-            if (line.startsWith(u"tell: "_s) || line.startsWith(u"warn: "_s) ||
-                line.startsWith(u"asked: "_s))
-                out.append(line);
-        }
-        return out;
-    }
-};
 
 QStringList httpOnly(const QStringList& addresses)
 {

@@ -4,7 +4,10 @@
 #include "gui/windows/Windows.h"
 #include "gui/widgets/FourDigitDisplay.h"
 #include "net/PageLoader.h"
+#include "core/research/ResearchJournal.h"
+#include "core/research/ResearchLog.h"
 #include "core/research/ResearchTexts.h"
+#include "gui/windows/ResearchLogWindow.h"
 #include "core/results/GridTable.h"
 #include "core/results/PhraseList.h"
 #include "core/results/TextList.h"
@@ -13,6 +16,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QMenuBar>
+#include <QStandardPaths>
+#include <QTableWidget>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QUrlQuery>
@@ -91,6 +97,10 @@ private slots:
     void progressWindowClosedByFrame();
     void displaysShowOneToMany();
     void progressWindowParts();
+    void busyPageWaitsThenLoads();
+    void researchLogWindow();
+    void resumeAtStart_data();
+    void resumeAtStart();
 
 private:
     template <typename T> T* find(QObject* in, const char* name)
@@ -112,6 +122,7 @@ private:
     }
 
     SuggestionSite site;
+    int busyAnswers = 0;
     std::unique_ptr<Windows> windows;
     TForm1* form = nullptr;
     TForm2* progress = nullptr;
@@ -119,7 +130,19 @@ private:
 
 void TestResearch::initTestCase()
 {
+    // The research journal goes to a test folder, not the user's.
+    QStandardPaths::setTestModeEnabled(true);
     QVERIFY(site.isListening());
+    site.on("/busy", [this](QTcpSocket* socket, const QByteArray&) {
+        const QByteArray body = cellsPage({"h", "70", "blue car"});
+        socket->write(busyAnswers-- > 0
+                          ? QByteArray("HTTP/1.1 429 Too Many Requests\r\nRetry-After: 1\r\n"
+                                       "Content-Length: 0\r\nConnection: close\r\n\r\n")
+                          : "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " +
+                                QByteArray::number(body.size()) +
+                                "\r\nConnection: close\r\n\r\n" + body);
+        socket->disconnectFromHost();
+    });
     site.page("/sub/0", cellsPage({"h", "30", "tea cups", "5", "Red Car"}));
     site.page("/sub/1", cellsPage({"h", "70", "blue car"}));
     site.page("/sub/2", cellsPage({"h", "2", "tea pot"}));
@@ -134,6 +157,8 @@ void TestResearch::initTestCase()
         cellsPage({"Count", "9", "held"},
                   {QStringLiteral("http://127.0.0.1:%1/hold").arg(site.serverPort())});
     site.silentTerms.insert("silent");
+    site.results["busy"] = cellsPage({"Count", "120", "red car", "40", "red cars"},
+                                     {sub + "0", QStringLiteral("http://127.0.0.1:%1/busy").arg(site.serverPort()), sub + "2"});
 }
 
 void TestResearch::init()
@@ -410,6 +435,109 @@ void TestResearch::progressWindowParts()
     QVERIFY(progress->isMinimized());
     QVERIFY(progress->close());
     QVERIFY(form->isVisible());
+}
+
+void TestResearch::busyPageWaitsThenLoads()
+{
+    busyAnswers = 1;
+    start("busy");
+    QLabel* line = find<QLabel>(progress, "ServiceBusy");
+    QTRY_COMPARE(line->text(), QString("Service busy, asking again in 1 s"));
+    QVERIFY(progress->isVisible());
+    QTRY_VERIFY(idle());
+    QCOMPARE(line->text(), QString());
+    QCOMPARE(site.paths(), (QStringList{resultPath, "/sub/0", "/busy", "/busy", "/sub/2"}));
+    QCOMPARE(form->resultsGrid().lines(), (QStringList{"120=red car", "70=blue car", "40=red cars",
+                                                       "30=tea cups", "2=tea pot"}));
+    QCOMPARE(lastBox(), QString("RESEARCH ACTION FINISHED.\n\r Results found: 6\n\r\n\r "
+                                "Sub-results downloaded: 3"));
+}
+
+void TestResearch::researchLogWindow()
+{
+    // Tools sits between View and Help.
+    QStringList menus;
+    for (QAction* action : form->menuBar()->actions())
+        menus.append(action->menu() ? action->menu()->objectName() : QString());
+    QCOMPARE(menus.mid(menus.indexOf("View1"), 3), (QStringList{"View1", "Tools1", "Help1"}));
+    start("with failure");
+    QTRY_VERIFY(idle());
+    QAction* open = form->findChild<QAction*>("ResearchLog1");
+    QCOMPARE(open->text(), QString("Research Log"));
+    open->trigger();
+    ResearchLogWindow* window = form->researchLogWindow();
+    QVERIFY(window && window->isVisible());
+    QTableWidget* table = window->table();
+    QCOMPARE(table->rowCount(), 4);
+    QCOMPARE(table->item(1, 1)->text(), QString("loaded"));
+    QCOMPARE(table->item(1, 3)->text(), QString("2"));
+    QVERIFY(table->item(2, 0)->text().endsWith("/missing"));
+    QCOMPARE(table->item(2, 1)->text(), QString("HTTP 404 Not Found"));
+    QCOMPARE(window->copiedText(), form->research().log().text());
+    table->selectRow(2);
+    QCOMPARE(window->copiedText().split('\n').value(1).section('\t', 1, 1),
+             QString("HTTP 404 Not Found"));
+    // A new research shows in the open window.
+    start("red car");
+    QTRY_VERIFY(idle());
+    QCOMPARE(table->rowCount(), 4);
+    QCOMPARE(table->item(2, 1)->text(), QString("loaded"));
+}
+
+void TestResearch::resumeAtStart_data()
+{
+    QTest::addColumn<QByteArray>("journal");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QStringList>("paths");
+    const QString sub = QStringLiteral("http://127.0.0.1:%1/sub/").arg(site.serverPort());
+    JournalState state;
+    state.term = "red car";
+    state.resultPhrases = {"red car", "red cars"};
+    state.resultWeights = {"120", "40"};
+    state.subPages = {sub + "0", sub + "1", sub + "2"};
+    state.done = {{true, {"tea cups", "Red Car"}, {"30", "5"}}};
+    const QByteArray journal = ResearchJournal::encode(state);
+    QTest::newRow("Yes") << journal << int(QMessageBox::Yes) << QStringList{"/sub/1", "/sub/2"};
+    QTest::newRow("No") << journal << int(QMessageBox::No) << QStringList{};
+    QTest::newRow("cut short") << journal.chopped(2) << 0 << QStringList{};
+}
+
+void TestResearch::resumeAtStart()
+{
+    QFETCH(QByteArray, journal);
+    QFETCH(int, answer);
+    QFETCH(QStringList, paths);
+    const QString path = form->journal().path();
+    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(journal);
+    }
+    if (answer)
+        MessageBox::setNextAnswer(QMessageBox::StandardButton(answer));
+    form->offerResume();
+    QTRY_VERIFY(idle());
+    QCOMPARE(site.paths(), paths);
+    QVERIFY(!QFile::exists(path));
+    if (!answer) {
+        QVERIFY(MessageBox::shown().isEmpty());
+        const QStringList aside = QFileInfo(path).dir().entryList({"research.journal.unreadable-*"});
+        QCOMPARE(aside.size(), 1);
+        QVERIFY(QFile::remove(QFileInfo(path).dir().filePath(aside.first())));
+        return;
+    }
+    QCOMPARE(MessageBox::shown().first().text,
+             QString("A research did not end. Resume the research for \"red car\" (1 of 3 "
+                     "sub-pages done)?"));
+    if (answer == QMessageBox::No) {
+        QCOMPARE(MessageBox::shown().size(), 1);
+        return;
+    }
+    QCOMPARE(form->resultsGrid().lines(), (QStringList{"120=red car", "70=blue car", "40=red cars",
+                                                       "30=tea cups", "2=tea pot"}));
+    QCOMPARE(lastBox(), QString("RESEARCH ACTION FINISHED.\n\r Results found: 6\n\r\n\r "
+                                "Sub-results downloaded: 3"));
 }
 
 PELIKARD_GUI_TEST_MAIN(TestResearch)

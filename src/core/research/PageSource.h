@@ -6,10 +6,27 @@ class HtmlDocument;
 
 // Why a page did not load, as its source tells it.
 struct PageFailure {
+    // What kind of failure, for the program: whether to ask again, what to log.
+    enum class Cause {
+        Other,
+        HttpStatus,
+        Timeout,
+        ConnectionRefused,
+        HostNotFound,
+        TooLarge,
+        RedirectRefused,
+        NotWebAddress,
+        ProxyRefused,
+        ProxyUnreachable,
+    };
+
     QString address;
     // The HTTP status, 0 when no answer came.
     int status = 0;
     QString reason;
+    Cause cause = Cause::Other;
+    // The answer's Retry-After header as sent (seconds or an HTTP date), empty without one.
+    QString retryAfter;
 };
 
 // Where a research gets its pages: a loader that goes to an address and later

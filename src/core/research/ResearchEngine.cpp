@@ -1,10 +1,13 @@
 #include "core/research/ResearchEngine.h"
 
 #include "core/research/PageReading.h"
+#include "core/research/ResearchJournal.h"
 #include "core/research/ResearchTexts.h"
 #include "core/research/ResearchView.h"
 #include "core/research/SearchText.h"
 #include "core/results/ResultLists.h"
+
+#include <QDebug>
 
 namespace
 {
@@ -21,6 +24,8 @@ ResearchEngine::ResearchEngine(PageSource& resultPage, PageSource& subPages, Res
 {
     m_resultPage.setEvents(this);
     m_subPages.setEvents(this);
+    m_retryTimer.setSingleShot(true);
+    m_retryTimer.callOnTimeout([this] { waitTick(); });
 }
 
 ResearchEngine::~ResearchEngine()
@@ -31,7 +36,144 @@ ResearchEngine::~ResearchEngine()
 
 void ResearchEngine::request(PageSource& source, const QString& address)
 {
+    // Whatever was waiting is not asked for again: another request replaces it.
+    stopWaiting();
+    if (address.isEmpty() || address == aboutBlank) {
+        if (m_try.source == &source)
+            m_try = {};
+    } else {
+        m_try = {};
+        m_try.source = &source;
+        m_try.address = address;
+        m_try.since.start();
+    }
     source.navigate(address);
+}
+
+bool ResearchEngine::tryAgainLater(PageSource& source, const PageFailure& failure)
+{
+    if (!RetryPolicy::isBusy(failure.status) || m_try.source != &source)
+        return false;
+    const std::optional<int> wait =
+        m_retry.nextWaitMs(m_try.retries, m_try.waitedMs, failure.retryAfter);
+    if (!wait)
+        return false;
+    // No empty document follows: the page is not failed, only postponed.
+    source.stop();
+    ++m_try.retries;
+    m_try.waitedMs += *wait;
+    m_retryDeadline.setRemainingTime(*wait);
+    waitTick();
+    return true;
+}
+
+void ResearchEngine::waitTick()
+{
+    const qint64 left = m_retryDeadline.remainingTime();
+    if (left > 0) {
+        m_view.showWaiting(
+            QStringLiteral("Service busy, asking again in %1 s").arg((left + 999) / 1000));
+        // Wake on each whole second left, so the line counts down evenly.
+        const qint64 step = left % 1000 == 0 ? 1000 : left % 1000;
+        m_retryTimer.start(int(step));
+        return;
+    }
+    m_view.showWaiting(QString());
+    if (m_try.source)
+        m_try.source->navigate(m_try.address);
+}
+
+void ResearchEngine::stopWaiting()
+{
+    if (!m_retryTimer.isActive())
+        return;
+    m_retryTimer.stop();
+    m_view.showWaiting(QString());
+}
+
+void ResearchEngine::logOutcome(PageSource& source, const QString& outcome, bool loaded,
+                                int phrasesRead)
+{
+    if (m_try.source != &source)
+        return;
+    m_log.append(
+        {m_try.address, outcome, loaded, m_try.since.elapsed(), phrasesRead, m_try.retries});
+    m_try = {};
+    m_view.logChanged();
+}
+
+void ResearchEngine::journalBegin()
+{
+    if (!m_journal)
+        return;
+    JournalState state;
+    state.term = m_term;
+    state.resultPhrases = m_lists.phrases().phrases();
+    state.resultWeights = m_lists.weights().lines();
+    state.subPages = m_lists.subPages().lines();
+    QString error;
+    if (!m_journal->begin(state, &error))
+        qWarning().noquote() << "Cannot write" << m_journal->path() << ":" << error;
+}
+
+void ResearchEngine::journalPage(bool loaded, int phrasesFrom, int weightsFrom)
+{
+    if (!m_journal)
+        return;
+    JournalState::Page page;
+    page.loaded = loaded;
+    page.phrases = m_lists.phrases().phrases().mid(phrasesFrom);
+    page.weights = m_lists.weights().lines().mid(weightsFrom);
+    QString error;
+    if (!m_journal->pageDone(m_state.subPageIndex, page, &error))
+        qWarning().noquote() << "Cannot write" << m_journal->path() << ":" << error;
+}
+
+void ResearchEngine::journalEnd()
+{
+    if (m_journal)
+        m_journal->remove();
+}
+
+void ResearchEngine::resume(const JournalState& journal)
+{
+    m_term = journal.term;
+    if (!isSearchTextUsable(m_term))
+        return;
+    m_view.setProgressOpen(true);
+    m_view.researchStarted(m_term);
+    m_view.setStartShown(false);
+    m_view.setBarShown(false);
+
+    m_log.clear();
+    m_view.logChanged();
+    m_state = State();
+    m_state.subPageErrors = journal.failedCount();
+    QStringList phrases = journal.resultPhrases;
+    QStringList weights = journal.resultWeights;
+    for (const JournalState::Page& page : journal.done) {
+        phrases += page.phrases;
+        weights += page.weights;
+    }
+    m_lists.phrases().setPhrases(phrases);
+    m_lists.weights().setLines(weights);
+    m_lists.subPages().setLines(journal.subPages);
+    if (m_journal) {
+        QString error;
+        if (!m_journal->begin(journal, &error))
+            qWarning().noquote() << "Cannot write" << m_journal->path() << ":" << error;
+    }
+    // The displays as the result page left them, then the sub-pages done.
+    m_counter = QString::number(journal.resultPhrases.size());
+    m_view.showCounter(m_counter);
+    m_view.setBarMaximum(m_counter.toInt() + 3);
+    m_view.setBarShown(true);
+    m_view.showSubPageCount(m_lists.subPages().count());
+    showCounter();
+    m_view.showPhraseCount(m_lists.phrases().count());
+    m_state.readSubPage = true;
+    m_state.subPageIndex = int(journal.done.size());
+    crawlStep();
 }
 
 void ResearchEngine::pageCompleted(PageSource& source, const QString& address)
@@ -42,8 +184,11 @@ void ResearchEngine::pageCompleted(PageSource& source, const QString& address)
         subPageCompleted(address);
 }
 
-void ResearchEngine::pageFailed(PageSource& source, const PageFailure&)
+void ResearchEngine::pageFailed(PageSource& source, const PageFailure& failure)
 {
+    if (tryAgainLater(source, failure))
+        return;
+    logOutcome(source, ResearchLog::outcomeOf(failure), false, 0);
     if (&source == &m_resultPage)
         resultPageFailed();
     else
@@ -70,6 +215,8 @@ void ResearchEngine::start()
 void ResearchEngine::requestResultPage()
 {
     m_state.subPageErrors = 0;
+    m_log.clear();
+    m_view.logChanged();
     m_lists.phrases().clear();
     m_lists.weights().clear();
     m_lists.subPages().clear();
@@ -82,6 +229,8 @@ void ResearchEngine::requestResultPage()
 
 void ResearchEngine::reset()
 {
+    stopWaiting();
+    journalEnd();
     m_view.setProgressOpen(false);
     // A sort that fails must not keep Reset from bringing the window back to idle.
     m_lists.finish();
@@ -102,6 +251,8 @@ void ResearchEngine::resultPageCompleted()
     const HtmlDocument& page = m_resultPage.document();
     PageReading::appendPairs(page, m_lists.phrases(), m_lists.weights());
     m_lists.subPages().appendAll(PageReading::linkAddresses(page));
+    logOutcome(m_resultPage, ResearchLog::loadedOutcome(), true, m_lists.phrases().count());
+    journalBegin();
     m_state.readSubPage = true;
     showCounter();
     m_view.setBarMaximum(m_counter.toInt() + 3);
@@ -127,6 +278,7 @@ void ResearchEngine::handOver()
 void ResearchEngine::resultPageFailed()
 {
     m_state.mainPagePending = false;
+    journalEnd();
     m_view.setProgressOpen(false);
     m_lists.finish();
     m_view.warn(ResearchTexts::resultPageFailed);
@@ -148,6 +300,7 @@ void ResearchEngine::crawlStep()
         return;
     }
     m_state.readSubPage = false;
+    journalEnd();
     m_view.fillBar();
     m_view.setProgressOpen(false);
     m_lists.finish();
@@ -165,8 +318,14 @@ void ResearchEngine::subPageCompleted(const QString& address)
     m_view.setBarPosition(m_lists.subPages().selectedIndex());
     if (!m_state.crawlRunning)
         return;
-    if (m_state.readSubPage)
+    const int phrasesFrom = m_lists.phrases().count();
+    const int weightsFrom = m_lists.weights().count();
+    if (m_state.readSubPage) {
         PageReading::appendPairs(m_subPages.document(), m_lists.phrases(), m_lists.weights());
+        logOutcome(m_subPages, ResearchLog::loadedOutcome(), true,
+                   m_lists.phrases().count() - phrasesFrom);
+    }
+    journalPage(m_state.readSubPage, phrasesFrom, weightsFrom);
     showCounter();
     m_view.showPhraseCount(m_lists.phrases().count());
     if (m_pause)
@@ -190,6 +349,7 @@ void ResearchEngine::subPageFailed()
     m_view.setStartShown(true);
     if (goOn)
         return;
+    journalEnd();
     m_view.setProgressOpen(false);
     m_lists.finish();
     m_view.tell(

@@ -1,12 +1,19 @@
 #pragma once
 
 #include "core/research/PageSource.h"
+#include "core/research/ResearchLog.h"
+#include "core/research/RetryPolicy.h"
 
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QString>
+#include <QTimer>
 #include <functional>
 
+class ResearchJournal;
 class ResultLists;
 class ResearchView;
+struct JournalState;
 
 // One research: the result page for a term from the first page source, then
 // every sub-page address it holds from the second, one at a time with a pause
@@ -17,7 +24,11 @@ class ResearchView;
 //
 // Every request goes out through request(), and every outcome comes back
 // through the two PageSource events, each with its address: the places where
-// the requests can be counted, logged or retried.
+// the requests can be counted, logged or retried. A page the service answers
+// "busy" is asked for again after a wait on a timer (RetryPolicy); only when its
+// tries are used up does it fail. Each page's outcome goes to the log, and, with
+// a journal set, each sub-page done goes to the journal so a research that never
+// ended can be resumed.
 class ResearchEngine : private PageSource::Events
 {
 public:
@@ -56,6 +67,20 @@ public:
 
     const State& state() const { return m_state; }
 
+    void setRetryPolicy(const RetryPolicy& policy) { m_retry = policy; }
+    const RetryPolicy& retryPolicy() const { return m_retry; }
+    // Where the research that runs keeps its journal; none keeps no journal.
+    void setJournal(ResearchJournal* journal) { m_journal = journal; }
+    // The pages of the newest research.
+    const ResearchLog& log() const { return m_log; }
+    // A page waits to be asked for again.
+    bool isWaiting() const { return m_retryTimer.isActive(); }
+
+    // Goes on with the research a journal recorded: its lists as they were,
+    // then the crawl from the first sub-page not done. The term is set to the
+    // journal's; nothing happens for a blank one.
+    void resume(const JournalState& journal);
+
     // The research start: nothing happens for a term of blanks only.
     void start();
     // The request step: the lists emptied, the result page asked for.
@@ -80,6 +105,22 @@ private:
     void subPageFailed();
     void showCounter();
 
+    // The page whose outcome is awaited: the one the log entry and retries are for.
+    struct PageTry {
+        PageSource* source = nullptr;
+        QString address;
+        QElapsedTimer since;
+        int retries = 0;
+        int waitedMs = 0;
+    };
+    bool tryAgainLater(PageSource& source, const PageFailure& failure);
+    void waitTick();
+    void stopWaiting();
+    void logOutcome(PageSource& source, const QString& outcome, bool loaded, int phrasesRead);
+    void journalBegin();
+    void journalPage(bool loaded, int phrasesFrom, int weightsFrom);
+    void journalEnd();
+
     PageSource& m_resultPage;
     PageSource& m_subPages;
     ResultLists& m_lists;
@@ -93,4 +134,11 @@ private:
     QString m_term;
     // The phrase count as last shown; the summaries read it back.
     QString m_counter = QStringLiteral("0");
+
+    RetryPolicy m_retry;
+    PageTry m_try;
+    QTimer m_retryTimer;
+    QDeadlineTimer m_retryDeadline;
+    ResearchLog m_log;
+    ResearchJournal* m_journal = nullptr;
 };

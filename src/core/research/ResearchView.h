@@ -39,4 +39,10 @@ public:
     // Asked after a sub-page failed, unless failures are skipped: go on with
     // the next sub-page (true), or cancel the research.
     virtual bool goOnAfterFailure(const QString& question) = 0;
+
+    // While the service is busy and a page waits to be asked for again: one
+    // line that counts the seconds down; empty when no page waits.
+    virtual void showWaiting(const QString& line) { Q_UNUSED(line); }
+    // The research log has a new entry, or was emptied for a new research.
+    virtual void logChanged() {}
 };

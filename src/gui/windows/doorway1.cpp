@@ -4,6 +4,7 @@
 #include "core/ProductName.h"
 #include "core/ProductSettings.h"
 #include "core/research/Pause.h"
+#include "core/research/ResearchJournal.h"
 #include "core/research/SearchText.h"
 #include "gui/widgets/GradientProgress.h"
 #include "gui/windows/ApplicationEvents.h"
@@ -35,6 +36,8 @@ TForm1::TForm1(QWidget* parent)
     setObjectName(QStringLiteral("Form1"));
     m_lists->setWorkBar(m_busyBar.get());
     m_research->setServiceHost(QString::fromUtf8(ProductSettings::serviceHost));
+    m_journal = std::make_unique<ResearchJournal>(ResearchJournal::defaultPath());
+    m_research->setJournal(m_journal.get());
     JvSaveDialog1 = {QStringLiteral("Save Keyword List \"As-Is\" (raw text file)"),
                      QStringLiteral("keywords"), QStringLiteral("okr"),
                      QStringLiteral("Orvelle Keyword Pelikard Files (*.okr);;ASCII Text Files "

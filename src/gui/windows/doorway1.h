@@ -23,6 +23,8 @@ class QTabWidget;
 class QTableView;
 class GradientProgress;
 class PageLoader;
+class ResearchJournal;
+class ResearchLogWindow;
 class TForm2;
 class TForm9;
 class TForm7;
@@ -72,6 +74,14 @@ public:
 
     // The crawl step. The page loaders' events go to the research engine itself.
     void BitBtn4Click();
+
+    // Tools > Research Log: the pages of the newest research.
+    void ResearchLog1Click();
+    ResearchLogWindow* researchLogWindow() const { return m_logWindow; }
+    // At start: a journal of a research that never ended is offered for resuming,
+    // once; an unreadable one is set aside.
+    void offerResume();
+    ResearchJournal& journal() { return *m_journal; }
 
     void setProgressWindow(TForm2* form2) { m_form2 = form2; }
     // Fixed when the product is built; tests point it at their own server.
@@ -180,6 +190,8 @@ private:
     std::unique_ptr<ResearchShown> m_researchShown;
     std::unique_ptr<BusyBar> m_busyBar;
     std::unique_ptr<ResearchEngine> m_research;
+    std::unique_ptr<ResearchJournal> m_journal;
+    ResearchLogWindow* m_logWindow = nullptr;
 
     TForm2* m_form2 = nullptr;
     TForm9* m_form9 = nullptr;

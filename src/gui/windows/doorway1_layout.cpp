@@ -124,6 +124,10 @@ void TForm1::buildMenus()
     view->addSeparator();
     addItem(view, "Options1", QStringLiteral("&Options"), &TForm1::Options1Click);
 
+    QMenu* tools = bar->addMenu(QStringLiteral("Tools"));
+    tools->setObjectName(QStringLiteral("Tools1"));
+    addItem(tools, "ResearchLog1", QStringLiteral("Research Log"), &TForm1::ResearchLog1Click);
+
     QMenu* help = bar->addMenu(QStringLiteral("Help"));
     help->setObjectName(QStringLiteral("Help1"));
     addItem(help, "Contents1", QStringLiteral("Contents"), &TForm1::JvHTButton4Click);

@@ -26,6 +26,8 @@ public:
     void tell(const QString& summary) override;
     void warn(const QString& error) override;
     bool goOnAfterFailure(const QString& question) override;
+    void showWaiting(const QString& line) override;
+    void logChanged() override;
 
 private:
     TForm1& w;

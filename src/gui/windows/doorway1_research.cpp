@@ -1,9 +1,11 @@
 // The research on the main window: its handlers hand each command to the
 // research engine, and what the engine shows lands on this window and the
 // progress window.
+#include "core/research/ResearchJournal.h"
 #include "gui/seams/MessageBox.h"
 #include "gui/widgets/FourDigitDisplay.h"
 #include "gui/widgets/GradientProgress.h"
+#include "gui/windows/ResearchLogWindow.h"
 #include "gui/windows/doorway1.h"
 #include "gui/windows/doorway1_parts.h"
 #include "gui/windows/doorway2.h"
@@ -12,6 +14,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <cstdio>
 
 void TForm1::BitBtn1Enter()
 {
@@ -32,6 +35,48 @@ void TForm1::BitBtn4Click()
 void TForm1::BitBtn5Click()
 {
     m_research->reset();
+}
+
+void TForm1::ResearchLog1Click()
+{
+    if (!m_logWindow)
+        m_logWindow = new ResearchLogWindow(m_research->log(), this);
+    m_logWindow->show();
+    m_logWindow->raise();
+}
+
+void TForm1::offerResume()
+{
+    JournalState state;
+    QString why;
+    switch (m_journal->read(&state, &why)) {
+    case ResearchJournal::Found::Nothing:
+        return;
+    case ResearchJournal::Found::Unreadable: {
+        const QString aside = m_journal->setAside();
+        const QString where =
+            aside.isEmpty() ? QStringLiteral("removed it") : QStringLiteral("moved it to ") + aside;
+        std::fprintf(stderr, "%s\n",
+                     qPrintable(QStringLiteral("Cannot read the research journal %1 (%2); %3.")
+                                    .arg(m_journal->path(), why, where)));
+        return;
+    }
+    case ResearchJournal::Found::Readable:
+        break;
+    }
+    const QString question =
+        QStringLiteral(
+            "A research did not end. Resume the research for \"%1\" (%2 of %3 sub-pages done)?")
+            .arg(state.term)
+            .arg(state.done.size())
+            .arg(state.subPages.size());
+    if (MessageBox::tell(this, QMessageBox::Question, question, QMessageBox::Yes | QMessageBox::No,
+                         QMessageBox::Yes) != QMessageBox::Yes) {
+        m_journal->remove();
+        return;
+    }
+    ComboBox1->setEditText(state.term);
+    m_research->resume(state);
 }
 
 void TForm1::TabSheet2Enter()
@@ -124,4 +169,15 @@ bool TForm1::ResearchShown::goOnAfterFailure(const QString& question)
 {
     return MessageBox::tell(&w, QMessageBox::Critical, question, QMessageBox::Yes | QMessageBox::No,
                             QMessageBox::Yes) != QMessageBox::No;
+}
+
+void TForm1::ResearchShown::showWaiting(const QString& line)
+{
+    w.m_form2->ServiceBusy->setText(line);
+}
+
+void TForm1::ResearchShown::logChanged()
+{
+    if (w.m_logWindow && w.m_logWindow->isVisible())
+        w.m_logWindow->refresh();
 }

@@ -82,6 +82,12 @@ TForm2::TForm2(TForm1& mainWindow)
         grid->addWidget(*part.display, 1, column++);
     }
     rows->addWidget(displays, 1);
+    ServiceBusy = new QLabel(this);
+    ServiceBusy->setObjectName(QStringLiteral("ServiceBusy"));
+    ServiceBusy->setAccessibleName(QStringLiteral("Service busy"));
+    // One line of its own; the displays give up the room for it.
+    ServiceBusy->setFixedHeight(14);
+    rows->addWidget(ServiceBusy);
 
     auto* buttons = new QHBoxLayout;
     QPushButton* stop =

@@ -4,6 +4,7 @@
 
 class FourDigitDisplay;
 class GradientProgress;
+class QLabel;
 class QPushButton;
 class TForm1;
 
@@ -19,6 +20,8 @@ public:
     FourDigitDisplay* VrNum1 = nullptr;
     FourDigitDisplay* VrNum2 = nullptr;
     FourDigitDisplay* VrNum3 = nullptr;
+    // Beneath the displays: the countdown while the service is busy, else empty.
+    QLabel* ServiceBusy = nullptr;
 
     void FormShow();
     void FormClose();

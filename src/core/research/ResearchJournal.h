@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// What a research has done so far, enough to go on from where it stopped: the
+// term, the result page's pairs, the sub-page list, and each sub-page done in
+// order with the pairs read from it.
+struct JournalState {
+    struct Page {
+        bool loaded = false;
+        QStringList phrases;
+        QStringList weights;
+        bool operator==(const Page&) const = default;
+    };
+
+    QString term;
+    QStringList resultPhrases;
+    QStringList resultWeights;
+    QStringList subPages;
+    QList<Page> done;
+
+    int failedCount() const;
+    bool operator==(const JournalState&) const = default;
+};
+
+// The journal file of the research that runs: written whole when the crawl
+// begins, then one line appended and synced to disk after each sub-page, and
+// removed when the research ends. Whatever is found at start belongs to a
+// research that never ended.
+class ResearchJournal
+{
+public:
+    static constexpr int version = 1;
+
+    explicit ResearchJournal(QString path);
+    // research.journal in the user's data folder.
+    static QString defaultPath();
+    const QString& path() const { return m_path; }
+
+    // Each returns false with the system's reason; the research goes on without one.
+    bool begin(const JournalState& state, QString* error = nullptr);
+    bool pageDone(int index, const JournalState::Page& page, QString* error = nullptr);
+    void remove();
+
+    enum class Found { Nothing, Readable, Unreadable };
+    Found read(JournalState* state, QString* why) const;
+    // Moves an unreadable journal out of the way; gives its new name.
+    QString setAside() const;
+
+    // The journal's bytes, and reading them back; any bytes in, never a crash.
+    static QByteArray encode(const JournalState& state);
+    static QByteArray encodePage(int index, const JournalState::Page& page);
+    static std::optional<JournalState> parse(const QByteArray& bytes, QString* why = nullptr);
+
+private:
+    QString m_path;
+};
