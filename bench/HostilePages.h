@@ -99,6 +99,11 @@ inline const QList<Kind>& kinds()
          [] { return filled("<meta charset=windows-1252><table><tr><td>", "\x80"); }},
         {"2,000 attributes an element", manyAttributes},
         {"formatting rebuilt", rebuiltFormatting},
+        {"stray end tags under deep nesting",
+         [] {
+             return QByteArrayLiteral("<span>").repeated(10'000) +
+                    QByteArrayLiteral("</x>").repeated(200'000);
+         }},
     };
     return all;
 }

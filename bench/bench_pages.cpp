@@ -28,6 +28,8 @@
 #include <cstdio>
 #include <sys/resource.h>
 
+using namespace Qt::StringLiterals;
+
 namespace
 {
 
@@ -218,7 +220,7 @@ void readingMemory()
 class HostileSite
 {
 public:
-    HostileSite()
+    HostileSite() : m_bomb(qCompress(QByteArray(256 << 20, ' '), 9).mid(4))
     {
         m_server.listen(QHostAddress::LocalHost, 0);
         QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
@@ -229,11 +231,9 @@ public:
             }
         });
     }
-    QString url(const char* path) const
+    QString url(const QString& path) const
     {
-        return QStringLiteral("http://127.0.0.1:%1%2")
-            .arg(m_server.serverPort())
-            .arg(QLatin1String(path));
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path);
     }
 
 private:
@@ -261,12 +261,10 @@ private:
             socket->write(ok + "Connection: close\r\n\r\n");
             keepFeeding(socket, cells);
         } else if (path == "/deflate") {
-            static const QByteArray bomb = qCompress(QByteArray(256 << 20, ' '), 9).mid(4);
             socket->write(ok + "Content-Encoding: deflate\r\nContent-Length: " +
-                          QByteArray::number(bomb.size()) + "\r\n\r\n" + bomb);
-        } else if (path == "/cells") {
-            static const QByteArray page =
-                HostilePages::filled("<table><tr>", "<td>", HostilePages::cap - 64);
+                          QByteArray::number(m_bomb.size()) + "\r\n\r\n" + m_bomb);
+        } else if (path.startsWith("/page/")) {
+            const QByteArray page = HostilePages::kinds().at(path.mid(6).toInt()).make();
             socket->write(ok + "Content-Length: " + QByteArray::number(page.size()) + "\r\n\r\n" +
                           page);
         } else {
@@ -275,6 +273,7 @@ private:
     }
 
     QTcpServer m_server;
+    QByteArray m_bomb;
 };
 
 void loadingMemory()
@@ -285,10 +284,19 @@ void loadingMemory()
         {"endless chunked body", "/chunked"},
         {"endless body, no length", "/endless"},
         {"256 MiB of spaces, deflated", "/deflate"},
-        {"<td> tags just under the cap", "/cells"},
     };
     for (const auto& [name, path] : cases)
-        printRow(name, child({QStringLiteral("--load"), site.url(path)}));
+        printRow(name, child({QStringLiteral("--load"), site.url(QLatin1String(path))}));
+    // The pages read at the cap, and one refused, whole: body, decoding and parse.
+    for (const char* name : {"240,000 cells of text", "links at the cap",
+                             "one cell of windows-1252 euro signs", "<td> tags at the cap"}) {
+        const auto& kinds = HostilePages::kinds();
+        const auto kind = std::find_if(kinds.begin(), kinds.end(), [name](const auto& k) {
+            return qstrcmp(k.name, name) == 0;
+        });
+        printRow(name, child({QStringLiteral("--load"),
+                              site.url(u"/page/"_s + QString::number(kind - kinds.begin()))}));
+    }
 }
 
 } // namespace

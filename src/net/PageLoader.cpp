@@ -154,6 +154,8 @@ void PageLoader::startRequest(const QUrl& url)
     // Asking ourselves keeps Qt from inflating: it would inflate a small body
     // into gigabytes before we could count them, and say only "failed".
     request.setRawHeader("Accept-Encoding", "gzip, deflate");
+    // HTTP/2 lets a server send far ahead of what we read; HTTP/1.1 waits for us.
+    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     request.setHeader(QNetworkRequest::UserAgentHeader,
                       QStringLiteral("OrvelleKeywordPelikard/1.0"));
     request.setRawHeader("Accept", "text/html,application/xhtml+xml,*/*;q=0.8");
