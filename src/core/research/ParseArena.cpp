@@ -8,8 +8,10 @@
 namespace
 {
 
-// Small pieces are cut from blocks this big; pieces from a quarter of it up
-// get blocks of their own.
+// Small pieces are cut from blocks that grow from the first size to the
+// largest, so a small page touches little memory; pieces from a quarter of
+// the largest up get blocks of their own.
+constexpr std::size_t firstBlockBytes = 64 << 10;
 constexpr std::size_t blockBytes = 1 << 20;
 constexpr std::size_t largeFrom = blockBytes / 4;
 constexpr std::size_t alignment = alignof(std::max_align_t);
@@ -23,7 +25,7 @@ struct ParseArena::Block {
     std::size_t unused;
 };
 
-ParseArena::ParseArena(std::size_t budget) : m_budget(budget)
+ParseArena::ParseArena(std::size_t budget) : m_blockBytes(firstBlockBytes), m_budget(budget)
 {
     // Every large piece costs at least largeFrom, so this many never move.
     m_large.reserve(budget / largeFrom + 1);
@@ -90,8 +92,10 @@ void* ParseArena::take(std::size_t size)
         return piece;
     }
     if (std::size_t(m_end - m_next) < size) {
-        m_next = static_cast<char*>(newBlock(blockBytes));
-        m_end = m_next + blockBytes;
+        const std::size_t bytes = std::max(m_blockBytes, size);
+        m_next = static_cast<char*>(newBlock(bytes));
+        m_end = m_next + bytes;
+        m_blockBytes = std::min(m_blockBytes * 2, blockBytes);
     }
     char* piece = m_next;
     m_next += size;

@@ -42,6 +42,7 @@ private:
     // The large pieces, in address order.
     std::vector<char*> m_large;
     std::size_t m_used = 0;
+    std::size_t m_blockBytes;
     std::size_t m_budget;
     std::jmp_buf m_escape;
 };
