@@ -170,7 +170,7 @@ void PageLoader::startRequest(const QUrl& url)
     connect(reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64) {
         m_idleTimer->start(m_idleTimeout);
         if (received > maxBodyBytes)
-            failLoad(Failure::TooLarge, tooLargeText());
+            failLoad(Failure::TooLarge, tooLargeText(false));
     });
     connect(reply, &QNetworkReply::finished, this, [this, reply] { onFinished(reply); });
 }
@@ -200,7 +200,7 @@ void PageLoader::onMetaData(QNetworkReply* reply)
     }
     const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
     if (length.isValid() && length.toLongLong() > maxBodyBytes)
-        failLoad(Failure::TooLarge, tooLargeText());
+        failLoad(Failure::TooLarge, tooLargeText(false));
 }
 
 void PageLoader::onReadyRead(QNetworkReply* reply)
@@ -211,7 +211,7 @@ void PageLoader::onReadyRead(QNetworkReply* reply)
     case BodyInflater::Result::Ok:
         return;
     case BodyInflater::Result::TooLarge:
-        return failLoad(Failure::TooLarge, tooLargeText());
+        return failLoad(Failure::TooLarge, tooLargeText(m_inflater->compressed()));
     case BodyInflater::Result::Corrupt:
         return failLoad(Failure::NotDecompressed, notDecompressedText());
     }
@@ -243,14 +243,14 @@ void PageLoader::follow(const QUrl& from, const QByteArray& location)
     startRequest(to);
 }
 
-QString PageLoader::notDecompressedText() const
+QString PageLoader::notDecompressedText()
 {
     return tr("The page's compressed body is broken and could not be decompressed.");
 }
 
-QString PageLoader::tooLargeText() const
+QString PageLoader::tooLargeText(bool inflated)
 {
-    return m_inflater && m_inflater->compressed()
+    return inflated
                ? tr("The page is larger than %1 MiB once decompressed.").arg(maxBodyBytes >> 20)
                : tr("The page is larger than %1 MiB.").arg(maxBodyBytes >> 20);
 }

@@ -85,8 +85,9 @@ private:
     void follow(const QUrl& from, const QByteArray& location);
     // Ends the request in flight with a failure.
     void failLoad(Failure failure, const QString& reason);
-    QString tooLargeText() const;
-    QString notDecompressedText() const;
+    // As sent, or once decompressed.
+    static QString tooLargeText(bool inflated);
+    static QString notDecompressedText();
     void parse(QByteArray body, const QByteArray& contentType, const QUrl& url);
     void complete(std::shared_ptr<const HtmlDocument> document, const QString& url);
     void fail(const QString& url, int status, Failure failure, const QString& reason);
