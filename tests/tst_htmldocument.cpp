@@ -4,6 +4,8 @@
 #include <QElapsedTimer>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 namespace
 {
 const QUrl pageUrl("http://keywords.test/d/searchinventory/suggestion/?term=x&mkt=us");
@@ -37,6 +39,8 @@ private slots:
     void decoding();
     void hostilePagesReadOrRefusedQuickly_data();
     void hostilePagesReadOrRefusedQuickly();
+    void boundsRefuseWithTheirReason_data();
+    void boundsRefuseWithTheirReason();
 };
 
 void TestHtmlDocument::innerText_data()
@@ -242,6 +246,55 @@ void TestHtmlDocument::hostilePagesReadOrRefusedQuickly()
     QCOMPARE(bool(doc), readable);
     QCOMPARE(whyNot.isEmpty(), readable);
     QVERIFY2(ms < 1000, qPrintable(QString("took %1 ms").arg(ms)));
+}
+
+void TestHtmlDocument::boundsRefuseWithTheirReason_data()
+{
+    QTest::addColumn<QByteArray>("html");
+    QTest::addColumn<QString>("whyNot");
+    const QString tooManyElements = u"The page has more than 250,000 elements to be read."_s;
+    const QString tooManyTexts = u"The page has more than 250,000 pieces of text to be read."_s;
+    const QString tooMuchMemory = u"Reading the page would take more than 128 MiB of memory."_s;
+    // The table and its row count among the elements.
+    QTest::newRow("elements up to the bound")
+        << "<table><tr>" + QByteArrayLiteral("<td>").repeated(249'998) << QString();
+    QTest::newRow("one element past it")
+        << "<table><tr>" + QByteArrayLiteral("<td>").repeated(249'999) << tooManyElements;
+    QTest::newRow("texts up to the bound")
+        << QByteArrayLiteral("<!---->").repeated(250'000) << QString();
+    QTest::newRow("one text past it")
+        << QByteArrayLiteral("<!---->").repeated(250'001) << tooManyTexts;
+    // Few tags, but every <div>x</div> rebuilds each formatting element left open.
+    QByteArray rebuilt = "<div>";
+    for (int i = 0; i < 2000; ++i)
+        rebuilt += "<b id=" + QByteArray::number(i) + ">";
+    QTest::newRow("formatting rebuilt again and again")
+        << rebuilt + "</div>" + QByteArrayLiteral("<div>x</div>").repeated(2000) << tooMuchMemory;
+    QByteArray attributes = "<b";
+    for (int i = 0; i < 2000; ++i)
+        attributes += " a" + QByteArray::number(i);
+    QTest::newRow("thousands of attributes an element")
+        << (attributes + ">x</b>").repeated(1000)
+        << u"The page's elements carry too many attributes to be read."_s;
+    QTest::newRow("thousands of attributes an end tag")
+        << "<b>" + attributes.replace("<b", "</b").repeated(100)
+        << u"The page's elements carry too many attributes to be read."_s;
+    // Each stray end tag is looked for down all the open elements.
+    QTest::newRow("stray end tags under deep nesting")
+        << QByteArrayLiteral("<span>").repeated(10'000) + QByteArrayLiteral("</x>").repeated(20'000)
+        << u"The page is nested too deeply to be read."_s;
+}
+
+void TestHtmlDocument::boundsRefuseWithTheirReason()
+{
+    QFETCH(QByteArray, html);
+    QFETCH(QString, whyNot);
+    QString reason;
+    const auto doc = HtmlDocument::parse(html, pageUrl, &reason);
+    QCOMPARE(reason, whyNot);
+    QCOMPARE(bool(doc), whyNot.isEmpty());
+    if (doc && html.startsWith("<table>"))
+        QCOMPARE(doc->length(u"TD"), 249'998);
 }
 
 QTEST_APPLESS_MAIN(TestHtmlDocument)

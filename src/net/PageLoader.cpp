@@ -1,11 +1,13 @@
 #include "net/PageLoader.h"
 
 #include "core/research/PageDecoding.h"
+#include "net/BodyInflater.h"
 #include "net/FailureCause.h"
 
 #include <QFutureWatcher>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace
@@ -13,10 +15,20 @@ namespace
 
 constexpr char aboutBlank[] = "about:blank";
 
+bool isWebScheme(const QString& scheme)
+{
+    return scheme.compare(u"http", Qt::CaseInsensitive) == 0 ||
+           scheme.compare(u"https", Qt::CaseInsensitive) == 0;
+}
+
 bool isLoadable(const QUrl& url)
 {
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && (scheme == u"http" || scheme == u"https") && !url.host().isEmpty();
+    return url.isValid() && isWebScheme(url.scheme()) && !url.host().isEmpty();
+}
+
+bool isRedirect(int status)
+{
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
 // Pages are read as HTML; other text and binary bodies have nothing to read.
@@ -24,6 +36,21 @@ bool isHtml(const QByteArray& contentType)
 {
     const QByteArray type = contentType.split(';').first().trimmed().toLower();
     return type.isEmpty() || type == "text/html" || type == "application/xhtml+xml";
+}
+
+QString seconds(int ms)
+{
+    return QString::number(ms / 1000.0);
+}
+
+// What a server says about a status, kept short and printable.
+QString reasonPhrase(const QNetworkReply* reply)
+{
+    const QByteArray phrase =
+        reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray();
+    QString text = QString::fromUtf8(phrase.left(80)).simplified();
+    text.removeIf([](QChar c) { return !c.isPrint(); });
+    return text;
 }
 
 struct ParseResult {
@@ -34,14 +61,28 @@ struct ParseResult {
 } // namespace
 
 PageLoader::PageLoader(QObject* parent)
-    : QObject(parent), m_network(new QNetworkAccessManager(this))
+    : QObject(parent), m_network(new QNetworkAccessManager(this)), m_idleTimer(new QTimer(this)),
+      m_totalTimer(new QTimer(this))
 {
+    // Every hop is followed here, so each is checked and timed like the first.
+    m_network->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
     connect(this, &PageLoader::DocumentComplete, this,
             [this](QObject*, const QString& url) { reportCompleted(url); });
     connect(this, &PageLoader::NavigateError, this,
             [this](QObject*, const QString& url, const QString&, int status, bool*) {
-                reportFailed({url, status, m_errorText, m_failureCause, m_retryAfter});
+                reportFailed({url, status, m_errorText, cause(), m_retryAfter});
             });
+    m_idleTimer->setSingleShot(true);
+    m_totalTimer->setSingleShot(true);
+    connect(m_idleTimer, &QTimer::timeout, this, [this] {
+        failLoad(Failure::IdleTimeout,
+                 tr("The server sent nothing for %1 seconds.").arg(seconds(m_idleTimeout)));
+    });
+    connect(m_totalTimer, &QTimer::timeout, this, [this] {
+        failLoad(
+            Failure::TotalTimeout,
+            tr("The page did not finish loading within %1 seconds.").arg(seconds(m_totalTimeout)));
+    });
 }
 
 PageLoader::~PageLoader()
@@ -61,9 +102,9 @@ void PageLoader::later(std::function<void()> step)
         Qt::QueuedConnection);
 }
 
-void PageLoader::abandon()
+void PageLoader::dropReply()
 {
-    ++m_load;
+    m_idleTimer->stop();
     if (m_reply) {
         QNetworkReply* reply = m_reply;
         m_reply = nullptr;
@@ -71,9 +112,16 @@ void PageLoader::abandon()
         reply->abort();
         reply->deleteLater();
     }
+    m_inflater.reset();
     m_body.clear();
-    m_tooLarge = false;
-    m_badRedirect = false;
+    m_status = 0;
+}
+
+void PageLoader::abandon()
+{
+    ++m_load;
+    m_totalTimer->stop();
+    dropReply();
 }
 
 void PageLoader::Stop()
@@ -85,6 +133,10 @@ void PageLoader::Navigate(const QString& address)
 {
     abandon();
     m_location = address;
+    m_errorText.clear();
+    m_failure = Failure::None;
+    m_retryAfter.clear();
+    m_networkError = 0;
     if (address.isEmpty())
         return;
     if (address == QLatin1String(aboutBlank)) {
@@ -93,102 +145,174 @@ void PageLoader::Navigate(const QString& address)
     }
     const QUrl url(address, QUrl::TolerantMode);
     if (!isLoadable(url)) {
-        m_failureCause = PageFailure::Cause::NotWebAddress;
-        m_retryAfter.clear();
-        later(
-            [this, address] { fail(address, 0, tr("Only http and https addresses are loaded.")); });
+        later([this, address] {
+            fail(address, 0, Failure::NotWebAddress,
+                 tr("Only http and https addresses are loaded."));
+        });
         return;
     }
+    m_redirects = 0;
+    m_visited = {url.adjusted(QUrl::RemoveFragment).toString(QUrl::FullyEncoded)};
+    m_totalTimer->start(m_totalTimeout);
     startRequest(url);
 }
 
 void PageLoader::startRequest(const QUrl& url)
 {
     QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::UserVerifiedRedirectPolicy);
-    request.setMaximumRedirectsAllowed(maxRedirects);
-    request.setTransferTimeout(m_idleTimeout);
+    // Asking ourselves keeps Qt from inflating: it would inflate a small body
+    // into gigabytes before we could count them, and say only "failed".
+    request.setRawHeader("Accept-Encoding", "gzip, deflate");
+    // HTTP/2 lets a server send far ahead of what we read; HTTP/1.1 waits for us.
+    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     request.setHeader(QNetworkRequest::UserAgentHeader,
                       QStringLiteral("OrvelleKeywordPelikard/1.0"));
     request.setRawHeader("Accept", "text/html,application/xhtml+xml,*/*;q=0.8");
     QNetworkReply* reply = m_network->get(request);
+    // Without this, Qt reads ahead as fast as the server sends, whatever we do with it.
+    reply->setReadBufferSize(readAheadBytes);
     m_reply = reply;
-    const quint64 load = m_load;
-
-    connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] {
-        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-        if (length.isValid() && length.toLongLong() > maxBodyBytes) {
-            m_tooLarge = true;
-            reply->abort();
-        }
+    m_inflater = std::make_unique<BodyInflater>();
+    m_idleTimer->start(m_idleTimeout);
+    connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] { onMetaData(reply); });
+    connect(reply, &QNetworkReply::readyRead, this, [this, reply] { onReadyRead(reply); });
+    connect(reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64) {
+        m_idleTimer->start(m_idleTimeout);
+        if (received > maxBodyBytes)
+            failLoad(Failure::TooLarge, tooLargeText(false));
     });
-    connect(reply, &QNetworkReply::readyRead, this, [this, reply] {
-        if (m_body.size() + reply->bytesAvailable() > maxBodyBytes) {
-            m_tooLarge = true;
-            reply->abort();
-            return;
-        }
-        m_body += reply->readAll();
-    });
-    connect(reply, &QNetworkReply::redirected, this, [this, reply](const QUrl& to) {
-        if (!isLoadable(to)) {
-            m_badRedirect = true;
-            reply->abort();
-            return;
-        }
-        m_location = to.toString(QUrl::FullyEncoded);
-        emit reply->redirectAllowed();
-    });
-    connect(reply, &QNetworkReply::finished, this, [this, reply, load] {
-        if (load == m_load)
-            onFinished(reply, load);
-    });
+    connect(reply, &QNetworkReply::finished, this, [this, reply] { onFinished(reply); });
 }
 
-void PageLoader::onFinished(QNetworkReply* reply, quint64 load)
+void PageLoader::onMetaData(QNetworkReply* reply)
 {
-    m_reply = nullptr;
-    reply->deleteLater();
-    const QString address = m_location;
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    m_failureCause = failureCause(reply->error(), status, m_tooLarge, m_badRedirect,
-                                  goesThroughProxy(reply->url()));
+    m_idleTimer->start(m_idleTimeout);
+    m_status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     m_retryAfter = QString::fromLatin1(reply->rawHeader("Retry-After"));
-    if (m_tooLarge)
-        return fail(address, status, tr("The page is larger than %1 MiB.").arg(maxBodyBytes >> 20));
-    if (m_badRedirect)
-        return fail(address, status, tr("The page redirects to an address that is not loaded."));
-    const QNetworkReply::NetworkError error = reply->error();
-    if (error == QNetworkReply::OperationCanceledError) {
-        // We drop our own cancelled replies unheard; a cancel that reaches here is the idle timer.
-        return fail(address, status,
-                    tr("The server sent nothing for %1 seconds.").arg(m_idleTimeout / 1000.0));
+    if (m_status >= 300 && m_status < 400) {
+        const QByteArray location = reply->rawHeader("Location").trimmed();
+        if (isRedirect(m_status) && !location.isEmpty())
+            return follow(reply->url(), location);
+        return failLoad(Failure::HttpStatus,
+                        tr("The server answered %1 %2 without an address to go on to.")
+                            .arg(m_status)
+                            .arg(reasonPhrase(reply)));
     }
-    // A redirect that reaches us unfollowed points back at itself.
-    if (error == QNetworkReply::TooManyRedirectsError || (status >= 300 && status < 400))
-        return fail(address, status, tr("The page redirects too many times."));
-    if (status >= 400)
-        return fail(address, status, tr("The server answered %1.").arg(status));
-    if (error != QNetworkReply::NoError)
-        return fail(address, status, reply->errorString());
-    // Qt reports a redirect back to the same address as an interim answer.
-    if (status < 200)
-        return fail(address, status, tr("The page redirects too many times."));
+    // An error status is told once its (capped) body is in: Qt reports it then,
+    // and a reply cut short before that reports it twice.
+    if (m_status >= 400)
+        return;
+    const QByteArray encoding = reply->rawHeader("Content-Encoding");
+    if (!m_inflater->begin(encoding)) {
+        return failLoad(Failure::NotDecompressed,
+                        tr("The page comes in an encoding that is not read (%1).")
+                            .arg(QString::fromLatin1(encoding.left(40)).simplified()));
+    }
+    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+    if (length.isValid() && length.toLongLong() > maxBodyBytes)
+        failLoad(Failure::TooLarge, tooLargeText(false));
+}
 
+void PageLoader::onReadyRead(QNetworkReply* reply)
+{
+    m_idleTimer->start(m_idleTimeout);
+    // Never more than the read-ahead at a time, so the cap is checked as the body comes.
+    switch (m_inflater->feed(reply->readAll(), m_body, maxBodyBytes)) {
+    case BodyInflater::Result::Ok:
+        return;
+    case BodyInflater::Result::TooLarge:
+        return failLoad(Failure::TooLarge, tooLargeText(m_inflater->compressed()));
+    case BodyInflater::Result::Corrupt:
+        return failLoad(Failure::NotDecompressed, notDecompressedText());
+    }
+}
+
+void PageLoader::follow(const QUrl& from, const QByteArray& location)
+{
+    const QUrl to = from.resolved(QUrl(QString::fromUtf8(location), QUrl::TolerantMode));
+    if (!isLoadable(to)) {
+        const QString scheme = to.scheme();
+        return failLoad(
+            Failure::RedirectRefused,
+            to.isValid() && !scheme.isEmpty() && !isWebScheme(scheme)
+                ? tr("The page redirects to another kind of address (%1:), which is not loaded.")
+                      .arg(scheme.left(20))
+                : tr("The page redirects to something that is not a web address."));
+    }
+    if (m_redirects == maxRedirects) {
+        return failLoad(Failure::RedirectRefused,
+                        tr("The page redirects more than %1 times.").arg(maxRedirects));
+    }
+    const QString key = to.adjusted(QUrl::RemoveFragment).toString(QUrl::FullyEncoded);
+    if (m_visited.contains(key))
+        return failLoad(Failure::RedirectRefused, tr("The page redirects in a loop."));
+    m_visited.insert(key);
+    ++m_redirects;
+    dropReply();
+    m_location = to.toString(QUrl::FullyEncoded);
+    startRequest(to);
+}
+
+QString PageLoader::notDecompressedText()
+{
+    return tr("The page's compressed body is broken and could not be decompressed.");
+}
+
+QString PageLoader::tooLargeText(bool inflated)
+{
+    return inflated
+               ? tr("The page is larger than %1 MiB once decompressed.").arg(maxBodyBytes >> 20)
+               : tr("The page is larger than %1 MiB.").arg(maxBodyBytes >> 20);
+}
+
+void PageLoader::failLoad(Failure failure, const QString& reason)
+{
+    const int status = m_status;
+    m_totalTimer->stop();
+    dropReply();
+    fail(m_location, status, failure, reason);
+}
+
+void PageLoader::onFinished(QNetworkReply* reply)
+{
+    if (m_status >= 400) {
+        return failLoad(Failure::HttpStatus,
+                        tr("The server answered %1 %2.").arg(m_status).arg(reasonPhrase(reply)));
+    }
+    const QNetworkReply::NetworkError error = reply->error();
+    m_networkError = error;
+    if (error != QNetworkReply::NoError) {
+        const QString host = reply->url().host();
+        const QString text = reply->errorString();
+        switch (error) {
+        case QNetworkReply::ConnectionRefusedError:
+            return failLoad(Failure::ConnectionRefused,
+                            tr("The server %1 refused the connection.").arg(host));
+        case QNetworkReply::HostNotFoundError:
+            return failLoad(Failure::HostNotFound, tr("The server %1 was not found.").arg(host));
+        default:
+            return failLoad(Failure::Network, text);
+        }
+    }
+    if (!m_inflater->complete())
+        return failLoad(Failure::NotDecompressed, notDecompressedText());
+    m_totalTimer->stop();
+    m_idleTimer->stop();
+    m_reply = nullptr;
+    reply->disconnect(this);
+    reply->deleteLater();
     const QByteArray contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
     m_location = reply->url().toString(QUrl::FullyEncoded);
-    QByteArray body = std::move(m_body);
-    m_body.clear();
+    QByteArray body = std::exchange(m_body, {});
     if (!isHtml(contentType))
         return complete(HtmlDocument::empty(), m_location);
-    parse(body, contentType, reply->url(), load);
+    parse(std::move(body), contentType, reply->url());
 }
 
-void PageLoader::parse(const QByteArray& body, const QByteArray& contentType, const QUrl& url,
-                       quint64 load)
+void PageLoader::parse(QByteArray body, const QByteArray& contentType, const QUrl& url)
 {
     // Away from the user interface: a big or hostile page must not freeze it.
+    const quint64 load = m_load;
     auto* watcher = new QFutureWatcher<ParseResult>(this);
     connect(watcher, &QFutureWatcher<ParseResult>::finished, this, [this, watcher, load, url] {
         watcher->deleteLater();
@@ -197,14 +321,15 @@ void PageLoader::parse(const QByteArray& body, const QByteArray& contentType, co
         const ParseResult result = watcher->result();
         const QString address = url.toString(QUrl::FullyEncoded);
         if (!result.document)
-            fail(address, 200, result.whyNot);
+            fail(address, 200, Failure::PageNotRead, result.whyNot);
         else
             complete(result.document, address);
     });
-    watcher->setFuture(QtConcurrent::run([body, contentType, url] {
+    watcher->setFuture(QtConcurrent::run([body = std::move(body), contentType, url]() mutable {
+        // The raw body goes as soon as it is decoded: the parse needs the room.
+        const QByteArray utf8 = PageDecoding::toUtf8(std::exchange(body, {}), contentType);
         ParseResult result;
-        result.document =
-            HtmlDocument::parse(PageDecoding::toUtf8(body, contentType), url, &result.whyNot);
+        result.document = HtmlDocument::parse(utf8, url, &result.whyNot);
         return result;
     }));
 }
@@ -215,9 +340,10 @@ void PageLoader::complete(std::shared_ptr<const HtmlDocument> document, const QS
     emit DocumentComplete(this, url);
 }
 
-void PageLoader::fail(const QString& url, int status, const QString& reason)
+void PageLoader::fail(const QString& url, int status, Failure failure, const QString& reason)
 {
     m_errorText = reason;
+    m_failure = failure;
     m_document = HtmlDocument::empty();
     const quint64 load = m_load;
     bool cancel = false;
@@ -226,4 +352,30 @@ void PageLoader::fail(const QString& url, int status, const QString& reason)
     // if it neither stopped this load nor started another.
     if (!cancel && load == m_load)
         later([this, url] { complete(HtmlDocument::empty(), url); });
+}
+
+PageFailure::Cause PageLoader::cause() const
+{
+    using Cause = PageFailure::Cause;
+    const bool viaProxy = goesThroughProxy(QUrl(m_location));
+    switch (m_failure) {
+    case Failure::NotWebAddress:
+        return Cause::NotWebAddress;
+    case Failure::HttpStatus:
+        return Cause::HttpStatus;
+    case Failure::IdleTimeout:
+    case Failure::TotalTimeout:
+        return Cause::Timeout;
+    case Failure::TooLarge:
+        return Cause::TooLarge;
+    case Failure::RedirectRefused:
+        return Cause::RedirectRefused;
+    case Failure::ConnectionRefused:
+    case Failure::HostNotFound:
+    case Failure::Network:
+        return failureCause(static_cast<QNetworkReply::NetworkError>(m_networkError), m_status,
+                            false, false, viaProxy);
+    default:
+        return Cause::Other;
+    }
 }

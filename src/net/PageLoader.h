@@ -5,25 +5,55 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QSet>
+#include <QUrl>
 #include <functional>
 #include <memory>
 
+class BodyInflater;
 class QNetworkAccessManager;
 class QNetworkReply;
+class QTimer;
 
 // Loads a page and keeps its document for the research to read. Its events
 // always arrive from the event loop, never from inside Navigate; a failed load
 // raises NavigateError and then completes with an error document that has no
 // cells and no links. Only http and https pages (and about:blank) are loaded.
+//
+// Every load is bounded: the body (as received and once decompressed), the
+// silence on each request, the time from the first request to the last byte,
+// the redirects followed, and the work of reading the page (see HtmlDocument).
+// Each bound that ends a load says so in errorText().
 // It is the research's page source: its events reach the source's listener too.
 class PageLoader : public QObject, public PageSource
 {
     Q_OBJECT
 public:
-    // No byte for this long ends a load.
+    // No byte for this long, on any request of a load, ends it.
     static constexpr int idleTimeoutMs = 30'000;
+    // From the first request to the whole body of the last.
+    static constexpr int totalTimeoutMs = 120'000;
     static constexpr qint64 maxBodyBytes = 16 << 20;
-    static constexpr int maxRedirects = 20;
+    static constexpr int maxRedirects = 10;
+    // What the network layer may hold for us before we read it.
+    static constexpr qint64 readAheadBytes = 256 << 10;
+
+    // Why the last load failed, for the program; errorText() says it for people.
+    enum class Failure {
+        None,
+        NotWebAddress,
+        HttpStatus,
+        ConnectionRefused,
+        HostNotFound,
+        IdleTimeout,
+        TotalTimeout,
+        TooLarge,
+        NotDecompressed,
+        RedirectRefused,
+        PageNotRead,
+        Network,
+    };
+    Q_ENUM(Failure)
 
     explicit PageLoader(QObject* parent = nullptr);
     ~PageLoader() override;
@@ -34,15 +64,17 @@ public:
 
     // The current document: the last one completed.
     const HtmlDocument& document() const override { return *m_document; }
-    // Why the last load failed, for people.
+    // Why the last load failed, for people; empty while loading and after a load that did not fail.
     QString errorText() const { return m_errorText; }
+    Failure failure() const { return m_failure; }
 
     void navigate(const QString& address) override { Navigate(address); }
     void stop() override { Stop(); }
     QString location() const override { return LocationURL(); }
 
-    // Tests shorten the idle time.
+    // Tests shorten the limits.
     void setIdleTimeout(int ms) { m_idleTimeout = ms; }
+    void setTotalTimeout(int ms) { m_totalTimeout = ms; }
 
 signals:
     void DocumentComplete(QObject* pDisp, const QString& URL);
@@ -52,25 +84,40 @@ signals:
 private:
     void abandon();
     void startRequest(const QUrl& url);
-    void onFinished(QNetworkReply* reply, quint64 load);
-    void parse(const QByteArray& body, const QByteArray& contentType, const QUrl& url,
-               quint64 load);
+    void dropReply();
+    void onMetaData(QNetworkReply* reply);
+    void onReadyRead(QNetworkReply* reply);
+    void onFinished(QNetworkReply* reply);
+    void follow(const QUrl& from, const QByteArray& location);
+    // Ends the request in flight with a failure.
+    void failLoad(Failure failure, const QString& reason);
+    // As sent, or once decompressed.
+    static QString tooLargeText(bool inflated);
+    static QString notDecompressedText();
+    void parse(QByteArray body, const QByteArray& contentType, const QUrl& url);
     void complete(std::shared_ptr<const HtmlDocument> document, const QString& url);
-    void fail(const QString& url, int status, const QString& reason);
+    void fail(const QString& url, int status, Failure failure, const QString& reason);
     // Runs later from the event loop, unless another load began meanwhile.
     void later(std::function<void()> step);
 
     QNetworkAccessManager* m_network;
+    QTimer* m_idleTimer;
+    QTimer* m_totalTimer;
     QPointer<QNetworkReply> m_reply;
+    std::unique_ptr<BodyInflater> m_inflater;
     QByteArray m_body;
-    bool m_tooLarge = false;
-    bool m_badRedirect = false;
+    int m_status = 0;
+    int m_redirects = 0;
+    QSet<QString> m_visited;
     quint64 m_load = 0;
     int m_idleTimeout = idleTimeoutMs;
+    int m_totalTimeout = totalTimeoutMs;
     QString m_location;
     QString m_errorText;
-    // What the last failure was, and the busy answer's Retry-After, for the research.
-    PageFailure::Cause m_failureCause = PageFailure::Cause::Other;
+    Failure m_failure = Failure::None;
+    // For the research: the busy answer's Retry-After and the network's own error.
     QString m_retryAfter;
+    int m_networkError = 0;
+    PageFailure::Cause cause() const;
     std::shared_ptr<const HtmlDocument> m_document = HtmlDocument::empty();
 };

@@ -1,9 +1,12 @@
-#include "support/ScriptedServer.h"
 #include "net/PageLoader.h"
+#include "support/ScriptedServer.h"
 
 #include <QEventLoop>
 #include <QSignalSpy>
 #include <QTest>
+#include <QUrlQuery>
+
+using namespace Qt::StringLiterals;
 
 namespace
 {
@@ -42,6 +45,53 @@ struct Events {
     bool fromInsideNavigate = false;
 };
 
+// Compressed bodies made with what Qt has: qCompress writes a length, then a
+// zlib stream (a two-byte head, the bare deflate data, a four-byte sum).
+QByteArray zlibStream(const QByteArray& data)
+{
+    return qCompress(data, 9).mid(4);
+}
+
+QByteArray rawDeflate(const QByteArray& data)
+{
+    const QByteArray zlib = zlibStream(data);
+    return zlib.mid(2, zlib.size() - 6);
+}
+
+quint32 crc32(const QByteArray& data)
+{
+    quint32 crc = 0xffffffffu;
+    for (const char c : data) {
+        crc ^= quint8(c);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+QByteArray littleEndian(quint32 value)
+{
+    QByteArray bytes;
+    for (int i = 0; i < 4; ++i)
+        bytes.append(char(value >> (8 * i)));
+    return bytes;
+}
+
+// A body that inflates past the cap never reaches its trailer, so none is checked.
+QByteArray gzip(const QByteArray& data, bool withTrailer = true)
+{
+    QByteArray out = QByteArrayLiteral("\x1f\x8b\x08\0\0\0\0\0\0\xff") + rawDeflate(data);
+    if (withTrailer)
+        out += littleEndian(crc32(data)) + littleEndian(quint32(data.size()));
+    return out;
+}
+
+QByteArray redirectCode(int hop)
+{
+    static const QByteArray codes[] = {"301", "302", "303", "307", "308"};
+    return codes[hop % 5];
+}
+
 } // namespace
 
 class TestPageLoader : public QObject
@@ -63,6 +113,14 @@ private slots:
     void nonHtmlBodyHasNothingToRead();
     void windows1252Page();
     void redirectsAndCookies();
+    void limitsEndTheLoad_data();
+    void limitsEndTheLoad();
+    void compressedBodies_data();
+    void compressedBodies();
+    void redirectChains_data();
+    void redirectChains();
+    void redirectRefusals_data();
+    void redirectRefusals();
 
 private:
     ScriptedServer server;
@@ -113,6 +171,60 @@ void TestPageLoader::initTestCase()
     });
     const QByteArray big = "<table><tr>" + QByteArray("<td>12<td>word").repeated(60000);
     server.answer("/big", 200, htmlType, big);
+
+    const QByteArray ok = QByteArrayLiteral("HTTP/1.1 200 OK\r\n") + htmlType;
+    const QByteArray piece = QByteArrayLiteral("<td>").repeated(1 << 14);
+    server.endless("/endless-chunked", ok + "Transfer-Encoding: chunked\r\n\r\n",
+                   QByteArray::number(piece.size(), 16) + "\r\n" + piece + "\r\n");
+    server.answer("/to-nothing", 302, "Location: /nothing\r\n", "");
+    server.trickle("/trickle", ok + "Content-Length: 1000\r\n\r\n", 100);
+    server.on("/to-https", [this](QTcpSocket* socket, const QByteArray&) {
+        socket->write("HTTP/1.1 302 Found\r\nLocation: https://127.0.0.1:" +
+                      QByteArray::number(server.serverPort()) +
+                      "/page\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+        socket->disconnectFromHost();
+    });
+    server.answer("/many-cells", 200, htmlType,
+                  "<table><tr>" + QByteArrayLiteral("<td>").repeated(250'001));
+    const QByteArray spaces(24 << 20, ' ');
+    server.answer("/gzip-bomb", 200, htmlType + "Content-Encoding: gzip\r\n", gzip(spaces, false));
+    server.answer("/deflate-bomb", 200, htmlType + "Content-Encoding: deflate\r\n",
+                  zlibStream(spaces));
+
+    server.answer("/gzip", 200, htmlType + "Content-Encoding: gzip\r\n", gzip(page));
+    server.answer("/deflate", 200, htmlType + "Content-Encoding: deflate\r\n", zlibStream(page));
+    server.answer("/raw-deflate", 200, htmlType + "Content-Encoding: Deflate\r\n",
+                  rawDeflate(page));
+    server.answer("/gzip-broken", 200, htmlType + "Content-Encoding: gzip\r\n",
+                  gzip(page).left(10) + QByteArray(200, '\x55'));
+    server.answer("/gzip-cut", 200, htmlType + "Content-Encoding: x-gzip\r\n",
+                  gzip(page).chopped(20));
+    server.answer("/brotli", 200, htmlType + "Content-Encoding: br\r\n", page);
+
+    // hop?left=N redirects to hop?left=N-1, by every redirect status, relative or not.
+    server.on("/hop", [this](QTcpSocket* socket, const QByteArray& request) {
+        const QUrl asked(QString::fromLatin1(request.split(' ').value(1)));
+        const int left = QUrlQuery(asked).queryItemValue(u"left"_s).toInt();
+        QByteArray head = "HTTP/1.1 200 OK\r\n" + htmlType;
+        QByteArray body = page;
+        if (left > 0) {
+            const QByteArray next = "hop?left=" + QByteArray::number(left - 1);
+            const QByteArray location =
+                left % 2
+                    ? next
+                    : "http://127.0.0.1:" + QByteArray::number(server.serverPort()) + "/" + next;
+            head = "HTTP/1.1 " + redirectCode(left) + " Moved\r\nLocation: " + location + "\r\n";
+            body = "<td>not this one</td>";
+        }
+        socket->write(head + "Content-Length: " + QByteArray::number(body.size()) +
+                      "\r\nConnection: close\r\n\r\n" + body);
+        socket->disconnectFromHost();
+    });
+    server.answer("/to-javascript", 302, "Location: javascript:alert(1)\r\n", "");
+    server.answer("/to-ftp", 301, "Location: ftp://127.0.0.1/page\r\n", "");
+    server.answer("/to-nowhere", 307, "Location: http://\r\n", "");
+    server.answer("/no-location", 302, "", "");
+    server.answer("/to-loop", 302, "Location: /loop#again\r\n", "");
 }
 
 void TestPageLoader::readsAPage()
@@ -339,6 +451,164 @@ void TestPageLoader::redirectsAndCookies()
     otherEvents.navigate(other, server.url("/cookie"));
     QTRY_VERIFY(otherEvents.completed());
     QCOMPARE(other.document().item(u"TD", 0).innerText, QString());
+}
+
+void TestPageLoader::limitsEndTheLoad_data()
+{
+    using Failure = PageLoader::Failure;
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("idleMs");
+    QTest::addColumn<int>("totalMs");
+    QTest::addColumn<Failure>("failure");
+    QTest::addColumn<QString>("reason");
+    const QString tooLarge = u"The page is larger than 16 MiB."_s;
+    const QString inflatesTooLarge = u"The page is larger than 16 MiB once decompressed."_s;
+    QTest::newRow("endless chunked body")
+        << u"/endless-chunked"_s << 10'000 << 60'000 << Failure::TooLarge << tooLarge;
+    QTest::newRow("endless body without a length")
+        << u"/endless"_s << 10'000 << 60'000 << Failure::TooLarge << tooLarge;
+    QTest::newRow("length announced over the cap")
+        << u"/huge-length"_s << 10'000 << 60'000 << Failure::TooLarge << tooLarge;
+    QTest::newRow("gzip inflating past the cap")
+        << u"/gzip-bomb"_s << 10'000 << 60'000 << Failure::TooLarge << inflatesTooLarge;
+    QTest::newRow("deflate inflating past the cap")
+        << u"/deflate-bomb"_s << 10'000 << 60'000 << Failure::TooLarge << inflatesTooLarge;
+    QTest::newRow("silence after a redirect")
+        << u"/to-nothing"_s << 300 << 60'000 << Failure::IdleTimeout
+        << u"The server sent nothing for 0.3 seconds."_s;
+    QTest::newRow("a byte every 100 ms")
+        << u"/trickle"_s << 2'000 << 1'500 << Failure::TotalTimeout
+        << u"The page did not finish loading within 1.5 seconds."_s;
+    QTest::newRow("redirect to https on the plain port")
+        << u"/to-https"_s << 60'000 << 1'500 << Failure::TotalTimeout
+        << u"The page did not finish loading within 1.5 seconds."_s;
+    QTest::newRow("more elements than are read")
+        << u"/many-cells"_s << 10'000 << 60'000 << Failure::PageNotRead
+        << u"The page has more than 250,000 elements to be read."_s;
+}
+
+void TestPageLoader::limitsEndTheLoad()
+{
+    QFETCH(QString, path);
+    QFETCH(int, idleMs);
+    QFETCH(int, totalMs);
+    QFETCH(PageLoader::Failure, failure);
+    QFETCH(QString, reason);
+    PageLoader loader;
+    loader.setIdleTimeout(idleMs);
+    loader.setTotalTimeout(totalMs);
+    Events events(loader);
+    events.navigate(loader, server.url(path));
+    QTRY_VERIFY_WITH_TIMEOUT(events.completed(), 60'000);
+    QCOMPARE(events.log.size(), 2);
+    QVERIFY2(events.log.first().startsWith(u"error "_s), qPrintable(events.log.first()));
+    QCOMPARE(loader.failure(), failure);
+    QCOMPARE(loader.errorText(), reason);
+    QCOMPARE(loader.document().length(u"TD"), 0);
+}
+
+void TestPageLoader::compressedBodies_data()
+{
+    using Failure = PageLoader::Failure;
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<Failure>("failure");
+    QTest::addColumn<QString>("reason");
+    const QString broken = u"The page's compressed body is broken and could not be decompressed."_s;
+    QTest::newRow("gzip") << u"/gzip"_s << Failure::None << QString();
+    QTest::newRow("deflate") << u"/deflate"_s << Failure::None << QString();
+    QTest::newRow("deflate without its zlib head")
+        << u"/raw-deflate"_s << Failure::None << QString();
+    QTest::newRow("broken gzip") << u"/gzip-broken"_s << Failure::NotDecompressed << broken;
+    QTest::newRow("gzip cut short") << u"/gzip-cut"_s << Failure::NotDecompressed << broken;
+    QTest::newRow("an encoding not asked for")
+        << u"/brotli"_s << Failure::NotDecompressed
+        << u"The page comes in an encoding that is not read (br)."_s;
+}
+
+void TestPageLoader::compressedBodies()
+{
+    QFETCH(QString, path);
+    QFETCH(PageLoader::Failure, failure);
+    QFETCH(QString, reason);
+    PageLoader loader;
+    Events events(loader);
+    events.navigate(loader, server.url(path));
+    QTRY_VERIFY(events.completed());
+    QCOMPARE(loader.failure(), failure);
+    QCOMPARE(loader.errorText(), reason);
+    QCOMPARE(events.log.size(), failure == PageLoader::Failure::None ? 1 : 2);
+    QCOMPARE(loader.document().length(u"TD"), failure == PageLoader::Failure::None ? 3 : 0);
+}
+
+void TestPageLoader::redirectChains_data()
+{
+    QTest::addColumn<int>("hops");
+    for (int hops = 1; hops <= 11; ++hops)
+        QTest::addRow("%d hops", hops) << hops;
+}
+
+void TestPageLoader::redirectChains()
+{
+    QFETCH(int, hops);
+    // Qt's own following failed some chains only now and then.
+    for (int run = 0; run < 3; ++run) {
+        PageLoader loader;
+        Events events(loader);
+        QSignalSpy asked(&server, &ScriptedServer::requested);
+        events.navigate(loader, server.url(u"/hop?left=%1"_s.arg(hops)));
+        QTRY_VERIFY(events.completed());
+        if (hops <= PageLoader::maxRedirects) {
+            QCOMPARE(events.log, QStringList{u"complete "_s + server.url(u"/hop?left=0"_s)});
+            QCOMPARE(loader.LocationURL(), server.url(u"/hop?left=0"_s));
+            QCOMPARE(loader.document().length(u"TD"), 3);
+            QCOMPARE(asked.count(), hops + 1);
+        } else {
+            QCOMPARE(loader.failure(), PageLoader::Failure::RedirectRefused);
+            QCOMPARE(loader.errorText(), u"The page redirects more than 10 times."_s);
+            QCOMPARE(asked.count(), PageLoader::maxRedirects + 1);
+        }
+    }
+}
+
+void TestPageLoader::redirectRefusals_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("to a file")
+        << u"/tofile"_s << 302
+        << u"The page redirects to another kind of address (file:), which is not loaded."_s;
+    QTest::newRow("to javascript")
+        << u"/to-javascript"_s << 302
+        << u"The page redirects to another kind of address (javascript:), which is not loaded."_s;
+    QTest::newRow("to ftp")
+        << u"/to-ftp"_s << 301
+        << u"The page redirects to another kind of address (ftp:), which is not loaded."_s;
+    QTest::newRow("to no host") << u"/to-nowhere"_s << 307
+                                << u"The page redirects to something that is not a web address."_s;
+    QTest::newRow("to itself") << u"/loop"_s << 302 << u"The page redirects in a loop."_s;
+    QTest::newRow("ping-pong") << u"/ping"_s << 307 << u"The page redirects in a loop."_s;
+    QTest::newRow("into a loop") << u"/to-loop"_s << 302 << u"The page redirects in a loop."_s;
+    QTest::newRow("without an address")
+        << u"/no-location"_s << 302
+        << u"The server answered 302 X without an address to go on to."_s;
+}
+
+void TestPageLoader::redirectRefusals()
+{
+    QFETCH(QString, path);
+    QFETCH(int, status);
+    QFETCH(QString, reason);
+    PageLoader loader;
+    Events events(loader);
+    events.navigate(loader, server.url(path));
+    QTRY_VERIFY(events.completed());
+    QCOMPARE(events.log.size(), 2);
+    QVERIFY2(events.log.first().startsWith(u"error %1 "_s.arg(status)),
+             qPrintable(events.log.first()));
+    QCOMPARE(loader.errorText(), reason);
+    QCOMPARE(loader.failure(), path == u"/no-location"_s ? PageLoader::Failure::HttpStatus
+                                                         : PageLoader::Failure::RedirectRefused);
 }
 
 QTEST_GUILESS_MAIN(TestPageLoader)

@@ -44,6 +44,30 @@ public:
         });
     }
 
+    // The head, then the same piece again and again, as fast as the client takes it.
+    void endless(const QByteArray& path, const QByteArray& head, const QByteArray& piece)
+    {
+        on(path, [head, piece](QTcpSocket* socket, const QByteArray&) {
+            socket->write(head);
+            QObject::connect(socket, &QTcpSocket::bytesWritten, socket, [socket, piece] {
+                if (socket->bytesToWrite() < 4 * piece.size())
+                    socket->write(piece);
+            });
+            socket->write(piece);
+        });
+    }
+
+    // The head, then one byte of body every intervalMs, without end.
+    void trickle(const QByteArray& path, const QByteArray& head, int intervalMs)
+    {
+        on(path, [head, intervalMs](QTcpSocket* socket, const QByteArray&) {
+            socket->write(head);
+            auto* timer = new QTimer(socket);
+            QObject::connect(timer, &QTimer::timeout, socket, [socket] { socket->write("x"); });
+            timer->start(intervalMs);
+        });
+    }
+
     int requests = 0;
     QList<QByteArray> received;
 

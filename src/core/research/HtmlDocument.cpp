@@ -2,7 +2,9 @@
 
 #include "core/research/InnerText.h"
 #include "core/research/MarkupBudget.h"
+#include "core/research/ParseArena.h"
 
+#include <QLocale>
 #include <gumbo.h>
 #include <stdexcept>
 #include <vector>
@@ -25,6 +27,12 @@ QString resolveHref(const QUrl& base, QByteArray value)
     return resolved.isValid() ? resolved.toString(QUrl::FullyEncoded) : raw;
 }
 
+QString tooManyElements()
+{
+    return QStringLiteral("The page has more than %1 elements to be read.")
+        .arg(QLocale(QLocale::English).toString(MarkupBudget::maxElements));
+}
+
 bool isHtml(const GumboElement& element, GumboTag tag)
 {
     return element.tag == tag && element.tag_namespace == GUMBO_NAMESPACE_HTML;
@@ -40,8 +48,8 @@ public:
     {
     }
 
-    // False when the texts pass their limit.
-    bool read(const GumboNode* root)
+    // Why the page was not read; empty when it was.
+    QString read(const GumboNode* root)
     {
         std::vector<const GumboNode*> pending{root};
         bool baseSeen = false;
@@ -62,36 +70,46 @@ public:
                         m_base = QUrl(resolveHref(m_base, href->value));
                     }
                 } else if (isHtml(element, GUMBO_TAG_TD)) {
-                    if (!take(m_document.m_cells, node))
-                        return false;
+                    if (QString whyNot = take(m_document.m_cells, node); !whyNot.isEmpty())
+                        return whyNot;
                 } else if (isHtml(element, GUMBO_TAG_A)) {
                     // Links are resolved once the whole document, <base> included, is known.
                     const GumboAttribute* href = gumbo_get_attribute(&element.attributes, "href");
                     m_hrefs.push_back(href ? QByteArray(href->value) : QByteArray());
                     m_hasHref.push_back(href != nullptr);
-                    if (!take(m_document.m_links, node))
-                        return false;
+                    if (QString whyNot = take(m_document.m_links, node); !whyNot.isEmpty())
+                        return whyNot;
                 }
             }
             for (unsigned i = children.length; i-- > 0;)
                 pending.push_back(static_cast<const GumboNode*>(children.data[i]));
         }
+        return {};
+    }
+
+    // Needs nothing of the tree, which can be gone by now.
+    void resolveLinks()
+    {
         for (qsizetype i = 0; i < m_document.m_links.size(); ++i) {
             if (m_hasHref[size_t(i)])
                 m_document.m_links[i].href = resolveHref(m_base, m_hrefs[size_t(i)]);
         }
-        return true;
+        m_hrefs.clear();
     }
 
 private:
-    bool take(QList<HtmlElement>& into, const GumboNode* node)
+    QString take(QList<HtmlElement>& into, const GumboNode* node)
     {
+        // Rebuilt formatting elements (links among them) can outnumber the tags written.
+        if (quint64(m_document.m_cells.size() + m_document.m_links.size()) >=
+            MarkupBudget::maxElements)
+            return tooManyElements();
         QString text = InnerText::of(node, HtmlDocument::maxElementText);
         m_total += text.size();
         if (m_total > HtmlDocument::maxTotalText)
-            return false;
+            return QStringLiteral("The page holds too much text to be read.");
         into.append({std::move(text), QString()});
-        return true;
+        return {};
     }
 
     HtmlDocument& m_document;
@@ -110,24 +128,33 @@ std::shared_ptr<const HtmlDocument> HtmlDocument::empty()
 std::shared_ptr<const HtmlDocument> HtmlDocument::parse(const QByteArray& utf8, const QUrl& address,
                                                         QString* whyNot)
 {
-    if (MarkupBudget::estimateTreeWork(utf8.constData(), size_t(utf8.size())) >
-        MarkupBudget::maxTreeWork) {
+    const auto refuse = [whyNot](const QString& reason) {
         if (whyNot)
-            *whyNot = QStringLiteral("The page is nested too deeply to be read.");
+            *whyNot = reason;
         return nullptr;
-    }
-    GumboOptions options = kGumboDefaultOptions;
-    // No error list: recording errors is what makes some broken pages take minutes.
-    options.max_errors = 0;
-    GumboOutput* output = gumbo_parse_with_options(&options, utf8.constData(), size_t(utf8.size()));
+    };
+    const MarkupBudget::Tally tally = MarkupBudget::measure(utf8.constData(), size_t(utf8.size()));
+    if (tally.treeWork > MarkupBudget::maxTreeWork)
+        return refuse(QStringLiteral("The page is nested too deeply to be read."));
+    if (tally.attributeWork > MarkupBudget::maxAttributeWork)
+        return refuse(QStringLiteral("The page's elements carry too many attributes to be read."));
+    if (tally.elements > MarkupBudget::maxElements)
+        return refuse(tooManyElements());
+    if (tally.texts > MarkupBudget::maxTexts)
+        return refuse(QStringLiteral("The page has more than %1 pieces of text to be read.")
+                          .arg(QLocale(QLocale::English).toString(MarkupBudget::maxTexts)));
     auto document = std::make_shared<HtmlDocument>();
-    const bool read = HtmlTreeReader(*document, address).read(output->document);
-    gumbo_destroy_output(&options, output);
-    if (!read) {
-        if (whyNot)
-            *whyNot = QStringLiteral("The page holds too much text to be read.");
-        return nullptr;
+    HtmlTreeReader reader(*document, address);
+    {
+        ParseArena arena(maxParseBytes);
+        const GumboOutput* output = arena.parse(utf8.constData(), size_t(utf8.size()));
+        if (!output)
+            return refuse(QStringLiteral("Reading the page would take more than %1 MiB of memory.")
+                              .arg(maxParseBytes >> 20));
+        if (const QString stopped = reader.read(output->document); !stopped.isEmpty())
+            return refuse(stopped);
     }
+    reader.resolveLinks();
     return document;
 }
 

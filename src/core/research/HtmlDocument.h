@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <QUrl>
+#include <cstddef>
 #include <memory>
 
 // What the research reads of a page: its TD and A elements in document order,
@@ -17,14 +18,18 @@ struct HtmlElement {
 class HtmlDocument
 {
 public:
-    // Limits that keep a hostile page from exhausting the program.
+    // Limits that keep a hostile page from exhausting the program, beside
+    // the counts of elements and texts in MarkupBudget: text kept per element
+    // and in all (in UTF-8 bytes and characters), and the memory of the tree.
     static constexpr qsizetype maxElementText = 1 << 20;
-    static constexpr qsizetype maxTotalText = 32 << 20;
+    static constexpr qsizetype maxTotalText = 16 << 20;
+    static constexpr std::size_t maxParseBytes = 128 << 20;
 
     // A document with no elements: about:blank, error pages, non-HTML bodies.
     static std::shared_ptr<const HtmlDocument> empty();
     // Reads UTF-8 HTML. Null, with the reason in whyNot, when the page is too
-    // deeply nested or holds too much text to be read safely.
+    // deeply nested, has too many elements or texts, holds too much text or
+    // would need too much memory to be read safely.
     static std::shared_ptr<const HtmlDocument> parse(const QByteArray& utf8, const QUrl& address,
                                                      QString* whyNot = nullptr);
 

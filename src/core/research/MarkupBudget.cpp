@@ -45,28 +45,33 @@ class Scanner
 public:
     Scanner(const char* data, std::size_t size) : m_p(data), m_end(data + size) {}
 
-    std::uint64_t run(std::uint64_t limit)
+    MarkupBudget::Tally run(const MarkupBudget::Tally& limits)
     {
-        while (m_work <= limit) {
+        while (m_tally.treeWork <= limits.treeWork &&
+               m_tally.attributeWork <= limits.attributeWork &&
+               m_tally.elements <= limits.elements && m_tally.texts <= limits.texts) {
             const char* lt =
                 static_cast<const char*>(std::memchr(m_p, '<', std::size_t(m_end - m_p)));
+            if (lt != m_p && m_p < m_end)
+                ++m_tally.texts;
             if (!lt || lt + 1 >= m_end)
                 break;
             m_p = lt + 1;
             if (*m_p == '!') {
+                ++m_tally.texts;
                 skipDeclaration();
             } else if (*m_p == '?') {
+                ++m_tally.texts;
                 skipPast('>');
             } else if (*m_p == '/' && m_p + 1 < m_end && isLetter(m_p[1])) {
                 ++m_p;
                 endTag(readName());
-                skipPast('>');
             } else if (isLetter(*m_p)) {
                 if (!startTag(readName()))
                     break;
             }
         }
-        return m_work;
+        return m_tally;
     }
 
 private:
@@ -101,36 +106,61 @@ private:
             skipPast('>');
     }
 
-    // Skips the attributes; a quoted value may hold '>'.
+    // Skips a tag's attributes, a quoted value may hold '>', and counts the
+    // work of checking each name against those before it.
     void skipAttributes()
     {
-        char quote = 0;
-        char previous = 0;
-        for (; m_p < m_end; ++m_p) {
-            const char c = *m_p;
-            if (quote) {
-                if (c == quote)
-                    quote = 0;
-            } else if ((c == '"' || c == '\'') && previous == '=') {
-                quote = c;
-            } else if (c == '>') {
+        std::uint64_t count = 0;
+        while (m_p < m_end) {
+            while (m_p < m_end && (isSpace(*m_p) || *m_p == '/'))
                 ++m_p;
-                return;
+            if (m_p == m_end)
+                break;
+            if (*m_p == '>') {
+                ++m_p;
+                break;
             }
-            if (!isSpace(c))
-                previous = c;
+            m_tally.attributeWork += count++;
+            // The name: its first character is part of it whatever it is.
+            ++m_p;
+            while (m_p < m_end && !isSpace(*m_p) && *m_p != '/' && *m_p != '>' && *m_p != '=')
+                ++m_p;
+            skipSpaces();
+            if (m_p == m_end || *m_p != '=')
+                continue;
+            ++m_p;
+            skipSpaces();
+            if (m_p < m_end && (*m_p == '"' || *m_p == '\'')) {
+                const char* close = static_cast<const char*>(
+                    std::memchr(m_p + 1, *m_p, std::size_t(m_end - m_p - 1)));
+                m_p = close ? close + 1 : m_end;
+            } else {
+                while (m_p < m_end && !isSpace(*m_p) && *m_p != '>')
+                    ++m_p;
+            }
         }
+    }
+
+    void skipSpaces()
+    {
+        while (m_p < m_end && isSpace(*m_p))
+            ++m_p;
     }
 
     // False once the rest of the page is text.
     bool startTag(const std::string& name)
     {
         skipAttributes();
-        m_work += m_open.size() + 1;
-        if (name == "plaintext")
+        m_tally.treeWork += m_open.size() + 1;
+        ++m_tally.elements;
+        if (name == "plaintext") {
+            m_tally.texts += m_p < m_end;
             return false;
+        }
         if (among(name, rawTextElements)) {
+            const char* content = m_p;
             skipRawText(name);
+            m_tally.texts += m_p != content;
             return true;
         }
         if (among(name, voidElements) || among(name, selfClosingSiblings))
@@ -159,9 +189,12 @@ private:
         }
     }
 
-    // Closes up to the innermost open element of that name; a stray end tag is ignored.
+    // Closes up to the innermost open element of that name; a stray end tag is
+    // ignored, though finding that out may take a walk down all the open elements.
     void endTag(const std::string& name)
     {
+        skipAttributes();
+        m_tally.treeWork += m_open.size() + 1;
         auto count = m_counts.find(name);
         if (count == m_counts.end() || count->second == 0)
             return;
@@ -176,7 +209,7 @@ private:
 
     const char* m_p;
     const char* m_end;
-    std::uint64_t m_work = 0;
+    MarkupBudget::Tally m_tally;
     std::vector<std::string> m_open;
     std::unordered_map<std::string, std::size_t> m_counts;
 };
@@ -186,9 +219,9 @@ private:
 namespace MarkupBudget
 {
 
-std::uint64_t estimateTreeWork(const char* data, std::size_t size, std::uint64_t limit)
+Tally measure(const char* data, std::size_t size)
 {
-    return Scanner(data, size).run(limit);
+    return Scanner(data, size).run({maxTreeWork, maxAttributeWork, maxElements, maxTexts});
 }
 
 } // namespace MarkupBudget
