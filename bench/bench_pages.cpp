@@ -1,32 +1,30 @@
-// Reading and fetching pages, each beside its baseline in the same run:
+// Reading and fetching pages, each beside its baseline, rounds of both in turn:
 //  - a 1 MB suggestion page with 10,000 weight/phrase pairs read whole (cells'
 //    texts and links' addresses) against a bare gumbo parse of the same bytes;
 //  - 200 pages fetched one after another from pelikard-suggestd through the
 //    page loader against curl fetching them in one process plus a bare gumbo
 //    parse of the same 200 pages.
+//   bench_pages [--rounds N] [--figures FILE] [SUGGESTD]
 #include "BareGumbo.h"
+#include "Report.h"
 #include "core/research/HtmlDocument.h"
 #include "net/PageLoader.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
+
+using namespace Qt::StringLiterals;
 
 namespace
 {
-
-template <typename F> double bestOf(int runs, F&& f)
-{
-    double best = 1e300;
-    for (int i = 0; i < runs; ++i)
-        best = std::min(best, f());
-    return best;
-}
 
 QByteArray suggestionPage(int pairs)
 {
@@ -46,89 +44,115 @@ QByteArray suggestionPage(int pairs)
     return html + "</ul></body></html>";
 }
 
+double readWhole(const QByteArray& page, const QUrl& address, int* cells)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const auto doc = HtmlDocument::parse(page, address);
+    qsizetype seen = 0;
+    for (int i = 0; i < doc->length(u"TD"); ++i)
+        seen += doc->item(u"TD", i).innerText.size();
+    for (int i = 0; i < doc->length(u"A"); ++i)
+        seen += doc->item(u"A", i).href.size();
+    *cells = doc->length(u"TD");
+    return seen > 0 ? double(timer.nsecsElapsed()) / 1e6 : 0.0;
+}
+
+// The pages one after another, each asked for when the one before is complete.
+double fetchAll(const QStringList& urls)
+{
+    PageLoader loader;
+    QEventLoop loop;
+    int next = 0;
+    QObject::connect(&loader, &PageLoader::DocumentComplete, &loop, [&] {
+        if (++next < urls.size())
+            loader.Navigate(urls.at(next));
+        else
+            loop.quit();
+    });
+    QObject::connect(&loader, &PageLoader::NavigateError, &loop,
+                     [&] { std::fprintf(stderr, "failed: %s\n", qPrintable(loader.errorText())); });
+    QElapsedTimer timer;
+    timer.start();
+    loader.Navigate(urls.first());
+    loop.exec();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const QString suggestd = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    const DriverOptions options = parseDriverOptions(argc, argv, {});
+    const QString suggestd =
+        options.rest.empty() ? QString() : QString::fromStdString(options.rest.front());
+    Report report(options);
 
     const QByteArray page = suggestionPage(10000);
-    const QUrl address("http://127.0.0.1:8765/d/searchinventory/suggestion/?term=garden");
-    const double gumbo = bestOf(7, [&] { return bareGumboMs(page); });
+    const QUrl address(u"http://127.0.0.1:8765/d/searchinventory/suggestion/?term=garden"_s);
+    std::vector<double> gumbo, ours;
     int cells = 0;
-    const double ours = bestOf(7, [&] {
-        QElapsedTimer timer;
-        timer.start();
-        const auto doc = HtmlDocument::parse(page, address);
-        qsizetype seen = 0;
-        for (int i = 0; i < doc->length(u"TD"); ++i)
-            seen += doc->item(u"TD", i).innerText.size();
-        for (int i = 0; i < doc->length(u"A"); ++i)
-            seen += doc->item(u"A", i).href.size();
-        cells = doc->length(u"TD");
-        return seen > 0 ? double(timer.nsecsElapsed()) / 1e6 : 0.0;
-    });
-    std::printf("page of %.2f MB, %d cells\n", double(page.size()) / (1 << 20), cells);
-    std::printf("bare gumbo parse        %8.2f ms\n", gumbo);
-    std::printf("read every TD and A     %8.2f ms\n", ours);
-    std::printf("read / bare parse       %8.2f\n", ours / gumbo);
+    for (int round = 0; round < options.rounds; ++round) {
+        gumbo.push_back(bareGumboMs(page));
+        ours.push_back(readWhole(page, address, &cells));
+    }
+    char title[120];
+    std::snprintf(title, sizeof title, "page of %.2f MB, %d cells", double(page.size()) / (1 << 20),
+                  cells);
+    report.heading(title);
+    report.row("bare gumbo parse", gumbo, "ms");
+    report.row("read every TD and A", ours, "ms");
+    report.row("read / bare parse", Report::ratios(ours, gumbo), "x", "page_read_vs_gumbo");
 
     if (suggestd.isEmpty())
         return 0;
     QProcess server;
-    server.start(suggestd, {"--port", "0"});
+    server.start(suggestd, {u"--port"_s, u"0"_s});
     if (!server.waitForStarted() || !server.waitForReadyRead(10000))
         return 2;
     QString base = QString::fromUtf8(server.readLine()).trimmed().mid(13);
     base.chop(1);
 
-    QFile keywords(QFileInfo(suggestd).dir().filePath(QStringLiteral("keywords.tsv")));
+    QFile keywords(QFileInfo(suggestd).dir().filePath(u"keywords.tsv"_s));
     if (!keywords.open(QIODevice::ReadOnly))
         return 2;
     QStringList urls;
     while (urls.size() < 200 && !keywords.atEnd()) {
         const QByteArray phrase = keywords.readLine().split('\t').first();
-        urls.append(base + "/d/searchinventory/suggestion/?term=" +
-                    QString::fromLatin1(phrase.toPercentEncoding()) + "&mkt=us&lang=en_US");
+        urls.append(base + u"/d/searchinventory/suggestion/?term="_s +
+                    QString::fromLatin1(phrase.toPercentEncoding()) + u"&mkt=us&lang=en_US"_s);
     }
 
     QTemporaryDir dir;
-    QStringList curlArgs{"-s"};
+    QStringList curlArgs{u"-s"_s};
     for (int i = 0; i < urls.size(); ++i)
-        curlArgs << "-o" << dir.filePath(QString::number(i)) << urls.at(i);
-    QElapsedTimer timer;
-    timer.start();
-    QProcess::execute(QStringLiteral("curl"), curlArgs);
-    const double curl = double(timer.nsecsElapsed()) / 1e6;
-    double parse = 0;
-    for (int i = 0; i < urls.size(); ++i) {
-        QFile body(dir.filePath(QString::number(i)));
-        if (!body.open(QIODevice::ReadOnly))
-            return 2;
-        parse += bareGumboMs(body.readAll());
+        curlArgs << u"-o"_s << dir.filePath(QString::number(i)) << urls.at(i);
+    std::vector<double> curls, parses, baseline, fetched;
+    for (int round = 0; round < options.rounds; ++round) {
+        QElapsedTimer timer;
+        timer.start();
+        QProcess::execute(u"curl"_s, curlArgs);
+        curls.push_back(double(timer.nsecsElapsed()) / 1e6);
+        double parse = 0;
+        for (int i = 0; i < urls.size(); ++i) {
+            QFile body(dir.filePath(QString::number(i)));
+            if (!body.open(QIODevice::ReadOnly))
+                return 2;
+            parse += bareGumboMs(body.readAll());
+        }
+        parses.push_back(parse);
+        baseline.push_back(curls.back() + parse);
+        fetched.push_back(fetchAll(urls));
     }
-
-    PageLoader loader;
-    int next = 0;
-    QObject::connect(&loader, &PageLoader::DocumentComplete, &app, [&] {
-        if (++next < urls.size())
-            loader.Navigate(urls.at(next));
-        else
-            app.quit();
-    });
-    QObject::connect(&loader, &PageLoader::NavigateError, &app,
-                     [&] { std::fprintf(stderr, "failed: %s\n", qPrintable(loader.errorText())); });
-    timer.restart();
-    loader.Navigate(urls.first());
-    app.exec();
-    const double fetched = double(timer.nsecsElapsed()) / 1e6;
     server.terminate();
     server.waitForFinished();
 
-    std::printf("200 pages: curl         %8.1f ms\n", curl);
-    std::printf("200 pages: bare parse   %8.1f ms\n", parse);
-    std::printf("200 pages: page loader  %8.1f ms\n", fetched);
-    std::printf("loader / (curl + parse) %8.2f\n", fetched / (curl + parse));
+    report.heading("200 pages from pelikard-suggestd");
+    report.row("curl, in one process", curls, "ms");
+    report.row("bare gumbo parse of the same pages", parses, "ms");
+    report.row("page loader, one after another", fetched, "ms", "loader_200_ms");
+    report.row("loader / (curl + parse)", Report::ratios(fetched, baseline), "x",
+               "loader_vs_curl_parse");
     return 0;
 }
