@@ -1,6 +1,7 @@
 #include "Child.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -16,11 +17,11 @@ extern char** environ;
 double ChildRun::value(const std::string& key) const
 {
     const auto found = values.find(key);
-    if (found == values.end()) {
-        std::fprintf(stderr, "no %s in the output of a child:\n%s\n", key.c_str(), output.c_str());
-        std::exit(3);
-    }
-    return found->second;
+    if (found != values.end())
+        return found->second;
+    // The run failed and said so (ok is false); its rows show nan.
+    std::fprintf(stderr, "no %s in the output of a child:\n%s\n", key.c_str(), output.c_str());
+    return std::nan("");
 }
 
 namespace

@@ -14,8 +14,7 @@ struct ChildRun {
     std::string output;
     std::map<std::string, double> values;
 
-    // The figure the process printed as key=value; aborts the benchmark when
-    // it is missing, since every later number would be meaningless.
+    // The figure the process printed as key=value; nan when it is missing.
     double value(const std::string& key) const;
 };
 

@@ -1,6 +1,7 @@
 #include "Report.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -57,8 +58,10 @@ std::string sizeLabel(long size)
 
 Summary summarize(std::vector<double> samples)
 {
+    // A failed round leaves nan; the figure comes from the rounds that ran.
+    std::erase_if(samples, [](double x) { return std::isnan(x); });
     if (samples.empty())
-        return {};
+        return {std::nan(""), std::nan(""), std::nan("")};
     std::sort(samples.begin(), samples.end());
     const size_t n = samples.size();
     const double median = n % 2 ? samples[n / 2] : (samples[n / 2 - 1] + samples[n / 2]) / 2;

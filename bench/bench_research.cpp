@@ -63,6 +63,7 @@ bool writeKeywords(const QString& path)
 
 int main(int argc, char** argv)
 {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
     const DriverOptions options = parseDriverOptions(argc, argv, {});
     quint32 pauseMs = 1;
