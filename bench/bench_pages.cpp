@@ -1,4 +1,4 @@
-// Reading and fetching pages, each beside its baseline, rounds of both in turn:
+// Reading and fetching pages, each beside its baseline, in rounds of both in turn:
 //  - a 1 MB suggestion page with 10,000 weight/phrase pairs read whole (cells'
 //    texts and links' addresses) against a bare gumbo parse of the same bytes;
 //  - 200 pages fetched one after another from pelikard-suggestd through the
@@ -6,6 +6,8 @@
 //    parse of the same 200 pages.
 //   bench_pages [--rounds N] [--figures FILE] [SUGGESTD]
 #include "BareGumbo.h"
+#include "Child.h"
+#include "CurlBaseline.h"
 #include "Report.h"
 #include "core/research/HtmlDocument.h"
 #include "net/PageLoader.h"
@@ -20,6 +22,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -94,8 +97,11 @@ int main(int argc, char** argv)
     std::vector<double> gumbo, ours;
     int cells = 0;
     for (int round = 0; round < options.rounds; ++round) {
-        gumbo.push_back(bareGumboMs(page));
-        ours.push_back(readWhole(page, address, &cells));
+        std::vector<std::function<void()>> steps{
+            [&] { gumbo.push_back(bareGumboMs(page)); },
+            [&] { ours.push_back(readWhole(page, address, &cells)); },
+        };
+        inTurn(round, steps);
     }
     char title[120];
     std::snprintf(title, sizeof title, "page of %.2f MB, %d cells", double(page.size()) / (1 << 20),
@@ -125,25 +131,20 @@ int main(int argc, char** argv)
     }
 
     QTemporaryDir dir;
-    QStringList curlArgs{u"-s"_s};
-    for (int i = 0; i < urls.size(); ++i)
-        curlArgs << u"-o"_s << dir.filePath(QString::number(i)) << urls.at(i);
     std::vector<double> curls, parses, baseline, fetched;
+    bool complete = true;
     for (int round = 0; round < options.rounds; ++round) {
-        QElapsedTimer timer;
-        timer.start();
-        QProcess::execute(u"curl"_s, curlArgs);
-        curls.push_back(double(timer.nsecsElapsed()) / 1e6);
-        double parse = 0;
-        for (int i = 0; i < urls.size(); ++i) {
-            QFile body(dir.filePath(QString::number(i)));
-            if (!body.open(QIODevice::ReadOnly))
-                return 2;
-            parse += bareGumboMs(body.readAll());
-        }
-        parses.push_back(parse);
-        baseline.push_back(curls.back() + parse);
-        fetched.push_back(fetchAll(urls));
+        std::vector<std::function<void()>> steps{
+            [&] {
+                const CurlBaseline curl = curlAndParse(urls, QDir(dir.path()));
+                complete = complete && curl.parseMs >= 0;
+                curls.push_back(curl.curlMs);
+                parses.push_back(curl.parseMs);
+                baseline.push_back(curl.curlMs + curl.parseMs);
+            },
+            [&] { fetched.push_back(fetchAll(urls)); },
+        };
+        inTurn(round, steps);
     }
     server.terminate();
     server.waitForFinished();
@@ -154,5 +155,5 @@ int main(int argc, char** argv)
     report.row("page loader, one after another", fetched, "ms", "loader_200_ms");
     report.row("loader / (curl + parse)", Report::ratios(fetched, baseline), "x",
                "loader_vs_curl_parse");
-    return 0;
+    return complete ? 0 : 1;
 }

@@ -1,5 +1,5 @@
 // The HTML report: building its text for 100,000 rows beside a plain loop of
-// string appends writing the same bytes (rounds in turn), and the preview
+// string appends writing the same bytes (rounds of both, in turn), and the preview
 // opening reports of 10,000 and 100,000 rows (offscreen), each round in a fresh
 // process, with its peak memory.
 //   bench_reports [--rounds N] [--figures FILE]
@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -90,17 +91,29 @@ int main(int argc, char** argv)
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     Report report(options);
     const auto rows = rowsOf(100000);
+    // Rounds of both in turn; the plain loop copies the lines around the rows
+    // from a report made beforehand.
+    const QStringList expected = reportOf(rows).lines;
     std::vector<double> build, plain;
     bool same = true;
     for (int round = 0; round < options.rounds; ++round) {
-        QElapsedTimer timer;
-        timer.start();
-        const ReportTexts::HtmlReport html = reportOf(rows);
-        build.push_back(double(timer.nsecsElapsed()) / 1e6);
-        timer.start();
-        const QStringList lines = plainAppends(html.lines, rows);
-        plain.push_back(double(timer.nsecsElapsed()) / 1e6);
-        same = same && lines == html.lines;
+        std::vector<std::function<void()>> steps{
+            [&] {
+                QElapsedTimer timer;
+                timer.start();
+                const ReportTexts::HtmlReport html = reportOf(rows);
+                build.push_back(double(timer.nsecsElapsed()) / 1e6);
+                same = same && html.lines == expected;
+            },
+            [&] {
+                QElapsedTimer timer;
+                timer.start();
+                const QStringList lines = plainAppends(expected, rows);
+                plain.push_back(double(timer.nsecsElapsed()) / 1e6);
+                same = same && lines == expected;
+            },
+        };
+        inTurn(round, steps);
     }
     report.heading("HTML report text, 100,000 rows");
     report.row("report text", build, "ms");

@@ -4,7 +4,8 @@
 // bare gumbo parse of the same 201 pages and the 200 pauses; rounds of both in
 // turn, each round's ratio kept.
 //   bench_research [--rounds N] [--figures FILE] [--pause=MS] SUGGESTD
-#include "BareGumbo.h"
+#include "Child.h"
+#include "CurlBaseline.h"
 #include "Report.h"
 #include "core/research/ResearchTexts.h"
 #include "core/results/TextList.h"
@@ -23,6 +24,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -111,27 +113,21 @@ int main(int argc, char** argv)
     runResearch();
     QStringList urls{ResearchTexts::resultPageAddress(QUrl(base).authority(), u"widget"_s)};
     urls += form.subPageList().lines();
-    QStringList curlArgs{u"-s"_s};
-    for (int i = 0; i < urls.size(); ++i)
-        curlArgs << u"-o"_s << dir.filePath(QString::number(i)) << urls.at(i);
 
     std::vector<double> research, baseline, curls, parses;
     const double pauses = 200.0 * pauseMs;
     for (int round = 0; round < options.rounds; ++round) {
-        QElapsedTimer timer;
-        timer.start();
-        QProcess::execute(u"curl"_s, curlArgs);
-        curls.push_back(double(timer.nsecsElapsed()) / 1e6);
-        double parse = 0;
-        for (int i = 0; i < urls.size(); ++i) {
-            QFile body(dir.filePath(QString::number(i)));
-            if (!body.open(QIODevice::ReadOnly))
-                return 2;
-            parse += bareGumboMs(body.readAll());
-        }
-        parses.push_back(parse);
-        baseline.push_back(curls.back() + parse + pauses);
-        research.push_back(runResearch());
+        std::vector<std::function<void()>> steps{
+            [&] {
+                const CurlBaseline curl = curlAndParse(urls, QDir(dir.path()));
+                finished = finished && curl.parseMs >= 0;
+                curls.push_back(curl.curlMs);
+                parses.push_back(curl.parseMs);
+                baseline.push_back(curl.curlMs + curl.parseMs + pauses);
+            },
+            [&] { research.push_back(runResearch()); },
+        };
+        inTurn(round, steps);
     }
     const QString summary =
         MessageBox::shown().isEmpty() ? QString() : MessageBox::shown().last().text;
