@@ -1,90 +1,141 @@
 // The HTML report: building its text for 100,000 rows beside a plain loop of
-// string appends writing the same bytes, and the preview opening reports of
-// 10,000 and 100,000 rows (offscreen), with peak memory.
+// string appends writing the same bytes (rounds of both, in turn), and the preview
+// opening reports of 10,000 and 100,000 rows (offscreen), each round in a fresh
+// process, with its peak memory.
+//   bench_reports [--rounds N] [--figures FILE]
+//   bench_reports --preview ROWS       one fresh process's preview
+#include "Child.h"
 #include "PeakMemory.h"
-#include "gui/windows/Windows.h"
+#include "Report.h"
 #include "core/reports/ReportTexts.h"
-
 #include "gui/widgets/ReportView.h"
+#include "gui/windows/Windows.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+
+using namespace Qt::StringLiterals;
 
 namespace
 {
+
 QList<std::pair<QString, QString>> rowsOf(int count)
 {
     QList<std::pair<QString, QString>> rows;
     for (int i = 0; i < count; ++i)
-        rows.append(
-            {QString::number(100000 - i), QStringLiteral("keyword phrase %1 & more").arg(i)});
+        rows.append({QString::number(100000 - i), u"keyword phrase %1 & more"_s.arg(i)});
     return rows;
 }
+
+QStringList description()
+{
+    return ReportTexts::defaultDescription(u"127.0.0.1:8765"_s);
+}
+
+ReportTexts::HtmlReport reportOf(const QList<std::pair<QString, QString>>& rows)
+{
+    return ReportTexts::htmlReport(u"Report"_s, description(), rows, int(rows.size()),
+                                   u"http://127.0.0.1:8765/"_s);
+}
+
+// The same bytes from a plain loop of string appends, with the rows' few special
+// characters written out by hand.
+QStringList plainAppends(const QStringList& lines, const QList<std::pair<QString, QString>>& rows)
+{
+    QStringList same;
+    same.reserve(lines.size());
+    for (int i = 0; i < 19; ++i)
+        same.append(lines.at(i));
+    for (const auto& [weight, phrase] : rows) {
+        same.append(u"<TR>"_s);
+        same.append(u"<TD bgColor=#e8e8e8>"_s);
+        same.append(u"<P align=right><FONT color=#7f007f>&nbsp;"_s + weight +
+                    u"</font></P></TD>"_s);
+        QString cell = phrase;
+        cell.replace(u'&', u"&amp;"_s);
+        same.append(u"<TD bgColor=#e8e8e8>"_s + cell + u"</TD></TR>"_s);
+    }
+    for (qsizetype i = 19 + 4 * rows.size(); i < lines.size(); ++i)
+        same.append(lines.at(i));
+    return same;
+}
+
+int runPreview(int count)
+{
+    Windows windows;
+    TForm5& preview = windows.form5;
+    preview.show();
+    const QStringList lines = reportOf(rowsOf(count)).lines;
+    QElapsedTimer timer;
+    timer.start();
+    preview.showDocument(lines);
+    preview.DHTMLSafe1->repaint();
+    std::printf("preview_ms=%.3f peak_mb=%.1f\n", double(timer.nsecsElapsed()) / 1e6, peakRssMb());
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    const QStringList description =
-        ReportTexts::defaultDescription(QStringLiteral("127.0.0.1:8765"));
+    if (argc == 3 && std::strcmp(argv[1], "--preview") == 0) {
+        QApplication app(argc, argv);
+        return runPreview(std::atoi(argv[2]));
+    }
+    const DriverOptions options = parseDriverOptions(argc, argv, {});
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    Report report(options);
     const auto rows = rowsOf(100000);
-
-    QElapsedTimer timer;
-    double build = 1e300, plain = 1e300;
-    ReportTexts::HtmlReport report;
-    for (int run = 0; run < 5; ++run) {
-        timer.start();
-        report =
-            ReportTexts::htmlReport(QStringLiteral("Report"), description, rows, int(rows.size()),
-                                    QStringLiteral("http://127.0.0.1:8765/"));
-        build = std::min(build, double(timer.nsecsElapsed()) / 1e6);
-        // The baseline: the same bytes from a plain loop of string appends, with the
-        // rows' few special characters written out by hand.
-        timer.start();
-        QStringList same;
-        same.reserve(report.lines.size());
-        for (int i = 0; i < 19; ++i)
-            same.append(report.lines.at(i));
-        for (const auto& [weight, phrase] : rows) {
-            same.append(QStringLiteral("<TR>"));
-            same.append(QStringLiteral("<TD bgColor=#e8e8e8>"));
-            same.append(QStringLiteral("<P align=right><FONT color=#7f007f>&nbsp;") + weight +
-                        QStringLiteral("</font></P></TD>"));
-            QString cell = phrase;
-            cell.replace(u'&', QStringLiteral("&amp;"));
-            same.append(QStringLiteral("<TD bgColor=#e8e8e8>") + cell +
-                        QStringLiteral("</TD></TR>"));
-        }
-        for (qsizetype i = 19 + 4 * rows.size(); i < report.lines.size(); ++i)
-            same.append(report.lines.at(i));
-        if (same != report.lines)
-            return 1;
-        plain = std::min(plain, double(timer.nsecsElapsed()) / 1e6);
+    // Rounds of both in turn; the plain loop copies the lines around the rows
+    // from a report made beforehand.
+    const QStringList expected = reportOf(rows).lines;
+    std::vector<double> build, plain;
+    bool same = true;
+    for (int round = 0; round < options.rounds; ++round) {
+        std::vector<std::function<void()>> steps{
+            [&] {
+                QElapsedTimer timer;
+                timer.start();
+                const ReportTexts::HtmlReport html = reportOf(rows);
+                build.push_back(double(timer.nsecsElapsed()) / 1e6);
+                same = same && html.lines == expected;
+            },
+            [&] {
+                QElapsedTimer timer;
+                timer.start();
+                const QStringList lines = plainAppends(expected, rows);
+                plain.push_back(double(timer.nsecsElapsed()) / 1e6);
+                same = same && lines == expected;
+            },
+        };
+        inTurn(round, steps);
     }
+    report.heading("HTML report text, 100,000 rows");
+    report.row("report text", build, "ms");
+    report.row("plain appends, same lines", plain, "ms");
+    report.row("build / plain", Report::ratios(build, plain), "x", "report_build_vs_plain");
 
-    Windows windows;
-    TForm5& preview = windows.form5;
-    preview.show();
-    double open10k = 0, open100k = 0;
-    for (int count : {10000, 100000}) {
-        const auto part = rowsOf(count);
-        const QStringList lines =
-            ReportTexts::htmlReport(QStringLiteral("Report"), description, part, count,
-                                    QStringLiteral("http://127.0.0.1:8765/"))
-                .lines;
-        timer.start();
-        preview.showDocument(lines);
-        preview.DHTMLSafe1->repaint();
-        (count == 10000 ? open10k : open100k) = double(timer.nsecsElapsed()) / 1e6;
+    const std::string self = executableDir() + "/bench_reports";
+    std::vector<double> open10k, open100k, peak10k, peak100k;
+    for (int round = 0; round < options.rounds; ++round) {
+        const ChildRun small = runChild({self, "--preview", "10000"});
+        const ChildRun large = runChild({self, "--preview", "100000"});
+        same = same && small.ok && large.ok;
+        open10k.push_back(small.value("preview_ms"));
+        peak10k.push_back(small.value("peak_mb"));
+        open100k.push_back(large.value("preview_ms"));
+        peak100k.push_back(large.value("peak_mb"));
     }
-
-    std::printf("HTML text, 100,000 rows %8.1f ms\n", build);
-    std::printf("plain appends, same     %8.1f ms\n", plain);
-    std::printf("build / plain           %8.2f\n", build / plain);
-    std::printf("preview, 10,000 rows    %8.1f ms\n", open10k);
-    std::printf("preview, 100,000 rows   %8.1f ms\n", open100k);
-    std::printf("peak memory             %8.1f MB\n", double(peakRssKb()) / 1024);
-    return 0;
+    report.heading("HTML preview, fresh process each");
+    report.row("preview, 10,000 rows", open10k, "ms", "preview_10k_ms");
+    report.row("preview, 100,000 rows", open100k, "ms", "preview_100k_ms");
+    report.row("peak memory, 10,000 rows", peak10k, "MB", "preview_peak_mb_10k");
+    report.row("peak memory, 100,000 rows", peak100k, "MB", "preview_peak_mb_100k");
+    std::printf("report text as the plain appends: %s\n", same ? "yes" : "NO");
+    return same ? 0 : 1;
 }

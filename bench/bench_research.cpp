@@ -1,49 +1,91 @@
 // A whole research, "Get Words!" to the summary box, over pelikard-suggestd on
 // loopback with a result page linking to 200 sub-pages and a pause of 1 ms,
 // beside the sum of curl fetching the same 201 addresses in one process, a
-// bare gumbo parse of the same 201 pages and the 200 pauses.
-#include "BareGumbo.h"
-#include "gui/windows/Windows.h"
-#include "gui/seams/MessageBox.h"
+// bare gumbo parse of the same 201 pages and the 200 pauses; rounds of both in
+// turn, each round's ratio kept.
+//   bench_research [--rounds N] [--figures FILE] [--pause=MS] SUGGESTD
+#include "Child.h"
+#include "CurlBaseline.h"
+#include "Report.h"
 #include "core/research/ResearchTexts.h"
 #include "core/results/TextList.h"
+#include "gui/seams/MessageBox.h"
+#include "gui/windows/Windows.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUrl>
-
-#include <algorithm>
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+
+using namespace Qt::StringLiterals;
 
 namespace
 {
+
+// Sleeps in an event loop until the summary box is shown: a timer looks every
+// millisecond, so waiting keeps no core busy while the research runs.
+bool waitForSummary(int timeoutMs)
+{
+    QEventLoop loop;
+    QTimer look;
+    look.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&look, &QTimer::timeout, &loop, [&loop] {
+        if (!MessageBox::shown().isEmpty())
+            loop.quit();
+    });
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    look.start(1);
+    if (MessageBox::shown().isEmpty())
+        loop.exec();
+    return !MessageBox::shown().isEmpty();
+}
+
+bool writeKeywords(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write("widget\t100000\n");
+    for (int i = 0; i < 300; ++i)
+        file.write("widget model " + QByteArray::number(i) + '\t' + QByteArray::number(5000 - i) +
+                   '\n');
+    return file.flush();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
-    if (argc < 2)
-        return 2;
-    QTemporaryDir dir;
-    const QString data = dir.filePath(QStringLiteral("keywords.tsv"));
-    {
-        QFile file(data);
-        if (!file.open(QIODevice::WriteOnly))
-            return 2;
-        file.write("widget\t100000\n");
-        for (int i = 0; i < 300; ++i)
-            file.write("widget model " + QByteArray::number(i) + "\t" +
-                       QByteArray::number(5000 - i) + "\n");
+    const DriverOptions options = parseDriverOptions(argc, argv, {});
+    quint32 pauseMs = 1;
+    QString suggestd;
+    for (const std::string& arg : options.rest) {
+        if (arg.rfind("--pause=", 0) == 0)
+            pauseMs = quint32(std::atoi(arg.c_str() + 8));
+        else
+            suggestd = QString::fromStdString(arg);
     }
+    if (suggestd.isEmpty()) {
+        std::fprintf(stderr, "usage: bench_research [--rounds N] [--pause=MS] SUGGESTD\n");
+        return 2;
+    }
+    QTemporaryDir dir;
+    const QString data = dir.filePath(u"keywords.tsv"_s);
+    if (!writeKeywords(data))
+        return 2;
     QProcess server;
-    server.start(QString::fromLocal8Bit(argv[1]),
-                 {"--port", "0", "--related", "200", "--data", data});
+    server.start(suggestd, {u"--port"_s, u"0"_s, u"--related"_s, u"200"_s, u"--data"_s, data});
     if (!server.waitForStarted() || !server.waitForReadyRead(10000))
         return 2;
     QString base = QString::fromUtf8(server.readLine()).trimmed().mid(13);
@@ -55,62 +97,52 @@ int main(int argc, char** argv)
     form.setServiceHost(QUrl(base).authority());
     form.show();
     QCoreApplication::processEvents();
-    form.setPauseMs(argc > 2 ? quint32(std::atoi(argv[2])) : 1u);
-    form.findChild<QComboBox*>(QStringLiteral("ComboBox1"))->setEditText(QStringLiteral("widget"));
+    form.setPauseMs(pauseMs);
+    form.findChild<QComboBox*>(u"ComboBox1"_s)->setEditText(u"widget"_s);
 
-    const auto runResearch = [&form]() {
+    bool finished = true;
+    const auto runResearch = [&form, &finished]() {
         MessageBox::clearShown();
         QElapsedTimer timer;
         timer.start();
         form.BitBtn1Enter();
-        while (MessageBox::shown().isEmpty())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        finished = waitForSummary(60000) && finished;
         return double(timer.nsecsElapsed()) / 1e6;
     };
     // A first research, untimed, finds the addresses and warms both sides up.
     runResearch();
-    QStringList urls{
-        ResearchTexts::resultPageAddress(QUrl(base).authority(), QStringLiteral("widget"))};
+    QStringList urls{ResearchTexts::resultPageAddress(QUrl(base).authority(), u"widget"_s)};
     urls += form.subPageList().lines();
-    QStringList curlArgs{"-s"};
-    for (int i = 0; i < urls.size(); ++i)
-        curlArgs << "-o" << dir.filePath(QString::number(i)) << urls.at(i);
 
-    // Then five rounds of baseline and research in turn, medians compared: this
-    // machine's timings wander from run to run.
-    constexpr int runs = 5;
-    QList<double> researchTimes, baselineTimes;
-    double curl = 0, parse = 0;
-    const double pauses = 200 * 1.0;
-    for (int run = 0; run < runs; ++run) {
-        QElapsedTimer timer;
-        timer.start();
-        QProcess::execute(QStringLiteral("curl"), curlArgs);
-        curl = double(timer.nsecsElapsed()) / 1e6;
-        parse = 0;
-        for (int i = 0; i < urls.size(); ++i) {
-            QFile body(dir.filePath(QString::number(i)));
-            if (!body.open(QIODevice::ReadOnly))
-                return 2;
-            parse += bareGumboMs(body.readAll());
-        }
-        baselineTimes.append(curl + parse + pauses);
-        researchTimes.append(runResearch());
+    std::vector<double> research, baseline, curls, parses;
+    const double pauses = 200.0 * pauseMs;
+    for (int round = 0; round < options.rounds; ++round) {
+        std::vector<std::function<void()>> steps{
+            [&] {
+                const CurlBaseline curl = curlAndParse(urls, QDir(dir.path()));
+                finished = finished && curl.parseMs >= 0;
+                curls.push_back(curl.curlMs);
+                parses.push_back(curl.parseMs);
+                baseline.push_back(curl.curlMs + curl.parseMs + pauses);
+            },
+            [&] { research.push_back(runResearch()); },
+        };
+        inTurn(round, steps);
     }
-    const QString summary = MessageBox::shown().last().text;
+    const QString summary =
+        MessageBox::shown().isEmpty() ? QString() : MessageBox::shown().last().text;
     server.terminate();
     server.waitForFinished();
-    std::sort(researchTimes.begin(), researchTimes.end());
-    std::sort(baselineTimes.begin(), baselineTimes.end());
-    const double research = researchTimes.at(runs / 2);
-    const double baseline = baselineTimes.at(runs / 2);
 
-    std::printf("summary: %s\n", qPrintable(QString(summary).replace("\n\r", " | ")));
-    std::printf("pages                   %8lld\n", qint64(urls.size()));
-    std::printf("research, click to box  %8.1f ms (median of %d)\n", research, runs);
-    std::printf("baseline                %8.1f ms (median of %d; last: curl %.1f + parse %.1f + "
-                "pauses %.1f)\n",
-                baseline, runs, curl, parse, pauses);
-    std::printf("research / baseline     %8.2f\n", research / baseline);
-    return urls.size() == 201 ? 0 : 1;
+    std::printf("summary: %s\n", qPrintable(QString(summary).replace(u"\n\r"_s, u" | "_s)));
+    std::printf("pages: %lld, pause %u ms\n", qint64(urls.size()), pauseMs);
+    Report report(options);
+    report.heading("a whole research over 200 sub-pages");
+    report.row("research, click to summary box", research, "ms", "research_ms");
+    report.row("baseline: curl + bare parse + pauses", baseline, "ms", "research_baseline_ms");
+    report.row("  curl, 201 pages in one process", curls, "ms");
+    report.row("  bare gumbo parse of the 201 pages", parses, "ms");
+    report.row("research / baseline", Report::ratios(research, baseline), "x",
+               "research_vs_curl_parse_pause");
+    return finished && urls.size() == 201 ? 0 : 1;
 }

@@ -1,157 +1,130 @@
-// One million phrases through check all, merge, sort and filter, timed beside a
-// coreutils pipeline that computes the same list; then the grid's reset and first
-// paint with a million rows.
-#include "PeakMemory.h"
-#include "gui/windows/Windows.h"
-#include "core/results/GridTable.h"
-#include "core/results/PhraseList.h"
-#include "core/results/ResultOps.h"
+// Merge + sort of a research's phrases at each size (100k, 1m and 4m by default):
+// the phrases come from a file that bench_input writes, and every round runs, each
+// in a fresh process and in turn,
+//  - the program's check all, merge into grid, sort by weight and filter, then the
+//    main window's grid taking the sorted rows (reset + first paint, scroll);
+//  - the coreutils pipeline computing the same list: awk keeping the first of
+//    each a-z-folded phrase, then sort -s -t= -k1,1nr;
+//  - the same in plain C++ (std::unordered_set + std::stable_sort);
+// and checks that all three give the same lines in the same order.
+//   bench_results [--rounds N] [--figures FILE] [SIZE...]
+//   bench_results --merge FILE N OUT [--grid]     one fresh process's merge
+#include "Child.h"
+#include "MergeRun.h"
+#include "Report.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QRandomGenerator>
-#include <QSet>
-#include <QTableView>
-#include <QTemporaryDir>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 
 namespace
 {
 
-struct Data {
-    QStringList phrases;
-    QStringList weights;
-};
-
-// About 30% of the phrases repeat an earlier one, some of those in other a-z case.
-Data generate(int count, quint32 seed)
+std::string coreutilsPipeline(const std::string& input, const std::string& out)
 {
-    QRandomGenerator random(seed);
-    QStringList words;
-    for (int i = 0; i < 6000; ++i) {
-        QString word;
-        const int length = 3 + random.bounded(7);
-        for (int j = 0; j < length; ++j)
-            word += QChar(u'a' + random.bounded(26));
-        if (i % 97 == 0)
-            word += QString::fromUtf8("é");
-        words.append(word);
-    }
-    Data data;
-    data.phrases.reserve(count);
-    data.weights.reserve(count);
-    QSet<QString> seen;
-    while (data.phrases.size() < count) {
-        QString phrase;
-        if (!data.phrases.isEmpty() && random.bounded(100) < 30) {
-            phrase = data.phrases.at(random.bounded(int(data.phrases.size())));
-            if (random.bounded(3) == 0)
-                phrase = random.bounded(2) ? phrase.toUpper() : phrase.toLower();
-        } else {
-            const int n = 2 + random.bounded(3);
-            for (int w = 0; w < n; ++w) {
-                if (w)
-                    phrase += u' ';
-                phrase += words.at(random.bounded(int(words.size())));
-            }
-            if (random.bounded(50) == 0)
-                phrase[0] = phrase[0].toUpper();
-        }
-        data.phrases.append(phrase);
-        data.weights.append(QString::number(qint64(random.bounded(2000000)) - 1000));
-    }
-    return data;
+    return "LC_ALL=C awk '{k=tolower(substr($0,index($0,\"=\")+1)); if(!(k in s)){s[k]=1; "
+           "print}}' " +
+           quoted(input) + " | LC_ALL=C sort -s -t= -k1,1nr > " + quoted(out);
 }
 
-double ms(QElapsedTimer& timer)
+bool benchSize(long size, const DriverOptions& options, Report& report, const WorkDir& dir)
 {
-    const double elapsed = double(timer.nsecsElapsed()) / 1e6;
-    timer.restart();
-    return elapsed;
+    const std::string bin = executableDir();
+    const std::string n = std::to_string(size);
+    const std::string label = sizeLabel(size);
+    const std::string input = dir.file("phrases-" + label + ".txt");
+    if (!runChild({bin + "/bench_input", "phrases", input, n}).ok)
+        return false;
+    const std::string ours = dir.file("ours.txt"), core = dir.file("coreutils.txt"),
+                      cpp = dir.file("cpp.txt");
+
+    std::vector<double> check, merge, sort, filter, mergeSort, coreMs, cppMs, peak, inputMb,
+        corePeak, cppPeak, grid, scroll;
+    double distinct = 0, kept = 0;
+    bool same = true;
+    for (int round = 0; round < options.rounds; ++round) {
+        std::vector<std::function<void()>> steps{
+            [&] {
+                const ChildRun run =
+                    runChild({bin + "/bench_results", "--merge", input, n, ours, "--grid"});
+                same = same && run.ok;
+                check.push_back(run.value("check_ms"));
+                merge.push_back(run.value("merge_ms"));
+                sort.push_back(run.value("sort_ms"));
+                filter.push_back(run.value("filter_ms"));
+                mergeSort.push_back(merge.back() + sort.back());
+                peak.push_back(run.value("peak_mb"));
+                inputMb.push_back(run.value("input_mb"));
+                grid.push_back(run.value("grid_ms"));
+                scroll.push_back(run.value("scroll_ms"));
+                distinct = run.value("distinct");
+                kept = run.value("kept");
+            },
+            [&] {
+                const ChildRun run = runShell(coreutilsPipeline(input, core));
+                same = same && run.ok;
+                coreMs.push_back(run.wallMs);
+                corePeak.push_back(run.peakMb);
+            },
+            [&] {
+                const ChildRun run = runChild({bin + "/bench_baseline", "merge", input, n, cpp});
+                same = same && run.ok;
+                cppMs.push_back(run.value("ms"));
+                cppPeak.push_back(run.value("peak_mb"));
+            },
+        };
+        inTurn(round, steps);
+        same = same && sameFile(ours, core) && sameFile(ours, cpp);
+    }
+
+    char title[160];
+    std::snprintf(title, sizeof title, "merge + sort, %s phrases (%.0f distinct)", label.c_str(),
+                  distinct);
+    report.heading(title);
+    report.row("check all", check, "ms");
+    report.row("merge into grid", merge, "ms");
+    report.row("sort by weight", sort, "ms");
+    char filterLabel[96];
+    std::snprintf(filterLabel, sizeof filterLabel, "filter, threshold 1000 (%.0f kept)", kept);
+    report.row(filterLabel, filter, "ms");
+    report.row("merge + sort", mergeSort, "ms", "merge_sort_ms_" + label);
+    report.row("baseline: awk | sort -s (coreutils)", coreMs, "ms", "merge_coreutils_ms_" + label);
+    report.row("baseline: unordered_set + stable_sort", cppMs, "ms", "merge_cpp_ms_" + label);
+    report.row("merge + sort / coreutils", Report::ratios(mergeSort, coreMs), "x",
+               "merge_sort_vs_coreutils_" + label);
+    report.row("merge + sort / C++", Report::ratios(mergeSort, cppMs), "x",
+               "merge_sort_vs_cpp_" + label);
+    report.row("peak memory, input and merge + sort", peak, "MB", "merge_peak_mb_" + label);
+    report.row("  of it the phrase and weight lists + Qt", inputMb, "MB");
+    report.row("peak memory, coreutils", corePeak, "MB");
+    report.row("peak memory, C++", cppPeak, "MB", "merge_cpp_peak_mb_" + label);
+    report.row("grid reset + first paint", grid, "ms", "grid_reset_ms_" + label);
+    report.row("grid scroll to bottom", scroll, "ms", "grid_scroll_ms_" + label);
+    std::printf("same lines in the same order, all three: %s\n", same ? "yes" : "NO");
+    for (const std::string& file : {input, ours, core, cpp})
+        std::remove(file.c_str());
+    return same;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    const int count = argc > 1 ? std::atoi(argv[1]) : 1000000;
-    const Data data = generate(count, 20261215);
-    const long rssBefore = peakRssKb();
-
-    PhraseList phrases;
-    phrases.setPhrases(data.phrases);
-    QElapsedTimer timer;
-    timer.start();
-    phrases.checkAll();
-    const double tCheck = ms(timer);
-    const QStringList merged = ResultOps::mergeIntoGrid(phrases, data.weights);
-    const double tMerge = ms(timer);
-    const auto sorted = ResultOps::sortByWeight(merged);
-    const double tSort = ms(timer);
-    const QStringList filtered = ResultOps::filterByWeight(*sorted, 1000);
-    const double tFilter = ms(timer);
-    const long rssPeak = peakRssKb();
-
-    // The baseline reads the same lines and keeps the first of each a-z-folded phrase.
-    QTemporaryDir dir;
-    const QString input = dir.filePath(QStringLiteral("phrases.txt"));
-    const QString output = dir.filePath(QStringLiteral("baseline.txt"));
-    {
-        QFile file(input);
-        if (!file.open(QIODevice::WriteOnly))
-            return 2;
-        QByteArray all;
-        for (int i = 0; i < count; ++i)
-            all += (data.weights.at(i) + u'=' + data.phrases.at(i)).toUtf8() + '\n';
-        file.write(all);
+    if (argc >= 5 && std::strcmp(argv[1], "--merge") == 0) {
+        QApplication app(argc, argv);
+        return runMerge(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]),
+                        QString::fromLocal8Bit(argv[4]),
+                        argc > 5 && std::strcmp(argv[5], "--grid") == 0);
     }
-    const QString pipeline =
-        QStringLiteral(
-            "LC_ALL=C awk '{k=tolower(substr($0,index($0,\"=\")+1)); if(!(k in s)){s[k]=1; "
-            "print}}' '%1' | LC_ALL=C sort -s -t= -k1,1nr > '%2'")
-            .arg(input, output);
-    timer.restart();
-    if (std::system(pipeline.toLocal8Bit().constData()) != 0)
-        return 2;
-    const double tBaseline = ms(timer);
-    QFile result(output);
-    if (!result.open(QIODevice::ReadOnly))
-        return 2;
-    const QStringList expected =
-        QString::fromUtf8(result.readAll()).split(u'\n', Qt::SkipEmptyParts);
-    const bool same = expected == *sorted;
-
-    // The main window's grid: model reset and first paint of every visible row.
-    Windows windows;
-    TForm1& form = windows.form1;
-    form.resize(1280, 900);
-    form.show();
-    QCoreApplication::processEvents();
-    auto* view = form.findChild<QTableView*>(QStringLiteral("final"));
-    timer.restart();
-    form.resultsGrid().setLines(*sorted);
-    view->viewport()->repaint();
-    const double tPaint = ms(timer);
-    view->scrollToBottom();
-    view->viewport()->repaint();
-    const double tScroll = ms(timer);
-
-    std::printf("phrases                 %d (%lld distinct, %lld after filter)\n", count,
-                qint64(sorted->size()), qint64(filtered.size()));
-    std::printf("check all               %8.1f ms\n", tCheck);
-    std::printf("merge into grid         %8.1f ms\n", tMerge);
-    std::printf("sort by weight          %8.1f ms\n", tSort);
-    std::printf("filter (threshold 1000) %8.1f ms\n", tFilter);
-    std::printf("baseline awk | sort     %8.1f ms\n", tBaseline);
-    std::printf("merge+sort / baseline   %8.3f\n", (tMerge + tSort) / tBaseline);
-    std::printf("grid reset+first paint  %8.1f ms\n", tPaint);
-    std::printf("grid scroll to bottom   %8.1f ms\n", tScroll);
-    std::printf("peak memory             %8.1f MB (%.1f MB of it the generated input)\n",
-                double(rssPeak) / 1024, double(rssBefore) / 1024);
-    std::printf("same lines as baseline  %s\n", same ? "yes" : "NO");
-    return same ? 0 : 1;
+    const DriverOptions options = parseDriverOptions(argc, argv, {100000, 1000000, 4000000});
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    Report report(options);
+    const WorkDir dir;
+    bool ok = true;
+    for (long size : options.sizes)
+        ok = benchSize(size, options, report, dir) && ok;
+    return ok ? 0 : 1;
 }

@@ -1,17 +1,76 @@
 #!/usr/bin/env bash
-# Builds a release build and runs the benchmarks beside their baselines.
+# Builds a release build and runs the benchmarks beside their baselines. Every
+# measured run is a fresh process reading an input another process wrote; each
+# figure is taken over several rounds and shown as min / median / max, and the
+# run ends with one line per figure for scripts:
+#     figure NAME min=X median=Y max=Z
+#
+# Usage: bench/run.sh [quick] [results] [files] [pages] [research] [reports]
+#   (no group)  all of them
+#   quick       3 rounds at 100k and 1m (developers); otherwise 5 rounds at
+#               100k, 1m and 4m phrases / lines
+#   BENCH_ROUNDS=N sets the rounds either way.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+quick=0
+groups=()
+for arg in "$@"; do
+    case "$arg" in
+        quick) quick=1 ;;
+        results | files | pages | research | reports) groups+=("$arg") ;;
+        *) sed -n '8,12p' "$0" >&2; exit 2 ;;
+    esac
+done
+((${#groups[@]})) || groups=(results files pages research reports)
+if ((quick)); then
+    rounds=${BENCH_ROUNDS:-3}
+    sizes=(100k 1m)
+else
+    rounds=${BENCH_ROUNDS:-5}
+    sizes=(100k 1m 4m)
+fi
+
 scripts/deps.sh bench
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DPELIKARD_BENCH=ON >/dev/null
-cmake --build build-bench --target bench_results bench_pages bench_research bench_files bench_reports
-echo "== results: merge, sort, filter, grid =="
-QT_QPA_PLATFORM=offscreen build-bench/bench/bench_results
-echo "== pages: reading and fetching =="
-build-bench/bench/bench_pages build-bench/server/pelikard-suggestd
-echo "== a whole research over 200 sub-pages =="
-QT_QPA_PLATFORM=offscreen build-bench/bench/bench_research build-bench/server/pelikard-suggestd
-echo "== raw results files of a million lines =="
-QT_QPA_PLATFORM=offscreen build-bench/bench/bench_files
-echo "== HTML report and its preview =="
-QT_QPA_PLATFORM=offscreen build-bench/bench/bench_reports
+cmake --build build-bench --target bench_results bench_files bench_pages bench_research bench_reports
+
+export QT_QPA_PLATFORM=offscreen
+figures=$(mktemp)
+trap 'rm -f "$figures"' EXIT
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+    XDG_RUNTIME_DIR=$(mktemp -d)
+    export XDG_RUNTIME_DIR
+    trap 'rm -f "$figures"; rm -rf "$XDG_RUNTIME_DIR"' EXIT
+fi
+bin=build-bench/bench
+suggestd=build-bench/server/pelikard-suggestd
+common=(--rounds "$rounds" --figures "$figures")
+failed=()
+for group in "${groups[@]}"; do
+    case "$group" in
+        results)
+            echo "== results: merge + sort, filter, grid (${sizes[*]}) =="
+            "$bin/bench_results" "${common[@]}" "${sizes[@]}" || failed+=(results) ;;
+        files)
+            echo "== raw results files: load + sort, save (${sizes[*]}) =="
+            "$bin/bench_files" "${common[@]}" "${sizes[@]}" || failed+=(files) ;;
+        pages)
+            echo "== pages: reading and fetching =="
+            "$bin/bench_pages" "${common[@]}" "$suggestd" || failed+=(pages) ;;
+        research)
+            echo "== a whole research over 200 sub-pages =="
+            "$bin/bench_research" "${common[@]}" "$suggestd" || failed+=(research) ;;
+        reports)
+            echo "== HTML report and its preview =="
+            "$bin/bench_reports" "${common[@]}" || failed+=(reports) ;;
+    esac
+    echo
+done
+
+echo "== figures: $rounds rounds each, min / median / max =="
+cat "$figures"
+if ((${#failed[@]})); then
+    echo "failed: ${failed[*]}" >&2
+    exit 1
+fi

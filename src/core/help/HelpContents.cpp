@@ -127,8 +127,10 @@ bool operator==(const HelpTopic& a, const HelpTopic& b)
 QList<HelpTopic> HelpContents::parse(const QByteArray& sitemap)
 {
     const QByteArray utf8 = PageDecoding::toUtf8(sitemap, QByteArray());
-    if (MarkupBudget::estimateTreeWork(utf8.constData(), size_t(utf8.size())) >
-        MarkupBudget::maxTreeWork)
+    const MarkupBudget::Tally tally = MarkupBudget::measure(utf8.constData(), size_t(utf8.size()));
+    if (tally.treeWork > MarkupBudget::maxTreeWork ||
+        tally.attributeWork > MarkupBudget::maxAttributeWork ||
+        tally.elements > MarkupBudget::maxElements || tally.texts > MarkupBudget::maxTexts)
         return {};
     GumboOutput* output =
         gumbo_parse_with_options(&kGumboDefaultOptions, utf8.constData(), size_t(utf8.size()));

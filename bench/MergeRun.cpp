@@ -1,0 +1,105 @@
+#include "MergeRun.h"
+#include "PeakMemory.h"
+#include "core/results/GridTable.h"
+#include "core/results/PhraseList.h"
+#include "core/results/ResultOps.h"
+#include "gui/windows/Windows.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTableView>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace
+{
+double ms(QElapsedTimer& timer)
+{
+    const double elapsed = double(timer.nsecsElapsed()) / 1e6;
+    timer.restart();
+    return elapsed;
+}
+
+// Line by line, so that no copy of the whole file is ever in memory.
+bool readLists(const QString& input, int count, QStringList& weights, QStringList& phrases)
+{
+    std::FILE* file = std::fopen(QFile::encodeName(input).constData(), "rb");
+    if (!file)
+        return false;
+    weights.reserve(count);
+    phrases.reserve(count);
+    char* line = nullptr;
+    size_t capacity = 0;
+    ssize_t length = 0;
+    while ((length = getline(&line, &capacity, file)) > 0) {
+        if (line[length - 1] == '\n')
+            --length;
+        const char* eq = static_cast<const char*>(std::memchr(line, '=', size_t(length)));
+        const qsizetype split = eq ? eq - line : length;
+        weights.append(QString::fromUtf8(line, split));
+        phrases.append(eq ? QString::fromUtf8(eq + 1, length - split - 1) : QString());
+    }
+    std::free(line);
+    std::fclose(file);
+    return true;
+}
+} // namespace
+
+int runMerge(const QString& input, int count, const QString& out, bool grid)
+{
+    QStringList weights, phraseLines;
+    if (!readLists(input, count, weights, phraseLines))
+        return 2;
+    PhraseList phrases;
+    phrases.setPhrases(std::move(phraseLines));
+    const double inputMb = currentRssMb();
+
+    QElapsedTimer timer;
+    timer.start();
+    phrases.checkAll();
+    const double check = ms(timer);
+    const QStringList merged = ResultOps::mergeIntoGrid(phrases, weights);
+    const double merge = ms(timer);
+    const auto sorted = ResultOps::sortByWeight(merged);
+    const double sort = ms(timer);
+    const double peakMb = peakRssMb();
+    if (!sorted)
+        return 1;
+    timer.restart();
+    const QStringList filtered = ResultOps::filterByWeight(*sorted, 1000);
+    const double filter = ms(timer);
+    std::printf("check_ms=%.3f merge_ms=%.3f sort_ms=%.3f filter_ms=%.3f input_mb=%.1f "
+                "peak_mb=%.1f distinct=%lld kept=%lld\n",
+                check, merge, sort, filter, inputMb, peakMb, qint64(sorted->size()),
+                qint64(filtered.size()));
+
+    QFile file(out);
+    if (!file.open(QIODevice::WriteOnly) || file.write(sorted->join(u'\n').toUtf8()) < 0 ||
+        file.write("\n") != 1 || !file.flush())
+        return 2;
+    file.close();
+    if (!grid)
+        return 0;
+
+    // The main window's grid: model reset and first paint of every visible row.
+    Windows windows;
+    TForm1& form = windows.form1;
+    form.resize(1280, 900);
+    form.show();
+    QCoreApplication::processEvents();
+    auto* view = form.findChild<QTableView*>(QStringLiteral("final"));
+    if (!view)
+        return 2;
+    timer.restart();
+    form.resultsGrid().setLines(*sorted);
+    view->viewport()->repaint();
+    const double paint = ms(timer);
+    view->scrollToBottom();
+    view->viewport()->repaint();
+    const double scroll = ms(timer);
+    std::printf("grid_ms=%.3f scroll_ms=%.3f\n", paint, scroll);
+    return 0;
+}
