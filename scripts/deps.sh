@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev libcpp-httplib-dev
-          libgumbo-dev libchm-dev fonts-dejavu-core fp-utils)
+          libgumbo-dev libchm-dev libcsv-dev fonts-dejavu-core fp-utils)
 case "${1:-run}" in
     run) packages+=(xvfb xauth) ;;
     test) packages+=(clang libclang-rt-14-dev passwd util-linux) ;;

@@ -1,0 +1,131 @@
+#include "core/results/CsvFile.h"
+#include "core/results/GridLine.h"
+
+#include <QStringEncoder>
+
+#include <algorithm>
+#include <initializer_list>
+#include <limits>
+
+namespace CsvFile
+{
+
+namespace
+{
+
+// One bit for each character below 64 that the format cannot write as it is.
+constexpr quint64 bits(std::initializer_list<char16_t> characters)
+{
+    quint64 mask = 0;
+    for (const char16_t c : characters)
+        mask |= quint64(1) << c;
+    return mask;
+}
+constexpr quint64 quotedCharacters = bits({u',', u'"', u'\r', u'\n'});
+constexpr quint64 blankedCharacters = bits({u'\t', u'\r', u'\n'});
+
+bool isOneOf(char16_t u, quint64 mask)
+{
+    return u < 64 && ((mask >> u) & 1) != 0;
+}
+
+bool quotedInCsv(QStringView field)
+{
+    return std::any_of(field.begin(), field.end(),
+                       [](QChar c) { return isOneOf(c.unicode(), quotedCharacters); });
+}
+
+bool blankedInTsv(char16_t u)
+{
+    return isOneOf(u, blankedCharacters);
+}
+
+char* putCsvField(char* out, QStringView field, QStringEncoder& encoder)
+{
+    if (!quotedInCsv(field))
+        return encoder.appendToBuffer(out, field);
+    *out++ = '"';
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < field.size(); ++i) {
+        if (field[i] != u'"')
+            continue;
+        out = encoder.appendToBuffer(out, field.sliced(from, i + 1 - from));
+        *out++ = '"';
+        from = i + 1;
+    }
+    out = encoder.appendToBuffer(out, field.sliced(from));
+    *out++ = '"';
+    return out;
+}
+
+char* putTsvField(char* out, QStringView field, QStringEncoder& encoder)
+{
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < field.size(); ++i) {
+        if (!blankedInTsv(field[i].unicode()))
+            continue;
+        out = encoder.appendToBuffer(out, field.sliced(from, i - from));
+        *out++ = ' ';
+        from = i + 1;
+    }
+    return encoder.appendToBuffer(out, field.sliced(from));
+}
+
+} // namespace
+
+void appendHeader(Dialect dialect, QByteArray& chunk)
+{
+    chunk.append(dialect == Dialect::Csv ? QByteArrayView("weight,phrase\r\n")
+                                         : QByteArrayView("weight\tphrase\r\n"));
+}
+
+qsizetype appendRows(Dialect dialect, const QStringList& lines, qsizetype from, qsizetype piece,
+                     QByteArray& chunk)
+{
+    QStringEncoder encoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    const char separator = dialect == Dialect::Csv ? ',' : '\t';
+    qsizetype used = chunk.size();
+    // The room the chunk already has is written into directly; what is left over is cut at the end.
+    chunk.resize(chunk.capacity());
+    qsizetype next = from;
+    for (; next < lines.size() && used < piece; ++next) {
+        const QStringView line = lines.at(next);
+        // Three bytes at most for each UTF-16 unit (a doubled quote takes two),
+        // two quotes around each field, the separator and CR LF.
+        const qsizetype most = line.size() * 3 + 7;
+        if (used + most > chunk.size())
+            chunk.resize(std::max(used + most, chunk.size() * 2));
+        char* const start = chunk.data() + used;
+        char* out = start;
+        const QStringView weight = GridLine::weight(line);
+        const QStringView phrase = GridLine::phrase(line);
+        if (dialect == Dialect::Csv) {
+            out = putCsvField(out, weight, encoder);
+            *out++ = separator;
+            out = putCsvField(out, phrase, encoder);
+        } else {
+            out = putTsvField(out, weight, encoder);
+            *out++ = separator;
+            out = putTsvField(out, phrase, encoder);
+        }
+        *out++ = '\r';
+        *out++ = '\n';
+        used += out - start;
+    }
+    chunk.truncate(used);
+    return next;
+}
+
+QByteArray join(Dialect dialect, const QStringList& lines)
+{
+    qsizetype most = 16;
+    for (const QString& line : lines)
+        most += line.size() * 3 + 7;
+    QByteArray bytes;
+    bytes.reserve(most);
+    appendHeader(dialect, bytes);
+    appendRows(dialect, lines, 0, std::numeric_limits<qsizetype>::max(), bytes);
+    return bytes;
+}
+
+} // namespace CsvFile

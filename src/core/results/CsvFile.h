@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// Results as tables of two columns, weight and phrase, for other tools.
+// CSV: UTF-8, header "weight,phrase", a field in double quotes when it holds a
+// comma, a double quote or a line break, quotes doubled, lines ending in CR LF.
+// TSV: the same columns split by a tab, no quoting; a tab or line break inside
+// a field is written as a blank.
+// Reading takes the header row from the first lines that name a phrase column,
+// so planner exports read too: see TableHeader.h and PlannerCount.h.
+namespace CsvFile
+{
+
+enum class Dialect { Csv, Tsv };
+
+// Encoding a piece at a time, for a writer that sends each chunk on: the rows
+// of lines[from], lines[from + 1], ... are appended to chunk until it holds at
+// least `piece` bytes or the lines run out; returns the index of the next line.
+void appendHeader(Dialect dialect, QByteArray& chunk);
+qsizetype appendRows(Dialect dialect, const QStringList& lines, qsizetype from, qsizetype piece,
+                     QByteArray& chunk);
+// The whole file at once.
+QByteArray join(Dialect dialect, const QStringList& lines);
+
+// Grid lines ("weight=phrase") from the bytes of a file: UTF-8 with or without
+// a byte-order mark, or UTF-16 with one. Empty with `problem` set when no
+// header names a phrase column.
+std::optional<QStringList> parse(Dialect dialect, const QByteArray& bytes, QString* problem);
+
+// Whole or not at all; errors name the file and give the system's reason.
+bool write(const QString& path, Dialect dialect, const QStringList& lines, QString* error);
+std::optional<QStringList> read(const QString& path, Dialect dialect, QString* error);
+
+} // namespace CsvFile

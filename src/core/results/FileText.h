@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+
+// The text of a table file as UTF-8, for readers that work on bytes. Tools
+// write UTF-8 with or without a byte-order mark, or UTF-16 (little-endian with
+// a mark, from spreadsheet and planner exports). A NUL ends the text, as in a
+// raw results file.
+namespace FileText
+{
+
+// A view of `bytes`, or of `*converted` when the text had to be re-encoded.
+QByteArrayView utf8(const QByteArray& bytes, QByteArray* converted);
+
+} // namespace FileText

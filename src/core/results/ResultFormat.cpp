@@ -1,0 +1,97 @@
+#include "core/results/ResultFormat.h"
+#include "core/results/CsvFile.h"
+#include "core/results/FileErrors.h"
+#include "core/results/RawFile.h"
+
+#include <QFileInfo>
+
+namespace ResultFormat
+{
+
+namespace
+{
+
+QString unknownFormat()
+{
+    return QStringLiteral("the name ends in none of .okr, .txt (raw), .csv or .tsv");
+}
+
+CsvFile::Dialect dialectOf(Format format)
+{
+    return format == Format::Csv ? CsvFile::Dialect::Csv : CsvFile::Dialect::Tsv;
+}
+
+bool hasLineBreak(const QString& line)
+{
+    return line.contains(u'\n') || line.contains(u'\r');
+}
+
+QStringList oneLineEach(const QStringList& lines)
+{
+    QStringList flat = lines;
+    for (QString& line : flat) {
+        if (hasLineBreak(line))
+            line.replace(u'\r', u' ').replace(u'\n', u' ');
+    }
+    return flat;
+}
+
+} // namespace
+
+std::optional<Format> fromPath(const QString& path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == u"okr" || suffix == u"txt")
+        return Format::Raw;
+    if (suffix == u"csv")
+        return Format::Csv;
+    if (suffix == u"tsv")
+        return Format::Tsv;
+    return std::nullopt;
+}
+
+std::optional<QStringList> read(const QString& path, QString* error)
+{
+    const auto format = fromPath(path);
+    if (!format) {
+        *error = FileErrors::cannotRead(path, unknownFormat());
+        return std::nullopt;
+    }
+    if (*format != Format::Raw)
+        return CsvFile::read(path, dialectOf(*format), error);
+    QString reason;
+    auto lines = RawFile::read(path, &reason);
+    if (!lines)
+        *error = FileErrors::cannotRead(path, reason);
+    return lines;
+}
+
+bool write(const QString& path, const QStringList& lines, QString* error)
+{
+    const auto format = fromPath(path);
+    if (!format) {
+        *error = FileErrors::cannotWrite(path, unknownFormat());
+        return false;
+    }
+    if (*format != Format::Raw)
+        return CsvFile::write(path, dialectOf(*format), lines, error);
+    QString reason;
+    const bool anyBreak = std::any_of(lines.begin(), lines.end(), hasLineBreak);
+    if (RawFile::write(path, anyBreak ? oneLineEach(lines) : lines, &reason))
+        return true;
+    *error = FileErrors::cannotWrite(path, reason);
+    return false;
+}
+
+bool convert(const QString& in, const QString& out, QString* error)
+{
+    // The output's name is checked first, so a wrong one costs no reading.
+    if (!fromPath(out)) {
+        *error = FileErrors::cannotWrite(out, unknownFormat());
+        return false;
+    }
+    const auto lines = read(in, error);
+    return lines && write(out, *lines, error);
+}
+
+} // namespace ResultFormat
