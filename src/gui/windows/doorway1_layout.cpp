@@ -124,6 +124,8 @@ void TForm1::buildMenus()
     view->addSeparator();
     addItem(view, "Options1", QStringLiteral("&Options"), &TForm1::Options1Click);
 
+    buildToolsMenu(bar);
+
     QMenu* help = bar->addMenu(QStringLiteral("Help"));
     help->setObjectName(QStringLiteral("Help1"));
     addItem(help, "Contents1", QStringLiteral("Contents"), &TForm1::JvHTButton4Click);
