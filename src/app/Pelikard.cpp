@@ -1,3 +1,4 @@
+#include "app/AppOptions.h"
 #include "core/ProductName.h"
 #include "gui/windows/PelikardApplication.h"
 #include "gui/windows/Windows.h"
@@ -7,8 +8,30 @@
 #include <QTimer>
 #include <cstdio>
 
+namespace
+{
+void printTo(FILE* stream, const QString& text)
+{
+    const QByteArray bytes = text.toLocal8Bit();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+}
+} // namespace
+
 int main(int argc, char** argv)
 {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    const AppOptions::Parsed parsed = AppOptions::parse(arguments);
+    if (const auto* info = std::get_if<AppOptions::Info>(&parsed)) {
+        printTo(stdout, info->text);
+        return std::fflush(stdout) == 0 ? 0 : 4;
+    }
+    if (const auto* refused = std::get_if<AppOptions::Refused>(&parsed)) {
+        printTo(stderr, QStringLiteral("pelikard: %1\n").arg(refused->message));
+        return 2;
+    }
+
     PelikardApplication app(argc, argv);
     QApplication::setApplicationName(productName);
     QApplication::setApplicationDisplayName(productName);
@@ -24,6 +47,7 @@ int main(int argc, char** argv)
 
     // Every window is made before the first is shown.
     Windows windows;
+    windows.form1.setServiceHost(std::get<AppOptions::Start>(parsed).service);
 
     // Without a window manager there is nobody to maximize it: fill the screen anyway.
     windows.form1.setGeometry(windows.form1.screen()->availableGeometry());

@@ -95,6 +95,9 @@ public:
     void save1();
     void save();
     void BitBtn13Click();
+    void ExportCsv1Click();
+    void ExportTsv1Click();
+    void ImportTable1Click();
     void JvMultilineButton2Click();
     void JvMultilineButton1Click();
     void CopyResultstoClipboard1Click();
@@ -171,6 +174,9 @@ private:
                            const QString& hint, void (TForm1::*handler)() = nullptr);
 
     void buildMenus();
+    // Tools: one line per item, so new tools are added, nothing rebuilt.
+    void buildToolsMenu(class QMenuBar* bar);
+    void exportTable(bool tabs);
     QWidget* buildResearchPage();
     QWidget* buildSearchBar();
     QWidget* buildButtonColumn();
@@ -208,6 +214,9 @@ private:
     FileDialog::Options JvSaveDialog2;
     FileDialog::Options JvOpenDialog1;
     FileDialog::Options JvSaveDialog3;
+    FileDialog::Options m_csvExportDialog;
+    FileDialog::Options m_tsvExportDialog;
+    FileDialog::Options m_tableImportDialog;
 
     // Private state; the research's own is the engine's.
     bool firstShow = false;

@@ -124,9 +124,7 @@ void TForm1::buildMenus()
     view->addSeparator();
     addItem(view, "Options1", QStringLiteral("&Options"), &TForm1::Options1Click);
 
-    QMenu* tools = bar->addMenu(QStringLiteral("Tools"));
-    tools->setObjectName(QStringLiteral("Tools1"));
-    addItem(tools, "ResearchLog1", QStringLiteral("Research Log"), &TForm1::ResearchLog1Click);
+    buildToolsMenu(bar);
 
     QMenu* help = bar->addMenu(QStringLiteral("Help"));
     help->setObjectName(QStringLiteral("Help1"));

@@ -1,0 +1,63 @@
+#include "cli/CliOptions.h"
+#include "cli/CliResearch.h"
+#include "cli/ExitStatus.h"
+#include "core/results/ResultFormat.h"
+
+#include <QCoreApplication>
+#include <csignal>
+#include <cstdio>
+
+namespace
+{
+
+void printTo(FILE* stream, const QString& text)
+{
+    const QByteArray bytes = text.toLocal8Bit();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+}
+
+int runConvert(const CliOptions::Convert& convert)
+{
+    for (const QString& path : {convert.in, convert.out})
+        if (!ResultFormat::fromPath(path)) {
+            printTo(stderr, QStringLiteral("\"%1\" ends in none of .okr, .txt, .csv, .tsv.\n%2")
+                                .arg(path, CliOptions::usage()));
+            return UsageError;
+        }
+    QString error;
+    const std::optional<QStringList> lines = ResultFormat::read(convert.in, &error);
+    if (!lines) {
+        printTo(stderr, error + u'\n');
+        return UsageError;
+    }
+    if (!ResultFormat::write(convert.out, *lines, &error)) {
+        printTo(stderr, error + u'\n');
+        return OutputNotWritten;
+    }
+    return AllLoaded;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // A closed pipe is an output that cannot be written, not a silent death.
+    std::signal(SIGPIPE, SIG_IGN);
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("pelikard-cli"));
+
+    const CliOptions::Parsed parsed = CliOptions::parse(QCoreApplication::arguments());
+    if (const auto* info = std::get_if<CliOptions::Info>(&parsed)) {
+        printTo(stdout, info->text);
+        return std::fflush(stdout) == 0 ? AllLoaded : OutputNotWritten;
+    }
+    if (const auto* refused = std::get_if<CliOptions::Refused>(&parsed)) {
+        printTo(
+            stderr,
+            QStringLiteral("pelikard-cli: %1\n\n%2").arg(refused->message, CliOptions::usage()));
+        return UsageError;
+    }
+    if (const auto* convert = std::get_if<CliOptions::Convert>(&parsed))
+        return runConvert(*convert);
+    return runResearch(std::get<CliOptions::Research>(parsed));
+}

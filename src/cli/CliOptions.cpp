@@ -1,0 +1,172 @@
+#include "cli/CliOptions.h"
+
+#include "core/ProductVersion.h"
+#include "core/research/SearchText.h"
+#include "core/research/ServiceChoice.h"
+
+#include <QCommandLineParser>
+#include <QFile>
+
+namespace CliOptions
+{
+
+namespace
+{
+
+const QString program = QStringLiteral("pelikard-cli");
+
+QString usageText()
+{
+    return QStringLiteral(
+        "Usage: pelikard-cli research [options] TERM...\n"
+        "       pelikard-cli convert IN OUT\n"
+        "       pelikard-cli --help | --version\n"
+        "\n"
+        "research  runs the research for each term in turn, merges the phrases of\n"
+        "          all terms (each once) and writes them sorted by weight.\n"
+        "convert   converts a results file by the endings of the names:\n"
+        "          .okr or .txt (raw), .csv, .tsv.\n"
+        "\n"
+        "Options of research:\n"
+        "  --terms FILE          the terms one a line, - for standard input\n"
+        "  --service HOST[:PORT] the keyword-suggestion service (else PELIKARD_SERVICE,\n"
+        "                        else the built-in one)\n"
+        "  --pause MS            the pause after each sub-page, 1 at least (1000)\n"
+        "  --format FORMAT       raw, csv, tsv or json (raw)\n"
+        "  --out FILE            the output file (standard output)\n"
+        "  --gathered            every phrase as read, repeats included, unsorted\n"
+        "  --stop-on-error       stop at the first sub-page that fails\n"
+        "  -q, --quiet           no progress and no summary on standard error\n"
+        "\n"
+        "Exit status: 0 every page loaded, 1 some sub-pages failed, 2 usage error,\n"
+        "3 a result page failed or the service cannot be reached, 4 the output\n"
+        "cannot be written.\n");
+}
+
+Refused refuse(const QString& message)
+{
+    return Refused{message};
+}
+
+// Terms one a line; lines of blanks only are no terms.
+bool readTerms(const QString& path, QStringList& terms, QString* problem)
+{
+    QFile file;
+    const bool stdinput = path == QStringLiteral("-");
+    const bool opened = stdinput ? file.open(stdin, QIODevice::ReadOnly)
+                                 : (file.setFileName(path), file.open(QIODevice::ReadOnly));
+    QByteArray bytes;
+    if (opened)
+        bytes = file.readAll();
+    if (!opened || file.error() != QFileDevice::NoError) {
+        *problem = QStringLiteral("Could not read \"%1\": %2")
+                       .arg(stdinput ? QStringLiteral("standard input") : path, file.errorString());
+        return false;
+    }
+    const QStringList lines = QString::fromUtf8(bytes).split(u'\n');
+    for (QString line : lines) {
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        if (isSearchTextUsable(line))
+            terms.append(line);
+    }
+    return true;
+}
+
+} // namespace
+
+QString usage()
+{
+    return usageText();
+}
+
+Parsed parse(const QStringList& arguments)
+{
+    QCommandLineParser parser;
+    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    const QCommandLineOption version(QStringLiteral("version"));
+    const QCommandLineOption terms(QStringLiteral("terms"), QString(), QStringLiteral("FILE"));
+    const QCommandLineOption service(QStringLiteral("service"), QString(),
+                                     QStringLiteral("HOST[:PORT]"));
+    const QCommandLineOption pause(QStringLiteral("pause"), QString(), QStringLiteral("MS"));
+    const QCommandLineOption format(QStringLiteral("format"), QString(), QStringLiteral("FORMAT"));
+    const QCommandLineOption out(QStringLiteral("out"), QString(), QStringLiteral("FILE"));
+    const QCommandLineOption quiet(QStringList{QStringLiteral("q"), QStringLiteral("quiet")});
+    const QCommandLineOption gathered(QStringLiteral("gathered"));
+    const QCommandLineOption stopOnError(QStringLiteral("stop-on-error"));
+    parser.addOptions(
+        {help, version, terms, service, pause, format, out, quiet, gathered, stopOnError});
+    if (!parser.parse(arguments))
+        return refuse(parser.errorText());
+    if (parser.isSet(help))
+        return Info{usageText()};
+    if (parser.isSet(version))
+        return Info{program + u' ' + QString::fromLatin1(productVersion) + u'\n'};
+
+    QStringList positional = parser.positionalArguments();
+    if (positional.isEmpty())
+        return refuse(QStringLiteral("No command given."));
+    const QString command = positional.takeFirst();
+    const QList<QCommandLineOption> researchOnly{terms, service, pause,    format,
+                                                 out,   quiet,   gathered, stopOnError};
+    if (command == QStringLiteral("convert")) {
+        for (const QCommandLineOption& option : researchOnly)
+            if (parser.isSet(option))
+                return refuse(QStringLiteral("convert takes no option --%1.")
+                                  .arg(option.names().constLast()));
+        if (positional.size() != 2)
+            return refuse(QStringLiteral("convert needs an input and an output file."));
+        return Convert{positional.at(0), positional.at(1)};
+    }
+    if (command != QStringLiteral("research"))
+        return refuse(QStringLiteral("Unknown command \"%1\".").arg(command));
+
+    Research research;
+    for (const QString& term : std::as_const(positional))
+        if (isSearchTextUsable(term))
+            research.terms.append(term);
+    if (parser.isSet(terms)) {
+        QString problem;
+        if (!readTerms(parser.value(terms), research.terms, &problem))
+            return refuse(problem);
+    }
+    if (research.terms.isEmpty())
+        return refuse(QStringLiteral("No search term given."));
+
+    QString problem;
+    const std::optional<QString> host =
+        ServiceChoice::choose(parser.isSet(service) ? parser.value(service) : QString(), &problem);
+    if (!host)
+        return refuse(problem);
+    research.service = *host;
+
+    if (parser.isSet(pause)) {
+        bool ok = false;
+        const uint ms = parser.value(pause).toUInt(&ok);
+        if (!ok || ms < 1)
+            return refuse(QStringLiteral("--pause takes a whole number of milliseconds, 1 at "
+                                         "least, not \"%1\".")
+                              .arg(parser.value(pause)));
+        research.pauseMs = ms;
+    }
+    if (parser.isSet(format)) {
+        const std::optional<ResultOutput::Format> named =
+            ResultOutput::formatNamed(parser.value(format));
+        if (!named)
+            return refuse(QStringLiteral("--format takes raw, csv, tsv or json, not \"%1\".")
+                              .arg(parser.value(format)));
+        research.format = *named;
+    }
+    if (parser.isSet(out)) {
+        research.out = parser.value(out);
+        if (research.out.isEmpty())
+            return refuse(QStringLiteral("--out needs a file name."));
+    }
+    research.quiet = parser.isSet(quiet);
+    research.gathered = parser.isSet(gathered);
+    research.stopOnError = parser.isSet(stopOnError);
+    return research;
+}
+
+} // namespace CliOptions

@@ -1,0 +1,100 @@
+#include "cli/CliProgress.h"
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace
+{
+QString duration(qint64 ms)
+{
+    const qint64 s = ms / 1000;
+    return s >= 3600 ? QStringLiteral("%1:%2:%3")
+                           .arg(s / 3600)
+                           .arg(s / 60 % 60, 2, 10, QLatin1Char('0'))
+                           .arg(s % 60, 2, 10, QLatin1Char('0'))
+                     : QStringLiteral("%1:%2").arg(s / 60).arg(s % 60, 2, 10, QLatin1Char('0'));
+}
+} // namespace
+
+CliProgress::CliProgress(bool quiet, bool stopOnError)
+    : m_quiet(quiet), m_stopOnError(stopOnError), m_terminal(::isatty(STDERR_FILENO) == 1)
+{
+}
+
+void CliProgress::print(const QString& text)
+{
+    if (m_quiet)
+        return;
+    const QByteArray bytes = text.toLocal8Bit();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+    std::fflush(stderr);
+}
+
+void CliProgress::beginTerm(const QString& term)
+{
+    m_term = term;
+    m_termDone = 0;
+    m_termTotal = 1;
+    m_clock.start();
+}
+
+void CliProgress::pageLoaded(const QString& address)
+{
+    ++m_loaded;
+    ++m_termDone;
+    m_lastAddress = address;
+}
+
+void CliProgress::pageFailed(const PageFailure& failure, bool resultPage)
+{
+    ++m_termDone;
+    m_failures.append(failure);
+    m_resultPageFailed = m_resultPageFailed || resultPage;
+    m_lastAddress = failure.address;
+}
+
+QString CliProgress::line(const QString& phrases) const
+{
+    const qint64 elapsed = m_clock.elapsed();
+    const int done = qMax(m_termDone, 1);
+    const qint64 left = elapsed * qMax(m_termTotal - done, 0) / done;
+    return QStringLiteral("%1: page %2/%3, %4 phrases, %5 elapsed, about %6 left")
+        .arg(m_term)
+        .arg(m_termDone)
+        .arg(m_termTotal)
+        .arg(phrases, duration(elapsed), duration(left));
+}
+
+void CliProgress::showCounter(const QString& text)
+{
+    if (m_terminal) {
+        print(u'\r' + line(text) + QStringLiteral("\x1b[K"));
+        m_lineOpen = true;
+    } else {
+        print(line(text) + QStringLiteral(": ") + m_lastAddress + u'\n');
+    }
+}
+
+bool CliProgress::goOnAfterFailure(const QString&)
+{
+    m_stopped = m_stopOnError;
+    return !m_stopOnError;
+}
+
+void CliProgress::end()
+{
+    if (m_onEnd)
+        m_onEnd();
+}
+
+void CliProgress::summarize(int phrases)
+{
+    QString text = m_lineOpen ? QStringLiteral("\n") : QString();
+    text += QStringLiteral("%1 phrases, %2 pages loaded, %3 pages failed\n")
+                .arg(phrases)
+                .arg(m_loaded)
+                .arg(m_failures.size());
+    for (const PageFailure& failure : std::as_const(m_failures))
+        text += QStringLiteral("failed: %1: %2\n").arg(failure.address, failure.reason);
+    print(text);
+}

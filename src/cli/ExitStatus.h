@@ -1,0 +1,10 @@
+#pragma once
+
+// What pelikard-cli tells the script that ran it.
+enum ExitStatus : int {
+    AllLoaded = 0,
+    SomeSubPagesFailed = 1,
+    UsageError = 2,
+    ResultPageFailed = 3,
+    OutputNotWritten = 4,
+};

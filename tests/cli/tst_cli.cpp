@@ -1,0 +1,246 @@
+#include "support/CliRun.h"
+#include "support/SuggestionSite.h"
+#include "support/TestFiles.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+class TestCli : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init() { site.terms.clear(); }
+
+    void exitStatus_data();
+    void exitStatus();
+    void output_data();
+    void output();
+    void serviceChosen_data();
+    void serviceChosen();
+    void termsFileSharesPhrases();
+    void convertByNames();
+    void helpAndVersion_data();
+    void helpAndVersion();
+
+private:
+    CliRun cli(QStringList arguments, const QProcessEnvironment& environment = cleanEnvironment())
+    {
+        return CliRun::run(QStringLiteral(PELIKARD_CLI_PATH), arguments, environment);
+    }
+    static QProcessEnvironment cleanEnvironment()
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(u"PELIKARD_SERVICE"_s);
+        return environment;
+    }
+    QString sub(const QString& path) const { return site.url(path); }
+
+    SuggestionSite site;
+    QTemporaryDir dir;
+    quint16 closedPort = 0;
+};
+
+void TestCli::initTestCase()
+{
+    QVERIFY(site.isListening());
+    site.page("/sub/0",
+              SuggestionSite::cellsPage({u"h"_s, u"30"_s, u"tea cups"_s, u"5"_s, u"Red Car"_s}));
+    site.page("/sub/1", SuggestionSite::cellsPage({u"h"_s, u"70"_s, u"blue car"_s}));
+    site.results[u"all"_s] =
+        SuggestionSite::cellsPage({u"Count"_s, u"120"_s, u"red car"_s, u"40"_s, u"red cars"_s},
+                                  {sub(u"/sub/0"_s), sub(u"/sub/1"_s)});
+    site.results[u"some"_s] = SuggestionSite::cellsPage({u"Count"_s, u"120"_s, u"red car"_s},
+                                                        {sub(u"/missing"_s), sub(u"/sub/1"_s)});
+    site.results[u"second"_s] = SuggestionSite::cellsPage(
+        {u"Count"_s, u"120"_s, u"red car"_s, u"9"_s, u"green car"_s}, {sub(u"/sub/1"_s)});
+    QTcpServer closed;
+    QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
+    closedPort = closed.serverPort();
+}
+
+void TestCli::exitStatus_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("told");
+    const QString host = site.host();
+    const QString down = u"127.0.0.1:%1"_s.arg(closedPort);
+    QTest::newRow("all loaded") << QStringList{u"--service"_s, host, u"all"_s} << 0
+                                << u"4 phrases, 3 pages loaded, 0 pages failed"_s;
+    QTest::newRow("some failed") << QStringList{u"--service"_s, host, u"some"_s} << 1
+                                 << u"failed: %1: "_s.arg(sub(u"/missing"_s));
+    QTest::newRow("result page failed")
+        << QStringList{u"--service"_s, host, u"unknown"_s} << 3 << u"1 pages failed"_s;
+    QTest::newRow("service down") << QStringList{u"--service"_s, down, u"all"_s} << 3
+                                  << u"Connection refused"_s;
+    QTest::newRow("bad option") << QStringList{u"--fast"_s, u"all"_s} << 2 << u"Usage:"_s;
+    QTest::newRow("bad service") << QStringList{u"--service"_s, u"host:0"_s, u"all"_s} << 2
+                                 << u"1 to 65535"_s;
+    QTest::newRow("pause 0") << QStringList{u"--pause"_s, u"0"_s, u"all"_s} << 2 << u"--pause"_s;
+    QTest::newRow("bad format") << QStringList{u"--format"_s, u"xml"_s, u"all"_s} << 2
+                                << u"--format"_s;
+    QTest::newRow("no term") << QStringList{u"--service"_s, host, u"  "_s} << 2
+                             << u"No search term"_s;
+    QTest::newRow("unwritable output")
+        << QStringList{u"--service"_s, host, u"--out"_s, u"/no/such/folder/out.okr"_s, u"all"_s}
+        << 4 << u"/no/such/folder/out.okr"_s;
+}
+
+void TestCli::exitStatus()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QString, told);
+    const CliRun run = cli(QStringList{u"research"_s, u"--pause"_s, u"1"_s} + arguments);
+    QCOMPARE(run.status, status);
+    QVERIFY2(QString::fromUtf8(run.err).contains(told), run.err.constData());
+}
+
+void TestCli::output_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("raw, merged and sorted")
+        << QStringList{}
+        << QByteArray("120=red car\r\n70=blue car\r\n40=red cars\r\n30=tea cups\r\n");
+    QTest::newRow("gathered") << QStringList{u"--gathered"_s}
+                              << QByteArray("120=red car\r\n40=red cars\r\n30=tea cups\r\n"
+                                            "5=Red Car\r\n70=blue car\r\n");
+    QTest::newRow("csv") << QStringList{u"--format"_s, u"csv"_s}
+                         << QByteArray("weight,phrase\r\n120,red car\r\n70,blue car\r\n"
+                                       "40,red cars\r\n30,tea cups\r\n");
+    QTest::newRow("json") << QStringList{u"--format"_s, u"json"_s}
+                          << QByteArray("[\n  {\"phrase\":\"red car\",\"weight\":120},\n"
+                                        "  {\"phrase\":\"blue car\",\"weight\":70},\n"
+                                        "  {\"phrase\":\"red cars\",\"weight\":40},\n"
+                                        "  {\"phrase\":\"tea cups\",\"weight\":30}\n]\n");
+}
+
+void TestCli::output()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, expected);
+    const QStringList common{u"research"_s,  u"-q"_s,     u"--pause"_s, u"1"_s,
+                             u"--service"_s, site.host(), u"all"_s};
+    const CliRun toStdout = cli(common + arguments);
+    QCOMPARE(toStdout.status, 0);
+    QCOMPARE(toStdout.out, expected);
+    QCOMPARE(toStdout.err, QByteArray());
+    const QString path = dir.filePath(u"out"_s);
+    const CliRun toFile = cli(common + arguments + QStringList{u"--out"_s, path});
+    QCOMPARE(toFile.status, 0);
+    QCOMPARE(toFile.out, QByteArray());
+    QCOMPARE(TestFiles::read(path), expected);
+}
+
+void TestCli::serviceChosen_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QString>("environment");
+    QTest::addColumn<int>("status");
+    const QString host = site.host();
+    const QString down = u"127.0.0.1:%1"_s.arg(closedPort);
+    QTest::newRow("command line") << host << QString() << 0;
+    QTest::newRow("environment") << QString() << host << 0;
+    QTest::newRow("command line wins") << host << down << 0;
+    QTest::newRow("command line wins, down") << down << host << 3;
+    QTest::newRow("bad environment refused") << QString() << u"http://x"_s << 2;
+}
+
+void TestCli::serviceChosen()
+{
+    QFETCH(QString, option);
+    QFETCH(QString, environment);
+    QFETCH(int, status);
+    QProcessEnvironment env = cleanEnvironment();
+    if (!environment.isNull())
+        env.insert(u"PELIKARD_SERVICE"_s, environment);
+    QStringList arguments{u"research"_s, u"-q"_s, u"--pause"_s, u"1"_s};
+    if (!option.isNull())
+        arguments += QStringList{u"--service"_s, option};
+    const CliRun run = cli(arguments + QStringList{u"all"_s}, env);
+    QCOMPARE(run.status, status);
+    QCOMPARE(site.terms, status == 0 ? QStringList{u"all"_s} : QStringList{});
+}
+
+void TestCli::termsFileSharesPhrases()
+{
+    const QString path = dir.filePath(u"terms.txt"_s);
+    QVERIFY(TestFiles::write(path, "all\r\n\r\n  \nsecond\n"));
+    const QByteArray expected("120=red car\r\n70=blue car\r\n40=red cars\r\n30=tea cups\r\n"
+                              "9=green car\r\n");
+    const QStringList common{u"research"_s,  u"-q"_s,     u"--pause"_s, u"1"_s,
+                             u"--service"_s, site.host(), u"--terms"_s};
+    CliRun run = cli(common + QStringList{path});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.out, expected);
+    QCOMPARE(site.terms, (QStringList{u"all"_s, u"second"_s}));
+    run = CliRun::run(QStringLiteral(PELIKARD_CLI_PATH), common + QStringList{u"-"_s},
+                      cleanEnvironment(), "second\nall\n");
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.out, QByteArray("120=red car\r\n70=blue car\r\n40=red cars\r\n30=tea cups\r\n"
+                                 "9=green car\r\n"));
+    QCOMPARE(cli(common + QStringList{dir.filePath(u"missing.txt"_s)}).status, 2);
+}
+
+void TestCli::convertByNames()
+{
+    const QString csv = dir.filePath(u"in.csv"_s);
+    const QString raw = dir.filePath(u"out.okr"_s);
+    const QString tsv = dir.filePath(u"back.tsv"_s);
+    QVERIFY(TestFiles::write(
+        csv, "weight,phrase\r\n7,\"a, \"\"b\"\"\"\r\n3,\xd0\xb4\xd0\xbe\xd0\xbc\r\n"));
+    QCOMPARE(cli({u"convert"_s, csv, raw}).status, 0);
+    QCOMPARE(TestFiles::read(raw), QByteArray("7=a, \"b\"\r\n3=\xd0\xb4\xd0\xbe\xd0\xbc\r\n"));
+    QCOMPARE(cli({u"convert"_s, raw, tsv}).status, 0);
+    QCOMPARE(TestFiles::read(tsv),
+             QByteArray("weight\tphrase\r\n7\ta, \"b\"\r\n3\t\xd0\xb4\xd0\xbe\xd0\xbc\r\n"));
+    QCOMPARE(cli({u"convert"_s, csv, dir.filePath(u"out.xls"_s)}).status, 2);
+    QCOMPARE(cli({u"convert"_s, dir.filePath(u"none.csv"_s), raw}).status, 2);
+    QCOMPARE(cli({u"convert"_s, csv, u"/no/such/folder/x.okr"_s}).status, 4);
+    QCOMPARE(cli({u"convert"_s, csv}).status, 2);
+}
+
+void TestCli::helpAndVersion_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("shown");
+    const QString cliPath = QStringLiteral(PELIKARD_CLI_PATH);
+    const QString app = QStringLiteral(PELIKARD_APP_PATH);
+    const QString version = QStringLiteral(PELIKARD_VERSION);
+    QTest::newRow("cli help") << cliPath << QStringList{u"--help"_s} << 0
+                              << u"Usage: pelikard-cli research"_s;
+    QTest::newRow("cli version") << cliPath << QStringList{u"--version"_s} << 0
+                                 << u"pelikard-cli "_s + version + u'\n';
+    QTest::newRow("window help") << app << QStringList{u"--help"_s} << 0
+                                 << u"Usage: pelikard [--service HOST[:PORT]]"_s;
+    QTest::newRow("window version") << app << QStringList{u"--version"_s} << 0
+                                    << u"Orvelle Keyword Pelikard "_s + version + u'\n';
+    QTest::newRow("window bad service")
+        << app << QStringList{u"--service"_s, u"a b"_s} << 2 << QString();
+}
+
+void TestCli::helpAndVersion()
+{
+    QFETCH(QString, program);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QString, shown);
+    // No display: both must answer before one is needed.
+    QProcessEnvironment environment = cleanEnvironment();
+    environment.remove(u"DISPLAY"_s);
+    environment.remove(u"QT_QPA_PLATFORM"_s);
+    const CliRun run = CliRun::run(program, arguments, environment);
+    QCOMPARE(run.status, status);
+    QVERIFY(QString::fromUtf8(run.out).contains(shown));
+    if (status != 0)
+        QVERIFY(QString::fromUtf8(run.err).contains(u"is not a service address"_s));
+}
+
+QTEST_GUILESS_MAIN(TestCli)
+#include "tst_cli.moc"
