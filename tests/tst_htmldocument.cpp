@@ -1,7 +1,6 @@
 #include "core/research/HtmlDocument.h"
 #include "core/research/PageDecoding.h"
 
-#include <QElapsedTimer>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -238,14 +237,11 @@ void TestHtmlDocument::hostilePagesReadOrRefusedQuickly()
 {
     QFETCH(QByteArray, html);
     QFETCH(bool, readable);
-    QElapsedTimer timer;
-    timer.start();
+    // How quickly is a benchmark's question (bench_pages); here: read, or refused with a reason.
     QString whyNot;
     const auto doc = HtmlDocument::parse(html, pageUrl, &whyNot);
-    const qint64 ms = timer.elapsed();
     QCOMPARE(bool(doc), readable);
     QCOMPARE(whyNot.isEmpty(), readable);
-    QVERIFY2(ms < 1000, qPrintable(QString("took %1 ms").arg(ms)));
 }
 
 void TestHtmlDocument::boundsRefuseWithTheirReason_data()
