@@ -75,7 +75,7 @@ void TestCli::exitStatus_data()
     QTest::newRow("result page failed")
         << QStringList{u"--service"_s, host, u"unknown"_s} << 3 << u"1 pages failed"_s;
     QTest::newRow("service down") << QStringList{u"--service"_s, down, u"all"_s} << 3
-                                  << u"Connection refused"_s;
+                                  << u"refused the connection"_s;
     QTest::newRow("bad option") << QStringList{u"--fast"_s, u"all"_s} << 2 << u"Usage:"_s;
     QTest::newRow("bad service") << QStringList{u"--service"_s, u"host:0"_s, u"all"_s} << 2
                                  << u"1 to 65535"_s;

@@ -125,7 +125,7 @@ void TestCliWindow::toolsMenuPlace()
     for (QAction* item : tools->actions())
         items.append(item->text());
     QCOMPARE(items, (QStringList{u"Export as CSV..."_s, u"Export as TSV..."_s,
-                                 u"Import CSV or TSV..."_s}));
+                                 u"Import CSV or TSV..."_s, QString(), u"Research Log"_s}));
 }
 
 void TestCliWindow::tableRoundTrip_data()
