@@ -61,23 +61,23 @@ int runMerge(const QString& input, int count, const QString& out, bool grid)
     timer.start();
     phrases.checkAll();
     const double check = ms(timer);
-    const QStringList merged = ResultOps::mergeIntoGrid(phrases, weights);
+    const GridRows merged = ResultOps::mergeRows(phrases, weights);
     const double merge = ms(timer);
-    const auto sorted = ResultOps::sortByWeight(merged);
+    const auto sorted = ResultOps::sortRows(merged);
     const double sort = ms(timer);
     const double peakMb = peakRssMb();
     if (!sorted)
         return 1;
     timer.restart();
-    const QStringList filtered = ResultOps::filterByWeight(*sorted, 1000);
+    const auto filtered = ResultOps::filterRows(*sorted, 1000);
     const double filter = ms(timer);
     std::printf("check_ms=%.3f merge_ms=%.3f sort_ms=%.3f filter_ms=%.3f input_mb=%.1f "
                 "peak_mb=%.1f distinct=%lld kept=%lld\n",
                 check, merge, sort, filter, inputMb, peakMb, qint64(sorted->size()),
-                qint64(filtered.size()));
+                qint64(filtered ? filtered->size() : sorted->size()));
 
     QFile file(out);
-    if (!file.open(QIODevice::WriteOnly) || file.write(sorted->join(u'\n').toUtf8()) < 0 ||
+    if (!file.open(QIODevice::WriteOnly) || file.write(sorted->lines().join(u'\n').toUtf8()) < 0 ||
         file.write("\n") != 1 || !file.flush())
         return 2;
     file.close();
@@ -94,7 +94,7 @@ int runMerge(const QString& input, int count, const QString& out, bool grid)
     if (!view)
         return 2;
     timer.restart();
-    form.resultsGrid().setLines(*sorted);
+    form.resultsGrid().setRows(*sorted);
     view->viewport()->repaint();
     const double paint = ms(timer);
     view->scrollToBottom();

@@ -1,7 +1,5 @@
 #include "core/results/GridTable.h"
 
-#include "core/results/GridLine.h"
-
 GridTable::GridTable(QString weightCaption, QString phraseCaption, QObject* parent)
     : QAbstractTableModel(parent), m_captions{std::move(weightCaption), std::move(phraseCaption)}
 {
@@ -9,12 +7,20 @@ GridTable::GridTable(QString weightCaption, QString phraseCaption, QObject* pare
 
 void GridTable::clear()
 {
-    setLines({});
+    setRows({});
 }
 
 void GridTable::appendRow(const QString& weight, const QString& phrase)
 {
-    appendLine(GridLine::make(weight, phrase));
+    const int n = lineCount();
+    if (n == 0) {
+        m_rows.appendCells(weight, phrase);
+        rowChanged(0);
+        return;
+    }
+    beginInsertRows({}, n, n);
+    m_rows.appendCells(weight, phrase);
+    endInsertRows();
 }
 
 void GridTable::appendLine(const QString& line)
@@ -22,12 +28,12 @@ void GridTable::appendLine(const QString& line)
     const int n = lineCount();
     if (n == 0) {
         // The blank row becomes the first line: the view's row count stays 1.
-        m_lines.append(line);
+        m_rows.append(line);
         rowChanged(0);
         return;
     }
     beginInsertRows({}, n, n);
-    m_lines.append(line);
+    m_rows.append(line);
     endInsertRows();
 }
 
@@ -37,12 +43,12 @@ void GridTable::deleteRow(int row)
     if (i < 0 || i >= lineCount())
         return;
     if (lineCount() == 1) {
-        m_lines.clear();
+        m_rows = {};
         rowChanged(0);
         return;
     }
     beginRemoveRows({}, i, i);
-    m_lines.removeAt(i);
+    m_rows.removeAt(i);
     endRemoveRows();
 }
 
@@ -55,8 +61,7 @@ QString GridTable::cell(int column, int row) const
     const int i = row - 1;
     if (i < 0 || i >= lineCount())
         return {};
-    const QStringView line = m_lines.at(i);
-    return (column == WeightColumn ? GridLine::weight(line) : GridLine::phrase(line)).toString();
+    return column == WeightColumn ? m_rows.weightCell(i).toString() : m_rows.phraseCell(i);
 }
 
 int GridTable::rowCountWithTitle() const
@@ -64,10 +69,10 @@ int GridTable::rowCountWithTitle() const
     return lineCount() == 0 ? 2 : lineCount() + 1;
 }
 
-void GridTable::setLines(QStringList lines)
+void GridTable::setRows(GridRows rows)
 {
     beginResetModel();
-    m_lines = std::move(lines);
+    m_rows = std::move(rows);
     endResetModel();
 }
 
@@ -75,9 +80,9 @@ void GridTable::setPhrase(int row, const QString& phrase)
 {
     const int i = row - 1;
     if (i == 0 && lineCount() == 0) {
-        m_lines.append(GridLine::make(QString(), phrase));
+        m_rows.appendCells(QString(), phrase);
     } else if (i >= 0 && i < lineCount()) {
-        m_lines[i] = GridLine::make(GridLine::weight(m_lines.at(i)).toString(), phrase);
+        m_rows.setPhrase(i, phrase);
     } else {
         return;
     }

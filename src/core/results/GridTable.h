@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/results/GridRows.h"
+
 #include <QAbstractTableModel>
 #include <QStringList>
 
@@ -25,11 +27,14 @@ public:
     // Grid lines + 1, or 2 for an empty table.
     int rowCountWithTitle() const;
 
-    int lineCount() const { return int(m_lines.size()); }
-    const QString& line(int i) const { return m_lines.at(i); }
-    const QStringList& lines() const { return m_lines; }
-    void setLines(QStringList lines);
-    void assignLines(const GridTable& other) { setLines(other.m_lines); }
+    int lineCount() const { return int(m_rows.size()); }
+    QString line(int i) const { return m_rows.line(i); }
+    // Each line made on request: for a million rows, write or walk rows() instead.
+    QStringList lines() const { return m_rows.lines(); }
+    void setLines(const QStringList& lines) { setRows(GridRows::fromLines(lines)); }
+    const GridRows& rows() const { return m_rows; }
+    void setRows(GridRows rows);
+    void assignLines(const GridTable& other) { setRows(other.m_rows); }
 
     // Rewrites the line of data row r with its own weight and a new phrase; on an
     // empty table data row 1 is the blank row and a line with an empty weight is added.
@@ -47,5 +52,5 @@ private:
     void rowChanged(int modelRow);
 
     QString m_captions[2];
-    QStringList m_lines;
+    GridRows m_rows;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/files/WriteResult.h"
+#include "core/results/GridRows.h"
 
 #include <QByteArray>
 #include <QIODevice>
@@ -15,6 +16,8 @@ namespace RawFile
 {
 
 QStringList split(const QByteArray& bytes);
+// The same lines as rows whose entries are their cells.
+GridRows splitRows(const QByteArray& bytes);
 QByteArray join(const QStringList& lines);
 
 // The lines in the file's format into the sink, a piece at a time; stops at
@@ -25,5 +28,11 @@ WriteResult encode(const QStringList& lines, QIODevice& sink);
 WriteResult save(const QString& path, const QStringList& lines);
 bool write(const QString& path, const QStringList& lines, QString* error);
 std::optional<QStringList> read(const QString& path, QString* error);
+
+// The same for grid rows: each line written from the row's own pieces.
+WriteResult encode(const GridRows& rows, QIODevice& sink);
+WriteResult save(const QString& path, const GridRows& rows);
+bool write(const QString& path, const GridRows& rows, QString* error);
+std::optional<GridRows> readRows(const QString& path, QString* error);
 
 } // namespace RawFile

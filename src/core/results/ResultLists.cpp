@@ -30,7 +30,7 @@ void ResultLists::deselectAll()
 
 void ResultLists::exportChecked()
 {
-    m_grid.setLines(ResultOps::exportChecked(m_phrases, m_weights.lines()));
+    m_grid.setRows(ResultOps::exportCheckedRows(m_phrases, m_weights.lines()));
 }
 
 void ResultLists::mergeIntoGrid()
@@ -39,7 +39,7 @@ void ResultLists::mergeIntoGrid()
         m_bar->setProgressMaximum(m_weights.count());
     showBar(true);
     redraw();
-    m_grid.setLines(ResultOps::mergeIntoGrid(m_phrases, m_weights.lines(), m_bar));
+    m_grid.setRows(ResultOps::mergeRows(m_phrases, m_weights.lines(), m_bar));
     showBar(false);
     redraw();
 }
@@ -55,12 +55,12 @@ bool ResultLists::sortGrid()
     showBar(true);
     redraw();
     m_sorted.clear();
-    auto sorted = ResultOps::sortByWeight(m_grid.lines(), m_bar);
+    auto sorted = ResultOps::sortRows(m_grid.rows(), m_bar);
     showBar(false);
     if (!sorted)
         return false;
-    m_sorted.setLines(*sorted);
-    m_grid.setLines(std::move(*sorted));
+    m_sorted.setRows(*sorted);
+    m_grid.setRows(std::move(*sorted));
     redraw();
     return true;
 }
@@ -77,25 +77,25 @@ void ResultLists::filterGrid(qint32 threshold)
     if (m_bar)
         m_bar->setProgressMaximum(m_grid.lineCount());
     showBar(true);
-    QStringList kept = ResultOps::filterByWeight(m_grid.lines(), threshold, m_bar);
-    if (kept.size() != m_grid.lineCount())
-        m_grid.setLines(std::move(kept));
+    if (auto kept = ResultOps::filterRows(m_grid.rows(), threshold, m_bar))
+        m_grid.setRows(std::move(*kept));
     showBar(false);
 }
 
 void ResultLists::takeLoaded(QStringList lines)
 {
-    m_grid.setLines(std::move(lines));
-    QStringList weights;
-    QStringList phrases;
-    weights.reserve(m_grid.lineCount());
-    phrases.reserve(m_grid.lineCount());
-    for (int row = 1; row <= m_grid.lineCount(); ++row) {
-        phrases.append(m_grid.cell(GridTable::PhraseColumn, row));
-        weights.append(m_grid.cell(GridTable::WeightColumn, row));
-    }
-    m_weights.setLines(std::move(weights));
-    m_phrases.setPhrases(std::move(phrases));
+    takeLoaded(GridRows::fromLines(lines));
+}
+
+void ResultLists::takeLoaded(GridRows rows)
+{
+    // Rows read from lines have, for each line in order, its weight cell and
+    // its phrase cell as entries: the lists take those very strings.
+    if (!rows.cellsAreEntries())
+        rows = GridRows::fromLines(rows.lines());
+    m_weights.setLines(rows.weightEntries());
+    m_phrases.setPhrases(rows.phraseEntries());
+    m_grid.setRows(std::move(rows));
     checkAll();
     sortGrid();
 }

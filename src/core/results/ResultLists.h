@@ -47,6 +47,8 @@ public:
     // Lines read from a raw file: they become the grid, their cells the phrase
     // and weight lists, then all are checked and the grid sorted.
     void takeLoaded(QStringList lines);
+    // The same for rows read straight from a file: the lists share their text.
+    void takeLoaded(GridRows rows);
 
     // The phrase column with its caption first: the words-only export, kept in
     // the words buffer.

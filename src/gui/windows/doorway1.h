@@ -7,6 +7,7 @@
 
 #include <QMainWindow>
 #include <exception>
+#include <functional>
 #include <memory>
 
 class ApplicationEvents;
@@ -210,6 +211,9 @@ private:
     void settingsLoad();
     void settingsSave();
     bool writeLines(const QString& path, const QStringList& lines);
+    bool writeLines(const QString& path, const GridRows& rows);
+    // A failed write hides the busy indicators and names the file and the reason.
+    bool writeRawFile(const QString& path, const std::function<bool(QString*)>& write);
     FileDialog::Options JvSaveDialog1;
     FileDialog::Options JvSaveDialog2;
     FileDialog::Options JvOpenDialog1;

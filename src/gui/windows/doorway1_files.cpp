@@ -13,8 +13,18 @@
 
 bool TForm1::writeLines(const QString& path, const QStringList& lines)
 {
+    return writeRawFile(path, [&](QString* error) { return RawFile::write(path, lines, error); });
+}
+
+bool TForm1::writeLines(const QString& path, const GridRows& rows)
+{
+    return writeRawFile(path, [&](QString* error) { return RawFile::write(path, rows, error); });
+}
+
+bool TForm1::writeRawFile(const QString& path, const std::function<bool(QString*)>& write)
+{
     QString error;
-    if (RawFile::write(path, lines, &error))
+    if (write(&error))
         return true;
     VrBlotter1->hide();
     JvSpecialProgress2->hide();
@@ -35,7 +45,7 @@ void TForm1::save()
     if (path.isEmpty())
         return;
     m_lists->exportChecked();
-    writeLines(path, m_lists->grid().lines());
+    writeLines(path, m_lists->grid().rows());
 }
 
 void TForm1::BitBtn13Click()
@@ -44,8 +54,8 @@ void TForm1::BitBtn13Click()
     if (path.isEmpty())
         return;
     QString error;
-    std::optional<QStringList> lines = RawFile::read(path, &error);
-    if (!lines) {
+    std::optional<GridRows> rows = RawFile::readRows(path, &error);
+    if (!rows) {
         // Grid, lists and search box stay as they were.
         VrBlotter1->hide();
         JvSpecialProgress2->hide();
@@ -53,7 +63,7 @@ void TForm1::BitBtn13Click()
                          tr("Could not load %1:\n%2").arg(QDir::toNativeSeparators(path), error));
         return;
     }
-    m_lists->takeLoaded(std::move(*lines));
+    m_lists->takeLoaded(std::move(*rows));
     ComboBox1->clearEditText();
 }
 
@@ -61,7 +71,7 @@ void TForm1::JvMultilineButton2Click()
 {
     const QString path = FileDialog::getSaveFileName(this, JvSaveDialog2);
     if (!path.isEmpty())
-        writeLines(path, m_lists->grid().lines());
+        writeLines(path, m_lists->grid().rows());
 }
 
 void TForm1::JvMultilineButton1Click()
