@@ -55,7 +55,7 @@ void TestGridTable::cells()
     QFETCH(QString, line);
     QFETCH(QString, weight);
     QFETCH(QString, phrase);
-    GridTable table("Weight", "Keyword (phrase)");
+    GridTable table(QStringLiteral("Weight"), QStringLiteral("Keyword (phrase)"));
     table.appendLine(line);
     QCOMPARE(table.cell(0, 1), weight);
     QCOMPARE(table.cell(1, 1), phrase);
@@ -66,62 +66,63 @@ void TestGridTable::cells()
 
 void TestGridTable::emptyTable()
 {
-    GridTable table("Sorted", "Phrase");
+    GridTable table(QStringLiteral("Sorted"), QStringLiteral("Phrase"));
     QCOMPARE(table.lineCount(), 0);
     QCOMPARE(table.rowCountWithTitle(), 2);
-    QCOMPARE(table.cell(0, 0), QString("Sorted"));
-    QCOMPARE(table.cell(1, 0), QString("Phrase"));
+    QCOMPARE(table.cell(0, 0), QStringLiteral("Sorted"));
+    QCOMPARE(table.cell(1, 0), QStringLiteral("Phrase"));
     QCOMPARE(table.cell(0, 1), QString());
     QCOMPARE(table.cell(1, 1), QString());
     // The view shows the one blank row under the captions.
     QCOMPARE(table.rowCount(), 1);
-    QCOMPARE(table.headerData(1, Qt::Horizontal).toString(), QString("Phrase"));
+    QCOMPARE(table.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Phrase"));
 }
 
 void TestGridTable::appendAndDelete()
 {
-    GridTable table("Weight", "Keyword (phrase)");
-    table.appendRow("", "");
-    QCOMPARE(table.lines(), QStringList{"="});
-    table.appendRow("10", "a");
-    table.appendRow("10", "a");
+    GridTable table(QStringLiteral("Weight"), QStringLiteral("Keyword (phrase)"));
+    table.appendRow(QStringLiteral(""), QStringLiteral(""));
+    QCOMPARE(table.lines(), QStringList{QStringLiteral("=")});
+    table.appendRow(QStringLiteral("10"), QStringLiteral("a"));
+    table.appendRow(QStringLiteral("10"), QStringLiteral("a"));
     QCOMPARE(table.rowCountWithTitle(), 4);
-    QCOMPARE(table.lines(), (QStringList{"=", "10=a", "10=a"}));
+    QCOMPARE(table.lines(),
+             (QStringList{QStringLiteral("="), QStringLiteral("10=a"), QStringLiteral("10=a")}));
     table.deleteRow(1);
-    QCOMPARE(table.lines(), (QStringList{"10=a", "10=a"}));
-    QCOMPARE(table.cell(1, 1), QString("a"));
+    QCOMPARE(table.lines(), (QStringList{QStringLiteral("10=a"), QStringLiteral("10=a")}));
+    QCOMPARE(table.cell(1, 1), QStringLiteral("a"));
     table.deleteRow(2);
     table.deleteRow(1);
     QCOMPARE(table.lineCount(), 0);
     QCOMPARE(table.rowCountWithTitle(), 2);
-    table.appendRow("1", "x");
+    table.appendRow(QStringLiteral("1"), QStringLiteral("x"));
     table.clear();
     QCOMPARE(table.rowCountWithTitle(), 2);
 }
 
 void TestGridTable::deleteOutsideDataRowsIsIgnored()
 {
-    GridTable table("Weight", "Keyword (phrase)");
+    GridTable table(QStringLiteral("Weight"), QStringLiteral("Keyword (phrase)"));
     table.deleteRow(1);
-    table.appendRow("1", "x");
+    table.appendRow(QStringLiteral("1"), QStringLiteral("x"));
     table.deleteRow(0);
     table.deleteRow(2);
     table.deleteRow(-5);
-    QCOMPARE(table.lines(), QStringList{"1=x"});
+    QCOMPARE(table.lines(), QStringList{QStringLiteral("1=x")});
 }
 
 void TestGridTable::assignCopiesLines()
 {
-    GridTable grid("Weight", "Keyword (phrase)");
-    GridTable sorted("Sorted", "Phrase");
-    sorted.setLines({"9=b", "1=a"});
-    grid.appendRow("5", "old");
+    GridTable grid(QStringLiteral("Weight"), QStringLiteral("Keyword (phrase)"));
+    GridTable sorted(QStringLiteral("Sorted"), QStringLiteral("Phrase"));
+    sorted.setLines({QStringLiteral("9=b"), QStringLiteral("1=a")});
+    grid.appendRow(QStringLiteral("5"), QStringLiteral("old"));
     grid.assignLines(sorted);
-    QCOMPARE(grid.lines(), (QStringList{"9=b", "1=a"}));
-    grid.setPhrase(1, "changed");
-    QCOMPARE(sorted.lines(), (QStringList{"9=b", "1=a"}));
+    QCOMPARE(grid.lines(), (QStringList{QStringLiteral("9=b"), QStringLiteral("1=a")}));
+    grid.setPhrase(1, QStringLiteral("changed"));
+    QCOMPARE(sorted.lines(), (QStringList{QStringLiteral("9=b"), QStringLiteral("1=a")}));
     // Captions are the table's own, not copied.
-    QCOMPARE(grid.cell(0, 0), QString("Weight"));
+    QCOMPARE(grid.cell(0, 0), QStringLiteral("Weight"));
 }
 
 void TestGridTable::editing_data()
@@ -130,12 +131,18 @@ void TestGridTable::editing_data()
     QTest::addColumn<int>("modelRow");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QStringList>("after");
-    QTest::newRow("blank row of empty grid") << QStringList{} << 0 << "new" << QStringList{"=new"};
-    QTest::newRow("keeps weight") << QStringList{"5=a", "7=b"} << 1 << "bee"
-                                  << QStringList{"5=a", "7=bee"};
-    QTest::newRow("phrase with =") << QStringList{"5=a"} << 0 << "x=y" << QStringList{"5=x=y"};
-    QTest::newRow("line without =") << QStringList{"loose"} << 0 << "tied" << QStringList{"=tied"};
-    QTest::newRow("emptied") << QStringList{"5=a"} << 0 << "" << QStringList{"5="};
+    QTest::newRow("blank row of empty grid")
+        << QStringList{} << 0 << QStringLiteral("new") << QStringList{QStringLiteral("=new")};
+    QTest::newRow("keeps weight") << QStringList{QStringLiteral("5=a"), QStringLiteral("7=b")} << 1
+                                  << QStringLiteral("bee")
+                                  << QStringList{QStringLiteral("5=a"), QStringLiteral("7=bee")};
+    QTest::newRow("phrase with =") << QStringList{QStringLiteral("5=a")} << 0
+                                   << QStringLiteral("x=y") << QStringList{QStringLiteral("5=x=y")};
+    QTest::newRow("line without =")
+        << QStringList{QStringLiteral("loose")} << 0 << QStringLiteral("tied")
+        << QStringList{QStringLiteral("=tied")};
+    QTest::newRow("emptied") << QStringList{QStringLiteral("5=a")} << 0 << QStringLiteral("")
+                             << QStringList{QStringLiteral("5=")};
 }
 
 void TestGridTable::editing()
@@ -144,27 +151,27 @@ void TestGridTable::editing()
     QFETCH(int, modelRow);
     QFETCH(QString, typed);
     QFETCH(QStringList, after);
-    GridTable table("Weight", "Keyword (phrase)");
+    GridTable table(QStringLiteral("Weight"), QStringLiteral("Keyword (phrase)"));
     table.setLines(before);
     QSignalSpy changed(&table, &QAbstractItemModel::dataChanged);
     QVERIFY(table.setData(table.index(modelRow, 1), typed));
     QCOMPARE(table.lines(), after);
     QCOMPARE(changed.count(), 1);
-    QVERIFY(!table.setData(table.index(modelRow, 0), "99"));
+    QVERIFY(!table.setData(table.index(modelRow, 0), QStringLiteral("99")));
     QCOMPARE(table.lines(), after);
 }
 
 void TestGridTable::modelStaysConsistent()
 {
-    GridTable table("Weight", "Keyword (phrase)");
+    GridTable table(QStringLiteral("Weight"), QStringLiteral("Keyword (phrase)"));
     QAbstractItemModelTester tester(&table, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    table.appendRow("1", "a");
-    table.appendRow("2", "b");
-    table.setData(table.index(1, 1), "c");
+    table.appendRow(QStringLiteral("1"), QStringLiteral("a"));
+    table.appendRow(QStringLiteral("2"), QStringLiteral("b"));
+    table.setData(table.index(1, 1), QStringLiteral("c"));
     table.deleteRow(1);
     table.deleteRow(1);
-    table.setData(table.index(0, 1), "typed");
-    table.setLines({"3=x", "4=y", "5=z"});
+    table.setData(table.index(0, 1), QStringLiteral("typed"));
+    table.setLines({QStringLiteral("3=x"), QStringLiteral("4=y"), QStringLiteral("5=z")});
     table.deleteRow(2);
     table.clear();
     QCOMPARE(table.rowCount(), 1);
@@ -172,8 +179,8 @@ void TestGridTable::modelStaysConsistent()
 
 void TestGridTable::onlyPhrasesAreEditable()
 {
-    GridTable table("Weight", "Keyword (phrase)");
-    table.appendRow("1", "a");
+    GridTable table(QStringLiteral("Weight"), QStringLiteral("Keyword (phrase)"));
+    table.appendRow(QStringLiteral("1"), QStringLiteral("a"));
     QVERIFY(!(table.flags(table.index(0, 0)) & Qt::ItemIsSelectable));
     QVERIFY(!(table.flags(table.index(0, 0)) & Qt::ItemIsEditable));
     QVERIFY(table.flags(table.index(0, 1)) & Qt::ItemIsEditable);

@@ -56,7 +56,7 @@ QStringList slowMerge(const PhraseList& phrases, const QStringList& weights)
             found =
                 found || sameIgnoringAZCase(GridLine::phrase(line).toString(), phrases.phrase(i));
         if (!found)
-            grid.append(weights.at(i) + "=" + phrases.phrase(i));
+            grid.append(weights.at(i) + QStringLiteral("=") + phrases.phrase(i));
     }
     return grid;
 }
@@ -111,30 +111,44 @@ void TestResultOps::merge_data()
     QTest::addColumn<QStringList>("grid");
     QTest::newRow("empty") << QStringList{} << QStringList{} << QStringList{};
     QTest::newRow("a-z case folds, first weight wins")
-        << QStringList{"Red Car", "red car", "RED CAR"} << QStringList{"10", "99", "5"}
-        << QStringList{"10=Red Car"};
+        << QStringList{QStringLiteral("Red Car"), QStringLiteral("red car"),
+                       QStringLiteral("RED CAR")}
+        << QStringList{QStringLiteral("10"), QStringLiteral("99"), QStringLiteral("5")}
+        << QStringList{QStringLiteral("10=Red Car")};
     QTest::newRow("accented case does not fold")
         << QStringList{QString::fromUtf8("éclair"), QString::fromUtf8("Éclair")}
-        << QStringList{"1", "2"}
+        << QStringList{QStringLiteral("1"), QStringLiteral("2")}
         << QStringList{QString::fromUtf8("1=éclair"), QString::fromUtf8("2=Éclair")};
     QTest::newRow("trailing blank is different")
-        << QStringList{"car", "car "} << QStringList{"1", "2"} << QStringList{"1=car", "2=car "};
+        << QStringList{QStringLiteral("car"), QStringLiteral("car ")}
+        << QStringList{QStringLiteral("1"), QStringLiteral("2")}
+        << QStringList{QStringLiteral("1=car"), QStringLiteral("2=car ")};
     QTest::newRow("order of first occurrence")
-        << QStringList{"b", "a", "B", "c", "A"} << QStringList{"1", "2", "3", "4", "5"}
-        << QStringList{"1=b", "2=a", "4=c"};
-    QTest::newRow("phrase with =")
-        << QStringList{"x=y", "X=Y"} << QStringList{"3", "4"} << QStringList{"3=x=y"};
-    QTest::newRow("empty phrases")
-        << QStringList{"", ""} << QStringList{"1", "2"} << QStringList{"1="};
+        << QStringList{QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("B"),
+                       QStringLiteral("c"), QStringLiteral("A")}
+        << QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+                       QStringLiteral("4"), QStringLiteral("5")}
+        << QStringList{QStringLiteral("1=b"), QStringLiteral("2=a"), QStringLiteral("4=c")};
+    QTest::newRow("phrase with =") << QStringList{QStringLiteral("x=y"), QStringLiteral("X=Y")}
+                                   << QStringList{QStringLiteral("3"), QStringLiteral("4")}
+                                   << QStringList{QStringLiteral("3=x=y")};
+    QTest::newRow("empty phrases") << QStringList{QStringLiteral(""), QStringLiteral("")}
+                                   << QStringList{QStringLiteral("1"), QStringLiteral("2")}
+                                   << QStringList{QStringLiteral("1=")};
     QTest::newRow("invalid weights kept as text")
-        << QStringList{"a", "b"} << QStringList{"abc", ""} << QStringList{"abc=a", "=b"};
+        << QStringList{QStringLiteral("a"), QStringLiteral("b")}
+        << QStringList{QStringLiteral("abc"), QStringLiteral("")}
+        << QStringList{QStringLiteral("abc=a"), QStringLiteral("=b")};
     const QString longPhrase = QString(200000, u'k') + QString::fromUtf8("ü");
     QTest::newRow("very long lines")
-        << QStringList{longPhrase, longPhrase.toUpper(), longPhrase} << QStringList{"1", "2", "3"}
-        << QStringList{"1=" + longPhrase, "2=" + longPhrase.toUpper()};
+        << QStringList{longPhrase, longPhrase.toUpper(), longPhrase}
+        << QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}
+        << QStringList{QStringLiteral("1=") + longPhrase,
+                       QStringLiteral("2=") + longPhrase.toUpper()};
     QTest::newRow("sharp s is not ss")
-        << QStringList{QString::fromUtf8("straße"), "strasse"} << QStringList{"1", "2"}
-        << QStringList{QString::fromUtf8("1=straße"), "2=strasse"};
+        << QStringList{QString::fromUtf8("straße"), QStringLiteral("strasse")}
+        << QStringList{QStringLiteral("1"), QStringLiteral("2")}
+        << QStringList{QString::fromUtf8("1=straße"), QStringLiteral("2=strasse")};
 }
 
 void TestResultOps::merge()
@@ -150,17 +164,21 @@ void TestResultOps::mergeLooksAtThePhraseCell()
 {
     // A weight holding "=" moves text into the phrase cell; a later phrase equal
     // to that cell is a repeat, and one equal to the phrase read is not.
-    PhraseList* list = makePhrases(this, {"b", "c=b", "b"});
-    const QStringList grid = ResultOps::mergeIntoGrid(*list, {"1=c", "2", "3"});
-    QCOMPARE(grid, (QStringList{"1=c=b", "3=b"}));
+    PhraseList* list =
+        makePhrases(this, {QStringLiteral("b"), QStringLiteral("c=b"), QStringLiteral("b")});
+    const QStringList grid = ResultOps::mergeIntoGrid(
+        *list, {QStringLiteral("1=c"), QStringLiteral("2"), QStringLiteral("3")});
+    QCOMPARE(grid, (QStringList{QStringLiteral("1=c=b"), QStringLiteral("3=b")}));
 }
 
 void TestResultOps::mergeSkipsUnchecked()
 {
-    PhraseList* list = makePhrases(this, {"a", "b"}, false);
-    QCOMPARE(ResultOps::mergeIntoGrid(*list, {"1", "2"}), QStringList{});
+    PhraseList* list = makePhrases(this, {QStringLiteral("a"), QStringLiteral("b")}, false);
+    QCOMPARE(ResultOps::mergeIntoGrid(*list, {QStringLiteral("1"), QStringLiteral("2")}),
+             QStringList{});
     list->setChecked(1, true);
-    QCOMPARE(ResultOps::mergeIntoGrid(*list, {"1", "2"}), QStringList{"2=b"});
+    QCOMPARE(ResultOps::mergeIntoGrid(*list, {QStringLiteral("1"), QStringLiteral("2")}),
+             QStringList{QStringLiteral("2=b")});
 }
 
 void TestResultOps::sort_data()
@@ -169,22 +187,38 @@ void TestResultOps::sort_data()
     QTest::addColumn<bool>("sorts");
     QTest::addColumn<QStringList>("sorted");
     QTest::newRow("largest first")
-        << QStringList{"5=a", "50=b", "7=c"} << true << QStringList{"50=b", "7=c", "5=a"};
+        << QStringList{QStringLiteral("5=a"), QStringLiteral("50=b"), QStringLiteral("7=c")} << true
+        << QStringList{QStringLiteral("50=b"), QStringLiteral("7=c"), QStringLiteral("5=a")};
     QTest::newRow("equal weights keep order")
-        << QStringList{"1=a", "9=b", "1=c", "9=d", "1=e"} << true
-        << QStringList{"9=b", "9=d", "1=a", "1=c", "1=e"};
-    QTest::newRow("negative below zero") << QStringList{"-1=n", "0=z", "-2147483648=m"} << true
-                                         << QStringList{"0=z", "-1=n", "-2147483648=m"};
+        << QStringList{QStringLiteral("1=a"), QStringLiteral("9=b"), QStringLiteral("1=c"),
+                       QStringLiteral("9=d"), QStringLiteral("1=e")}
+        << true
+        << QStringList{QStringLiteral("9=b"), QStringLiteral("9=d"), QStringLiteral("1=a"),
+                       QStringLiteral("1=c"), QStringLiteral("1=e")};
+    QTest::newRow("negative below zero")
+        << QStringList{QStringLiteral("-1=n"), QStringLiteral("0=z"),
+                       QStringLiteral("-2147483648=m")}
+        << true
+        << QStringList{QStringLiteral("0=z"), QStringLiteral("-1=n"),
+                       QStringLiteral("-2147483648=m")};
     QTest::newRow("leading blanks valid and kept")
-        << QStringList{" 3=a", "+4=b"} << true << QStringList{"+4=b", " 3=a"};
-    QTest::newRow("one line") << QStringList{"8=x"} << true << QStringList{"8=x"};
-    QTest::newRow("one invalid line") << QStringList{"x=y"} << false << QStringList{};
-    QTest::newRow("thousands separator") << QStringList{"5=a", "1,000=b"} << false << QStringList{};
+        << QStringList{QStringLiteral(" 3=a"), QStringLiteral("+4=b")} << true
+        << QStringList{QStringLiteral("+4=b"), QStringLiteral(" 3=a")};
+    QTest::newRow("one line") << QStringList{QStringLiteral("8=x")} << true
+                              << QStringList{QStringLiteral("8=x")};
+    QTest::newRow("one invalid line")
+        << QStringList{QStringLiteral("x=y")} << false << QStringList{};
+    QTest::newRow("thousands separator")
+        << QStringList{QStringLiteral("5=a"), QStringLiteral("1,000=b")} << false << QStringList{};
     QTest::newRow("invalid in last row")
-        << QStringList{"5=a", "6=b", "=c"} << false << QStringList{};
-    QTest::newRow("line without =") << QStringList{"5=a", "loose"} << false << QStringList{};
-    QTest::newRow("trailing blank") << QStringList{"12 =a", "1=b"} << false << QStringList{};
-    QTest::newRow("out of range") << QStringList{"2147483648=a"} << false << QStringList{};
+        << QStringList{QStringLiteral("5=a"), QStringLiteral("6=b"), QStringLiteral("=c")} << false
+        << QStringList{};
+    QTest::newRow("line without =")
+        << QStringList{QStringLiteral("5=a"), QStringLiteral("loose")} << false << QStringList{};
+    QTest::newRow("trailing blank")
+        << QStringList{QStringLiteral("12 =a"), QStringLiteral("1=b")} << false << QStringList{};
+    QTest::newRow("out of range") << QStringList{QStringLiteral("2147483648=a")} << false
+                                  << QStringList{};
 }
 
 void TestResultOps::sort()
@@ -206,13 +240,19 @@ void TestResultOps::filter_data()
     QTest::addColumn<int>("threshold");
     QTest::addColumn<QStringList>("kept");
     QTest::newRow("at threshold stays")
-        << QStringList{"100=a", "99=b", "101=c", "=d", "x=e", "-5=f"} << 100
-        << QStringList{"100=a", "101=c", "=d", "x=e"};
-    QTest::newRow("all below") << QStringList{"1=a", "2=b"} << 1000 << QStringList{};
-    QTest::newRow("none below") << QStringList{"1=a", "2=b"} << 1 << QStringList{"1=a", "2=b"};
+        << QStringList{QStringLiteral("100=a"), QStringLiteral("99=b"), QStringLiteral("101=c"),
+                       QStringLiteral("=d"),    QStringLiteral("x=e"),  QStringLiteral("-5=f")}
+        << 100
+        << QStringList{QStringLiteral("100=a"), QStringLiteral("101=c"), QStringLiteral("=d"),
+                       QStringLiteral("x=e")};
+    QTest::newRow("all below") << QStringList{QStringLiteral("1=a"), QStringLiteral("2=b")} << 1000
+                               << QStringList{};
+    QTest::newRow("none below") << QStringList{QStringLiteral("1=a"), QStringLiteral("2=b")} << 1
+                                << QStringList{QStringLiteral("1=a"), QStringLiteral("2=b")};
     QTest::newRow("empty grid") << QStringList{} << 100 << QStringList{};
     QTest::newRow("separator is not a number")
-        << QStringList{"1,000=a", "5=b"} << 100 << QStringList{"1,000=a"};
+        << QStringList{QStringLiteral("1,000=a"), QStringLiteral("5=b")} << 100
+        << QStringList{QStringLiteral("1,000=a")};
 }
 
 void TestResultOps::filter()
@@ -225,10 +265,15 @@ void TestResultOps::filter()
 
 void TestResultOps::exportChecked()
 {
-    PhraseList* list = makePhrases(this, {"a", "b", "a"});
-    QCOMPARE(ResultOps::exportChecked(*list, {"1", "2", "3"}), (QStringList{"1=a", "2=b", "3=a"}));
+    PhraseList* list =
+        makePhrases(this, {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("a")});
+    QCOMPARE(ResultOps::exportChecked(
+                 *list, {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}),
+             (QStringList{QStringLiteral("1=a"), QStringLiteral("2=b"), QStringLiteral("3=a")}));
     list->setChecked(1, false);
-    QCOMPARE(ResultOps::exportChecked(*list, {"1", "2", "3"}), (QStringList{"1=a", "3=a"}));
+    QCOMPARE(ResultOps::exportChecked(
+                 *list, {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}),
+             (QStringList{QStringLiteral("1=a"), QStringLiteral("3=a")}));
     list->clear();
     QCOMPARE(ResultOps::exportChecked(*list, {}), QStringList{});
 }
@@ -237,26 +282,26 @@ void TestResultOps::phraseListMarks()
 {
     PhraseList list;
     QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    list.append("a");
+    list.append(QStringLiteral("a"));
     QVERIFY(!list.isChecked(0));
     list.checkAll();
-    list.append("b");
+    list.append(QStringLiteral("b"));
     QVERIFY(list.isChecked(0));
     QVERIFY(!list.isChecked(1));
     QCOMPARE(list.data(list.index(1), Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
     list.uncheckAll();
     QVERIFY(!list.isChecked(0));
-    list.appendAll({"c", "d"});
+    list.appendAll({QStringLiteral("c"), QStringLiteral("d")});
     QCOMPARE(list.count(), 4);
-    list.setPhrases({"x"});
+    list.setPhrases({QStringLiteral("x")});
     QVERIFY(!list.isChecked(0));
 }
 
 void TestResultOps::progressRule()
 {
-    PhraseList* list = makePhrases(this, QStringList(30, "same"));
+    PhraseList* list = makePhrases(this, QStringList(30, QStringLiteral("same")));
     Recorder progress;
-    ResultOps::mergeIntoGrid(*list, QStringList(30, "1"), &progress);
+    ResultOps::mergeIntoGrid(*list, QStringList(30, QStringLiteral("1")), &progress);
     // First in the twelfth step, then every eleventh.
     QCOMPARE(progress.positions, (QList<int>{11, 22}));
 }
@@ -273,7 +318,10 @@ void TestResultOps::matchesRowByRowWork()
     QFETCH(quint32, seed);
     QRandomGenerator random(seed);
     // Few distinct words and weights, so repeats, case variants and ties abound.
-    const QStringList words{"car", "Car", "CAR", "cár", "Cár", "a=b", "A=B", "", " car", "tea"};
+    const QStringList words{QStringLiteral("car"), QStringLiteral("Car"), QStringLiteral("CAR"),
+                            QStringLiteral("cár"), QStringLiteral("Cár"), QStringLiteral("a=b"),
+                            QStringLiteral("A=B"), QStringLiteral(""),    QStringLiteral(" car"),
+                            QStringLiteral("tea")};
     QStringList phrases, weights;
     for (int i = 0; i < 300; ++i) {
         phrases.append(words.at(random.bounded(int(words.size()))) +
