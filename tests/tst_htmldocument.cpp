@@ -7,7 +7,8 @@ using namespace Qt::StringLiterals;
 
 namespace
 {
-const QUrl pageUrl("http://keywords.test/d/searchinventory/suggestion/?term=x&mkt=us");
+const QUrl
+    pageUrl(QStringLiteral("http://keywords.test/d/searchinventory/suggestion/?term=x&mkt=us"));
 
 std::shared_ptr<const HtmlDocument> read(const QByteArray& html)
 {
@@ -81,20 +82,24 @@ void TestHtmlDocument::cellsInDocumentOrder_data()
     QTest::addColumn<QStringList>("cells");
     QTest::newRow("pairs") << QByteArray("<table><tr><td colspan=2>Head</td></tr>"
                                          "<tr><td>5</td><td>a</td></tr></table>")
-                           << QStringList{"Head", "5", "a"};
+                           << QStringList{QStringLiteral("Head"), QStringLiteral("5"),
+                                          QStringLiteral("a")};
     QTest::newRow("unclosed cells") << QByteArray("<table><tr><td>1<td>x<tr><td>2<td>y</table>")
-                                    << QStringList{"1", "x", "2", "y"};
+                                    << QStringList{QStringLiteral("1"), QStringLiteral("x"),
+                                                   QStringLiteral("2"), QStringLiteral("y")};
     // The outer cell's text holds the inner table's; the inner cells follow it.
     QTest::newRow("nested tables")
         << QByteArray("<table><tr><td>o1</td><td><table><tr><td>i1</td><td>i2</td></tr></table>"
                       "</td></tr></table>")
-        << QStringList{"o1", "i1\ti2", "i1", "i2"};
+        << QStringList{QStringLiteral("o1"), QStringLiteral("i1\ti2"), QStringLiteral("i1"),
+                       QStringLiteral("i2")};
     QTest::newRow("stray td outside table")
         << QByteArray("<body><td>lost</td><p>x</p>") << QStringList{};
     QTest::newRow("th is not td") << QByteArray("<table><tr><th>h</th><td>d</td></tr></table>")
-                                  << QStringList{"d"};
+                                  << QStringList{QStringLiteral("d")};
     QTest::newRow("unclosed everything")
-        << QByteArray("<table><tr><td><b>bold<td><i>it") << QStringList{"bold", "it"};
+        << QByteArray("<table><tr><td><b>bold<td><i>it")
+        << QStringList{QStringLiteral("bold"), QStringLiteral("it")};
     QTest::newRow("template content is not the document")
         << QByteArray("<template><table><tr><td>no</td></tr></table></template>") << QStringList{};
     QTest::newRow("not html at all")
@@ -114,32 +119,35 @@ void TestHtmlDocument::hrefs_data()
 {
     QTest::addColumn<QByteArray>("html");
     QTest::addColumn<QStringList>("hrefs");
-    QTest::newRow("relative query") << QByteArray("<a href='?term=b&amp;mkt=us'>b</a>")
-                                    << QStringList{"http://keywords.test/d/searchinventory/"
-                                                   "suggestion/?term=b&mkt=us"};
-    QTest::newRow("root relative")
-        << QByteArray("<a href='/x/y'>y</a>") << QStringList{"http://keywords.test/x/y"};
+    QTest::newRow("relative query")
+        << QByteArray("<a href='?term=b&amp;mkt=us'>b</a>")
+        << QStringList{QStringLiteral("http://keywords.test/d/searchinventory/"
+                                      "suggestion/?term=b&mkt=us")};
+    QTest::newRow("root relative") << QByteArray("<a href='/x/y'>y</a>")
+                                   << QStringList{QStringLiteral("http://keywords.test/x/y")};
     QTest::newRow("absolute") << QByteArray("<a href='https://other.test/p'>p</a>")
-                              << QStringList{"https://other.test/p"};
-    QTest::newRow("no href") << QByteArray("<a name='top'>t</a>") << QStringList{""};
+                              << QStringList{QStringLiteral("https://other.test/p")};
+    QTest::newRow("no href") << QByteArray("<a name='top'>t</a>")
+                             << QStringList{QStringLiteral("")};
     QTest::newRow("empty href is the page")
         << QByteArray("<a href=''>t</a>") << QStringList{pageUrl.toString(QUrl::FullyEncoded)};
     QTest::newRow("base") << QByteArray("<head><base href='http://base.test/dir/'></head>"
                                         "<a href='page'>p</a>")
-                          << QStringList{"http://base.test/dir/page"};
+                          << QStringList{QStringLiteral("http://base.test/dir/page")};
     QTest::newRow("relative base") << QByteArray("<base href='/other/'><a href='p'>p</a>")
-                                   << QStringList{"http://keywords.test/other/p"};
+                                   << QStringList{QStringLiteral("http://keywords.test/other/p")};
     QTest::newRow("base after the link still counts")
         << QByteArray("<a href='p'>p</a><base href='http://late.test/'>")
-        << QStringList{"http://late.test/p"};
+        << QStringList{QStringLiteral("http://late.test/p")};
     QTest::newRow("spaces encoded, blanks trimmed")
         << QByteArray("<a href='  /s?term=red car\n'>r</a>")
-        << QStringList{"http://keywords.test/s?term=red%20car"};
+        << QStringList{QStringLiteral("http://keywords.test/s?term=red%20car")};
     QTest::newRow("javascript kept as written")
-        << QByteArray("<a href='javascript:alert(1)'>j</a>") << QStringList{"javascript:alert(1)"};
+        << QByteArray("<a href='javascript:alert(1)'>j</a>")
+        << QStringList{QStringLiteral("javascript:alert(1)")};
     QTest::newRow("nested order") << QByteArray("<a href='/1'>1</a><div><a href='/2'>2</a></div>")
-                                  << QStringList{"http://keywords.test/1",
-                                                 "http://keywords.test/2"};
+                                  << QStringList{QStringLiteral("http://keywords.test/1"),
+                                                 QStringLiteral("http://keywords.test/2")};
 }
 
 void TestHtmlDocument::hrefs()

@@ -15,14 +15,9 @@ bool goesThroughProxy(const QUrl& url)
            proxies.first().type() != QNetworkProxy::DefaultProxy;
 }
 
-PageFailure::Cause failureCause(QNetworkReply::NetworkError error, int status, bool tooLarge,
-                                bool redirectRefused, bool viaProxy)
+PageFailure::Cause failureCause(QNetworkReply::NetworkError error, int status, bool viaProxy)
 {
     using Cause = PageFailure::Cause;
-    if (tooLarge)
-        return Cause::TooLarge;
-    if (redirectRefused)
-        return Cause::RedirectRefused;
     switch (error) {
     case QNetworkReply::OperationCanceledError:
     case QNetworkReply::TimeoutError:

@@ -4,9 +4,9 @@
 
 #include <QNetworkReply>
 
-// What kind of failure a finished reply is, from its error and status and what
-// the loader itself cut short. Through a proxy, a refused or unknown host is the proxy.
-PageFailure::Cause failureCause(QNetworkReply::NetworkError error, int status, bool tooLarge,
-                                bool redirectRefused, bool viaProxy);
+// What kind of failure a reply the network ended is, from its error and status
+// (what the loader cuts short itself it names on its own). Through a proxy, a refused or unknown
+// host is the proxy.
+PageFailure::Cause failureCause(QNetworkReply::NetworkError error, int status, bool viaProxy);
 // Whether a request for the address goes through a proxy; this machine's own never does.
 bool goesThroughProxy(const QUrl& url);

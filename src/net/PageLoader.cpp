@@ -374,7 +374,7 @@ PageFailure::Cause PageLoader::cause() const
     case Failure::HostNotFound:
     case Failure::Network:
         return failureCause(static_cast<QNetworkReply::NetworkError>(m_networkError), m_status,
-                            false, false, viaProxy);
+                            viaProxy);
     default:
         return Cause::Other;
     }

@@ -1,32 +1,35 @@
-#include "support/GuiTestMain.h"
-#include "support/ScriptedServer.h"
-#include "gui/widgets/GradientProgress.h"
-#include "gui/windows/Windows.h"
-#include "gui/widgets/FourDigitDisplay.h"
-#include "net/PageLoader.h"
 #include "core/research/ResearchJournal.h"
 #include "core/research/ResearchLog.h"
 #include "core/research/ResearchTexts.h"
-#include "gui/windows/ResearchLogWindow.h"
 #include "core/results/GridTable.h"
 #include "core/results/PhraseList.h"
 #include "core/results/TextList.h"
+#include "gui/widgets/FourDigitDisplay.h"
+#include "gui/widgets/GradientProgress.h"
+#include "gui/windows/ResearchLogWindow.h"
+#include "gui/windows/Windows.h"
+#include "net/PageLoader.h"
+#include "support/GuiTestMain.h"
+#include "support/ScriptedServer.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QMenuBar>
-#include <QStandardPaths>
-#include <QTableWidget>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTableWidget>
 #include <QUrlQuery>
+
+using namespace Qt::StringLiterals;
 
 namespace
 {
 
 const QByteArray resultPath = "/d/searchinventory/suggestion/";
+const QString resultPathText = QString::fromLatin1(resultPath);
 
 QByteArray cellsPage(const QStringList& cells, const QStringList& links = {})
 {
@@ -50,7 +53,7 @@ struct SuggestionSite : ScriptedServer {
         on(resultPath, [this](QTcpSocket* socket, const QByteArray& request) {
             const QByteArray target = request.split(' ').value(1);
             const QString term = QUrlQuery(QUrl(QString::fromLatin1(target)).query())
-                                     .queryItemValue("term", QUrl::FullyDecoded);
+                                     .queryItemValue(u"term"_s, QUrl::FullyDecoded);
             if (silentTerms.contains(term))
                 return;
             const bool known = results.contains(term);
@@ -112,7 +115,7 @@ private:
     }
     void start(const QString& term)
     {
-        form->findChild<QComboBox*>("ComboBox1")->setEditText(term);
+        form->findChild<QComboBox*>(u"ComboBox1"_s)->setEditText(term);
         QTest::mouseClick(find<QPushButton>(form, "BitBtn1"), Qt::LeftButton);
     }
     bool idle() { return !find<QPushButton>(form, "BitBtn1")->isHidden() && form->isVisible(); }
@@ -134,31 +137,35 @@ void TestResearch::initTestCase()
     QStandardPaths::setTestModeEnabled(true);
     QVERIFY(site.isListening());
     site.on("/busy", [this](QTcpSocket* socket, const QByteArray&) {
-        const QByteArray body = cellsPage({"h", "70", "blue car"});
+        const QByteArray body = cellsPage({u"h"_s, u"70"_s, u"blue car"_s});
         socket->write(busyAnswers-- > 0
                           ? QByteArray("HTTP/1.1 429 Too Many Requests\r\nRetry-After: 1\r\n"
                                        "Content-Length: 0\r\nConnection: close\r\n\r\n")
                           : "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " +
-                                QByteArray::number(body.size()) +
-                                "\r\nConnection: close\r\n\r\n" + body);
+                                QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" +
+                                body);
         socket->disconnectFromHost();
     });
-    site.page("/sub/0", cellsPage({"h", "30", "tea cups", "5", "Red Car"}));
-    site.page("/sub/1", cellsPage({"h", "70", "blue car"}));
-    site.page("/sub/2", cellsPage({"h", "2", "tea pot"}));
+    site.page("/sub/0", cellsPage({u"h"_s, u"30"_s, u"tea cups"_s, u"5"_s, u"Red Car"_s}));
+    site.page("/sub/1", cellsPage({u"h"_s, u"70"_s, u"blue car"_s}));
+    site.page("/sub/2", cellsPage({u"h"_s, u"2"_s, u"tea pot"_s}));
     site.on("/hold", [](QTcpSocket*, const QByteArray&) {});
     const QString sub = QStringLiteral("http://127.0.0.1:%1/sub/").arg(site.serverPort());
-    site.results["red car"] =
-        cellsPage({"Count", "120", "red car", "40", "red cars"}, {sub + "0", sub + "1", sub + "2"});
-    site.results["with failure"] =
-        cellsPage({"Count", "120", "red car"}, {sub + "0", "/missing", sub + "2"});
-    site.results["empty address"] = cellsPage({"Count", "120", "red car"}, {QString(), sub + "1"});
-    site.results["held"] =
-        cellsPage({"Count", "9", "held"},
+    site.results[u"red car"_s] =
+        cellsPage({u"Count"_s, u"120"_s, u"red car"_s, u"40"_s, u"red cars"_s},
+                  {sub + u"0"_s, sub + u"1"_s, sub + u"2"_s});
+    site.results[u"with failure"_s] = cellsPage({u"Count"_s, u"120"_s, u"red car"_s},
+                                                {sub + u"0"_s, u"/missing"_s, sub + u"2"_s});
+    site.results[u"empty address"_s] =
+        cellsPage({u"Count"_s, u"120"_s, u"red car"_s}, {QString(), sub + u"1"_s});
+    site.results[u"held"_s] =
+        cellsPage({u"Count"_s, u"9"_s, u"held"_s},
                   {QStringLiteral("http://127.0.0.1:%1/hold").arg(site.serverPort())});
-    site.silentTerms.insert("silent");
-    site.results["busy"] = cellsPage({"Count", "120", "red car", "40", "red cars"},
-                                     {sub + "0", QStringLiteral("http://127.0.0.1:%1/busy").arg(site.serverPort()), sub + "2"});
+    site.silentTerms.insert(u"silent"_s);
+    site.results[u"busy"_s] =
+        cellsPage({u"Count"_s, u"120"_s, u"red car"_s, u"40"_s, u"red cars"_s},
+                  {sub + u"0"_s, QStringLiteral("http://127.0.0.1:%1/busy").arg(site.serverPort()),
+                   sub + u"2"_s});
 }
 
 void TestResearch::init()
@@ -199,7 +206,7 @@ void TestResearch::requestAddress()
     QTRY_COMPARE(asked.count(), 1);
     QCOMPARE(asked.first().first().toByteArray(),
              resultPath + "?term=" + sent + "&mkt=us&lang=en_US");
-    QCOMPARE(form->findChild<QComboBox*>("ComboBox1")->itemText(0), term);
+    QCOMPARE(form->findChild<QComboBox*>(u"ComboBox1"_s)->itemText(0), term);
     form->BitBtn5Click();
 }
 
@@ -208,15 +215,15 @@ void TestResearch::cellsByPosition_data()
     QTest::addColumn<QStringList>("cells");
     QTest::addColumn<QStringList>("phrases");
     QTest::addColumn<QStringList>("weights");
-    const QStringList c07{"c0", "c1", "c2", "c3", "c4", "c5", "c6", "c7"};
-    QTest::newRow("c0..c6") << c07.mid(0, 7) << QStringList{"c2", "c4", "c6"}
-                            << QStringList{"c1", "c3", "c5"};
-    QTest::newRow("c0..c7") << c07 << QStringList{"c2", "c4", "c6"}
-                            << QStringList{"c1", "c3", "c5"};
+    const QStringList c07{u"c0"_s, u"c1"_s, u"c2"_s, u"c3"_s, u"c4"_s, u"c5"_s, u"c6"_s, u"c7"_s};
+    QTest::newRow("c0..c6") << c07.mid(0, 7) << QStringList{u"c2"_s, u"c4"_s, u"c6"_s}
+                            << QStringList{u"c1"_s, u"c3"_s, u"c5"_s};
+    QTest::newRow("c0..c7") << c07 << QStringList{u"c2"_s, u"c4"_s, u"c6"_s}
+                            << QStringList{u"c1"_s, u"c3"_s, u"c5"_s};
     QTest::newRow("two cells") << c07.mid(0, 2) << QStringList{} << QStringList{};
     QTest::newRow("no cells") << QStringList{} << QStringList{} << QStringList{};
-    QTest::newRow("texts kept as they are") << QStringList{"h", " 7 ", "  spaced   out  "}
-                                            << QStringList{"spaced out"} << QStringList{"7"};
+    QTest::newRow("texts kept as they are") << QStringList{u"h"_s, u" 7 "_s, u"  spaced   out  "_s}
+                                            << QStringList{u"spaced out"_s} << QStringList{u"7"_s};
 }
 
 void TestResearch::cellsByPosition()
@@ -224,8 +231,8 @@ void TestResearch::cellsByPosition()
     QFETCH(QStringList, cells);
     QFETCH(QStringList, phrases);
     QFETCH(QStringList, weights);
-    site.results["cells"] = cellsPage(cells);
-    start("cells");
+    site.results[u"cells"_s] = cellsPage(cells);
+    start(u"cells"_s);
     QTRY_VERIFY(idle());
     QCOMPARE(form->phraseList().phrases(), phrases);
     QCOMPARE(form->weightList().lines(), weights);
@@ -233,7 +240,7 @@ void TestResearch::cellsByPosition()
     // No links: the crawl ends at its first step, with the finished summary.
     QCOMPARE(MessageBox::shown().size(), 1);
     QCOMPARE(lastBox(), QString("RESEARCH ACTION FINISHED.\n\r Results found: %1\n\r\n\r "
-                                "Sub-results downloaded: 0")
+                                u"Sub-results downloaded: 0"_s)
                             .arg(phrases.size()));
     QCOMPARE(progress->JvSpecialProgress1->maximum(), int(phrases.size()) + 3);
     QCOMPARE(progress->JvSpecialProgress1->value(), int(phrases.size()) + 3);
@@ -245,42 +252,44 @@ void TestResearch::cellsByPosition()
 void TestResearch::fullCrawl()
 {
     QSignalSpy asked(&site, &ScriptedServer::requested);
-    start("red car");
+    start(u"red car"_s);
     QVERIFY(!form->isVisible());
     QVERIFY(progress->isVisible());
     QTRY_VERIFY(idle());
-    QCOMPARE(site.paths(), (QStringList{resultPath, "/sub/0", "/sub/1", "/sub/2"}));
+    QCOMPARE(site.paths(), (QStringList{resultPathText, u"/sub/0"_s, u"/sub/1"_s, u"/sub/2"_s}));
     QCOMPARE(form->phraseList().phrases(),
-             (QStringList{"red car", "red cars", "tea cups", "Red Car", "blue car", "tea pot"}));
-    QCOMPARE(form->resultsGrid().lines(), (QStringList{"120=red car", "70=blue car", "40=red cars",
-                                                       "30=tea cups", "2=tea pot"}));
+             (QStringList{u"red car"_s, u"red cars"_s, u"tea cups"_s, u"Red Car"_s, u"blue car"_s,
+                          u"tea pot"_s}));
+    QCOMPARE(form->resultsGrid().lines(),
+             (QStringList{u"120=red car"_s, u"70=blue car"_s, u"40=red cars"_s, u"30=tea cups"_s,
+                          u"2=tea pot"_s}));
     QCOMPARE(form->sortedCopy().lines(), form->resultsGrid().lines());
     QCOMPARE(MessageBox::shown().size(), 1);
     QCOMPARE(MessageBox::shown().first().icon, QMessageBox::Information);
     QCOMPARE(lastBox(), QString("RESEARCH ACTION FINISHED.\n\r Results found: 6\n\r\n\r "
-                                "Sub-results downloaded: 3"));
-    QCOMPARE(find<QLabel>(form, "L1")->text(), QString("2"));
-    QCOMPARE(find<QLabel>(form, "counter")->text(), QString("6"));
+                                u"Sub-results downloaded: 3"_s));
+    QCOMPARE(find<QLabel>(form, "L1")->text(), QString(u"2"_s));
+    QCOMPARE(find<QLabel>(form, "counter")->text(), QString(u"6"_s));
     QCOMPARE(progress->VrNum1->shownValue(), 2);
     QCOMPARE(progress->VrNum2->shownValue(), 3);
     QCOMPARE(progress->VrNum3->shownValue(), 6);
     QCOMPARE(form->subPageList().selectedIndex(), 2);
     QVERIFY(!progress->isVisible());
-    QVERIFY(form->findChild<QAction*>("SaveAll1")->isEnabled());
-    QCOMPARE(form->findChild<QComboBox*>("ComboBox1")->count(), 1);
+    QVERIFY(form->findChild<QAction*>(u"SaveAll1"_s)->isEnabled());
+    QCOMPARE(form->findChild<QComboBox*>(u"ComboBox1"_s)->count(), 1);
 }
 
 void TestResearch::failedResultPage()
 {
-    form->resultsGrid().setLines({"1=old"});
-    start("unknown term");
+    form->resultsGrid().setLines({u"1=old"_s});
+    start(u"unknown term"_s);
     QTRY_VERIFY(idle());
     QCOMPARE(MessageBox::shown().size(), 1);
     QCOMPARE(MessageBox::shown().first().icon, QMessageBox::Critical);
     QCOMPARE(lastBox(),
-             QString("Can not load result page. Page doesn't exists or connection problem. "));
+             QString(u"Can not load result page. Page doesn't exists or connection problem. "_s));
     QCOMPARE(form->resultsGrid().lineCount(), 0);
-    QCOMPARE(site.paths(), QStringList{resultPath});
+    QCOMPARE(site.paths(), QStringList{resultPathText});
     QVERIFY(!progress->isVisible());
 }
 
@@ -294,8 +303,8 @@ void TestResearch::failedSubPages_data()
     const QString partial = "Research Action Finished But Some Results Not Found.\n\r\n\r Current "
                             "results found: %1\n\r\n\r Sub-pages for research term: %2\n\r\n\r "
                             "Sub-results not found: 1\n\rYow may use currently found terms or "
-                            "restart the research";
-    const QStringList all{resultPath, "/sub/0", "/missing", "/sub/2"};
+                            u"restart the research"_s;
+    const QStringList all{resultPathText, u"/sub/0"_s, u"/missing"_s, u"/sub/2"_s};
     QTest::newRow("AutoSkip") << true << 0 << "with failure" << all << partial.arg(4).arg(3);
     QTest::newRow("asked, Yes") << false << int(QMessageBox::Yes) << "with failure" << all
                                 << partial.arg(4).arg(3);
@@ -304,9 +313,9 @@ void TestResearch::failedSubPages_data()
         << QString("Download Action Canceled But Some Results Found.\n\r\n\r Current results "
                    "found: 3\n\r\n\r Sub-pages for research term processed: 2\n\r\n\r Sub-pages "
                    "not found: 1\n\r\n\rHowever, you may use only these currently found terms or "
-                   "restart the research");
+                   u"restart the research"_s);
     QTest::newRow("link without address")
-        << true << 0 << "empty address" << QStringList{resultPath, "/sub/1"}
+        << true << 0 << u"empty address"_s << QStringList{resultPathText, u"/sub/1"_s}
         << partial.arg(2).arg(2);
 }
 
@@ -338,8 +347,10 @@ void TestResearch::resetAndStop_data()
     QTest::addColumn<QString>("moment");
     QTest::addColumn<bool>("stopButton");
     for (const char* moment : {"before the result page", "during the crawl", "after the crawl"}) {
-        QTest::newRow(qPrintable(QString("Reset %1").arg(moment))) << QString(moment) << false;
-        QTest::newRow(qPrintable(QString("Stop %1").arg(moment))) << QString(moment) << true;
+        QTest::newRow(qPrintable(QString(u"Reset %1"_s).arg(QString::fromLatin1(moment))))
+            << QString::fromLatin1(moment) << false;
+        QTest::newRow(qPrintable(QString(u"Stop %1"_s).arg(QString::fromLatin1(moment))))
+            << QString::fromLatin1(moment) << true;
     }
 }
 
@@ -348,14 +359,14 @@ void TestResearch::resetAndStop()
     QFETCH(QString, moment);
     QFETCH(bool, stopButton);
     QSignalSpy asked(&site, &ScriptedServer::requested);
-    if (moment == "before the result page") {
-        start("silent");
+    if (moment == u"before the result page"_s) {
+        start(u"silent"_s);
         QTRY_COMPARE(asked.count(), 1);
-    } else if (moment == "during the crawl") {
-        start("held");
+    } else if (moment == u"during the crawl"_s) {
+        start(u"held"_s);
         QTRY_COMPARE(asked.count(), 2);
     } else {
-        start("red car");
+        start(u"red car"_s);
         QTRY_VERIFY(idle());
         MessageBox::clearShown();
     }
@@ -363,44 +374,45 @@ void TestResearch::resetAndStop()
     if (stopButton)
         QTest::mouseClick(find<QPushButton>(progress, "dxButton11"), Qt::LeftButton);
     else
-        form->findChild<QAction*>("Reset1")->trigger();
+        form->findChild<QAction*>(u"Reset1"_s)->trigger();
     QVERIFY(idle());
     QVERIFY(!progress->isVisible());
     QVERIFY(MessageBox::shown().isEmpty());
     // Whatever was gathered went through the finishing sequence.
-    QCOMPARE(form->resultsGrid().lineCount(), moment == "during the crawl"  ? 1
-                                              : moment == "after the crawl" ? 5
-                                                                            : 0);
+    QCOMPARE(form->resultsGrid().lineCount(), moment == u"during the crawl"_s  ? 1
+                                              : moment == u"after the crawl"_s ? 5
+                                                                               : 0);
     QTest::qWait(100);
     QCOMPARE(asked.count(), requests);
     QVERIFY(MessageBox::shown().isEmpty());
 
     // The next research asks for its result page twice, then crawls as usual.
     site.received.clear();
-    start("red car");
+    start(u"red car"_s);
     QTRY_VERIFY(idle());
-    QCOMPARE(site.paths(), (QStringList{resultPath, resultPath, "/sub/0", "/sub/1", "/sub/2"}));
+    QCOMPARE(site.paths(),
+             (QStringList{resultPathText, resultPathText, u"/sub/0"_s, u"/sub/1"_s, u"/sub/2"_s}));
     QCOMPARE(lastBox(), QString("RESEARCH ACTION FINISHED.\n\r Results found: 6\n\r\n\r "
-                                "Sub-results downloaded: 3"));
+                                u"Sub-results downloaded: 3"_s));
 }
 
 void TestResearch::progressWindowClosedByFrame()
 {
     QSignalSpy asked(&site, &ScriptedServer::requested);
-    site.results["slow"] =
-        cellsPage({"Count", "9", "slow"},
+    site.results[u"slow"_s] =
+        cellsPage({u"Count"_s, u"9"_s, u"slow"_s},
                   {QStringLiteral("http://127.0.0.1:%1/hold").arg(site.serverPort()),
                    QStringLiteral("http://127.0.0.1:%1/sub/1").arg(site.serverPort())});
     find<QCheckBox>(form, "AutoSkip")->setChecked(true);
     form->WebBrowser2ForTest()->setIdleTimeout(500);
-    start("slow");
+    start(u"slow"_s);
     QTRY_COMPARE(asked.count(), 2);
     QVERIFY(progress->close());
     QVERIFY(form->isVisible());
     // The held page times out, is skipped, and the crawl goes on to its end.
     QTRY_VERIFY_WITH_TIMEOUT(!MessageBox::shown().isEmpty(), 10000);
-    QCOMPARE(site.paths(), (QStringList{resultPath, "/hold", "/sub/1"}));
-    QVERIFY(lastBox().startsWith("Research Action Finished But Some Results Not Found."));
+    QCOMPARE(site.paths(), (QStringList{resultPathText, u"/hold"_s, u"/sub/1"_s}));
+    QVERIFY(lastBox().startsWith(u"Research Action Finished But Some Results Not Found."_s));
     QVERIFY(idle());
 }
 
@@ -413,7 +425,7 @@ void TestResearch::displaysShowOneToMany()
         QCOMPARE(display.shownValue(), shown);
     }
     // Starting a research shows every display at 1.
-    start("silent");
+    start(u"silent"_s);
     QCOMPARE(progress->VrNum1->shownValue(), 1);
     QCOMPARE(progress->VrNum2->shownValue(), 1);
     QCOMPARE(progress->VrNum3->shownValue(), 1);
@@ -422,11 +434,11 @@ void TestResearch::displaysShowOneToMany()
 
 void TestResearch::progressWindowParts()
 {
-    QCOMPARE(progress->windowTitle(), QString("Orvelle Keyword Pelikard"));
+    QCOMPARE(progress->windowTitle(), QString(u"Orvelle Keyword Pelikard"_s));
     QCOMPARE(progress->size(), QSize(352, 150));
-    QCOMPARE(find<QLabel>(progress, "JvAppearingLabel1")->text(), QString("Processing..."));
-    QCOMPARE(find<QPushButton>(progress, "dxButton11")->toolTip(), QString("Cancel"));
-    QCOMPARE(find<QPushButton>(progress, "dxButton1")->toolTip(), QString("Minimize to"));
+    QCOMPARE(find<QLabel>(progress, "JvAppearingLabel1")->text(), QString(u"Processing..."_s));
+    QCOMPARE(find<QPushButton>(progress, "dxButton11")->toolTip(), QString(u"Cancel"_s));
+    QCOMPARE(find<QPushButton>(progress, "dxButton1")->toolTip(), QString(u"Minimize to"_s));
     QVERIFY(!progress->JvSpecialProgress1->isVisibleTo(progress));
     // While it shows, the main window is hidden; closing it brings the main window back.
     progress->show();
@@ -440,17 +452,19 @@ void TestResearch::progressWindowParts()
 void TestResearch::busyPageWaitsThenLoads()
 {
     busyAnswers = 1;
-    start("busy");
+    start(u"busy"_s);
     QLabel* line = find<QLabel>(progress, "ServiceBusy");
-    QTRY_COMPARE(line->text(), QString("Service busy, asking again in 1 s"));
+    QTRY_COMPARE(line->text(), QString(u"Service busy, asking again in 1 s"_s));
     QVERIFY(progress->isVisible());
     QTRY_VERIFY(idle());
     QCOMPARE(line->text(), QString());
-    QCOMPARE(site.paths(), (QStringList{resultPath, "/sub/0", "/busy", "/busy", "/sub/2"}));
-    QCOMPARE(form->resultsGrid().lines(), (QStringList{"120=red car", "70=blue car", "40=red cars",
-                                                       "30=tea cups", "2=tea pot"}));
+    QCOMPARE(site.paths(),
+             (QStringList{resultPathText, u"/sub/0"_s, u"/busy"_s, u"/busy"_s, u"/sub/2"_s}));
+    QCOMPARE(form->resultsGrid().lines(),
+             (QStringList{u"120=red car"_s, u"70=blue car"_s, u"40=red cars"_s, u"30=tea cups"_s,
+                          u"2=tea pot"_s}));
     QCOMPARE(lastBox(), QString("RESEARCH ACTION FINISHED.\n\r Results found: 6\n\r\n\r "
-                                "Sub-results downloaded: 3"));
+                                u"Sub-results downloaded: 3"_s));
 }
 
 void TestResearch::researchLogWindow()
@@ -459,29 +473,30 @@ void TestResearch::researchLogWindow()
     QStringList menus;
     for (QAction* action : form->menuBar()->actions())
         menus.append(action->menu() ? action->menu()->objectName() : QString());
-    QCOMPARE(menus.mid(menus.indexOf("View1"), 3), (QStringList{"View1", "Tools1", "Help1"}));
-    start("with failure");
+    QCOMPARE(menus.mid(menus.indexOf(u"View1"_s), 3),
+             (QStringList{u"View1"_s, u"Tools1"_s, u"Help1"_s}));
+    start(u"with failure"_s);
     QTRY_VERIFY(idle());
-    QAction* open = form->findChild<QAction*>("ResearchLog1");
-    QCOMPARE(open->text(), QString("Research Log"));
+    QAction* open = form->findChild<QAction*>(u"ResearchLog1"_s);
+    QCOMPARE(open->text(), QString(u"Research Log"_s));
     open->trigger();
     ResearchLogWindow* window = form->researchLogWindow();
     QVERIFY(window && window->isVisible());
     QTableWidget* table = window->table();
     QCOMPARE(table->rowCount(), 4);
-    QCOMPARE(table->item(1, 1)->text(), QString("loaded"));
-    QCOMPARE(table->item(1, 3)->text(), QString("2"));
-    QVERIFY(table->item(2, 0)->text().endsWith("/missing"));
-    QCOMPARE(table->item(2, 1)->text(), QString("HTTP 404 Not Found"));
+    QCOMPARE(table->item(1, 1)->text(), QString(u"loaded"_s));
+    QCOMPARE(table->item(1, 3)->text(), QString(u"2"_s));
+    QVERIFY(table->item(2, 0)->text().endsWith(u"/missing"_s));
+    QCOMPARE(table->item(2, 1)->text(), QString(u"HTTP 404 Not Found"_s));
     QCOMPARE(window->copiedText(), form->research().log().text());
     table->selectRow(2);
-    QCOMPARE(window->copiedText().split('\n').value(1).section('\t', 1, 1),
-             QString("HTTP 404 Not Found"));
+    QCOMPARE(window->copiedText().split(u'\n').value(1).section(u'\t', 1, 1),
+             QString(u"HTTP 404 Not Found"_s));
     // A new research shows in the open window.
-    start("red car");
+    start(u"red car"_s);
     QTRY_VERIFY(idle());
     QCOMPARE(table->rowCount(), 4);
-    QCOMPARE(table->item(2, 1)->text(), QString("loaded"));
+    QCOMPARE(table->item(2, 1)->text(), QString(u"loaded"_s));
 }
 
 void TestResearch::resumeAtStart_data()
@@ -491,13 +506,14 @@ void TestResearch::resumeAtStart_data()
     QTest::addColumn<QStringList>("paths");
     const QString sub = QStringLiteral("http://127.0.0.1:%1/sub/").arg(site.serverPort());
     JournalState state;
-    state.term = "red car";
-    state.resultPhrases = {"red car", "red cars"};
-    state.resultWeights = {"120", "40"};
-    state.subPages = {sub + "0", sub + "1", sub + "2"};
-    state.done = {{true, {"tea cups", "Red Car"}, {"30", "5"}}};
+    state.term = u"red car"_s;
+    state.resultPhrases = {u"red car"_s, u"red cars"_s};
+    state.resultWeights = {u"120"_s, u"40"_s};
+    state.subPages = {sub + u"0"_s, sub + u"1"_s, sub + u"2"_s};
+    state.done = {{true, {u"tea cups"_s, u"Red Car"_s}, {u"30"_s, u"5"_s}}};
     const QByteArray journal = ResearchJournal::encode(state);
-    QTest::newRow("Yes") << journal << int(QMessageBox::Yes) << QStringList{"/sub/1", "/sub/2"};
+    QTest::newRow("Yes") << journal << int(QMessageBox::Yes)
+                         << QStringList{u"/sub/1"_s, u"/sub/2"_s};
     QTest::newRow("No") << journal << int(QMessageBox::No) << QStringList{};
     QTest::newRow("cut short") << journal.chopped(2) << 0 << QStringList{};
 }
@@ -522,22 +538,24 @@ void TestResearch::resumeAtStart()
     QVERIFY(!QFile::exists(path));
     if (!answer) {
         QVERIFY(MessageBox::shown().isEmpty());
-        const QStringList aside = QFileInfo(path).dir().entryList({"research.journal.unreadable-*"});
+        const QStringList aside =
+            QFileInfo(path).dir().entryList({u"research.journal.unreadable-*"_s});
         QCOMPARE(aside.size(), 1);
         QVERIFY(QFile::remove(QFileInfo(path).dir().filePath(aside.first())));
         return;
     }
     QCOMPARE(MessageBox::shown().first().text,
              QString("A research did not end. Resume the research for \"red car\" (1 of 3 "
-                     "sub-pages done)?"));
+                     u"sub-pages done)?"_s));
     if (answer == QMessageBox::No) {
         QCOMPARE(MessageBox::shown().size(), 1);
         return;
     }
-    QCOMPARE(form->resultsGrid().lines(), (QStringList{"120=red car", "70=blue car", "40=red cars",
-                                                       "30=tea cups", "2=tea pot"}));
+    QCOMPARE(form->resultsGrid().lines(),
+             (QStringList{u"120=red car"_s, u"70=blue car"_s, u"40=red cars"_s, u"30=tea cups"_s,
+                          u"2=tea pot"_s}));
     QCOMPARE(lastBox(), QString("RESEARCH ACTION FINISHED.\n\r Results found: 6\n\r\n\r "
-                                "Sub-results downloaded: 3"));
+                                u"Sub-results downloaded: 3"_s));
 }
 
 PELIKARD_GUI_TEST_MAIN(TestResearch)

@@ -23,7 +23,7 @@ struct Events {
     {
         QObject::connect(&loader, &PageLoader::DocumentComplete, &loader,
                          [this](QObject*, const QString& url) {
-                             log.append("complete " + url);
+                             log.append(QStringLiteral("complete ") + url);
                              fromInsideNavigate |= inNavigate;
                          });
         QObject::connect(&loader, &PageLoader::NavigateError, &loader,
@@ -38,7 +38,10 @@ struct Events {
         loader.Navigate(address);
         inNavigate = false;
     }
-    bool completed() const { return !log.isEmpty() && log.last().startsWith("complete"); }
+    bool completed() const
+    {
+        return !log.isEmpty() && log.last().startsWith(QStringLiteral("complete"));
+    }
 
     QStringList log;
     bool inNavigate = false;
@@ -232,17 +235,18 @@ void TestPageLoader::readsAPage()
     PageLoader loader;
     QCOMPARE(loader.LocationURL(), QString());
     Events events(loader);
-    events.navigate(loader, server.url("/page"));
-    QCOMPARE(loader.LocationURL(), server.url("/page"));
+    events.navigate(loader, server.url(QStringLiteral("/page")));
+    QCOMPARE(loader.LocationURL(), server.url(QStringLiteral("/page")));
     QTRY_VERIFY(events.completed());
-    QCOMPARE(events.log, QStringList{"complete " + server.url("/page")});
+    QCOMPARE(events.log,
+             QStringList{QStringLiteral("complete ") + server.url(QStringLiteral("/page"))});
     QVERIFY(!events.fromInsideNavigate);
     const HtmlDocument& doc = loader.document();
     QCOMPARE(doc.length(u"TD"), 3);
-    QCOMPARE(doc.item(u"TD", 2).innerText, QString("red car"));
+    QCOMPARE(doc.item(u"TD", 2).innerText, QStringLiteral("red car"));
     QCOMPARE(doc.length(u"A"), 3);
-    QCOMPARE(doc.item(u"A", 0).href, server.url("/base/?term=red%20car"));
-    QCOMPARE(doc.item(u"A", 1).href, server.url("/abs"));
+    QCOMPARE(doc.item(u"A", 0).href, server.url(QStringLiteral("/base/?term=red%20car")));
+    QCOMPARE(doc.item(u"A", 1).href, server.url(QStringLiteral("/abs")));
     QCOMPARE(doc.item(u"A", 2).href, QString());
 }
 
@@ -250,12 +254,12 @@ void TestPageLoader::aboutBlank()
 {
     PageLoader loader;
     Events events(loader);
-    events.navigate(loader, server.url("/page"));
+    events.navigate(loader, server.url(QStringLiteral("/page")));
     QTRY_VERIFY(events.completed());
-    events.navigate(loader, "about:blank");
-    QCOMPARE(loader.LocationURL(), QString("about:blank"));
+    events.navigate(loader, QStringLiteral("about:blank"));
+    QCOMPARE(loader.LocationURL(), QStringLiteral("about:blank"));
     QTRY_COMPARE(events.log.size(), 2);
-    QCOMPARE(events.log.last(), QString("complete about:blank"));
+    QCOMPARE(events.log.last(), QStringLiteral("complete about:blank"));
     QVERIFY(!events.fromInsideNavigate);
     QCOMPARE(loader.document().length(u"TD"), 0);
     QCOMPARE(loader.document().length(u"A"), 0);
@@ -266,15 +270,15 @@ void TestPageLoader::emptyAddressStopsAndStaysQuiet()
     PageLoader loader;
     Events events(loader);
     QSignalSpy asked(&server, &ScriptedServer::requested);
-    events.navigate(loader, server.url("/silent"));
+    events.navigate(loader, server.url(QStringLiteral("/silent")));
     QTRY_COMPARE(asked.count(), 1);
-    events.navigate(loader, "");
+    events.navigate(loader, QStringLiteral(""));
     QCOMPARE(loader.LocationURL(), QString());
     // A later load completes alone: nothing of the first one slipped in.
-    events.navigate(loader, "about:blank");
-    QTRY_COMPARE(events.log, QStringList{"complete about:blank"});
+    events.navigate(loader, QStringLiteral("about:blank"));
+    QTRY_COMPARE(events.log, QStringList{QStringLiteral("complete about:blank")});
     QTest::qWait(100);
-    QCOMPARE(events.log, QStringList{"complete about:blank"});
+    QCOMPARE(events.log, QStringList{QStringLiteral("complete about:blank")});
 }
 
 void TestPageLoader::refusedAddresses_data()
@@ -294,7 +298,8 @@ void TestPageLoader::refusedAddresses()
     Events events(loader);
     events.navigate(loader, address);
     QTRY_COMPARE(events.log.size(), 2);
-    QCOMPARE(events.log, (QStringList{"error 0 " + address, "complete " + address}));
+    QCOMPARE(events.log, (QStringList{QStringLiteral("error 0 ") + address,
+                                      QStringLiteral("complete ") + address}));
     QVERIFY(!events.fromInsideNavigate);
     QVERIFY(!loader.errorText().isEmpty());
     QCOMPARE(loader.document().length(u"TD"), 0);
@@ -333,7 +338,8 @@ void TestPageLoader::failedLoads()
     events.navigate(loader, address);
     QTRY_VERIFY_WITH_TIMEOUT(events.completed(), 10000);
     QCOMPARE(events.log.size(), 2);
-    QVERIFY2(events.log.first().startsWith("error "), qPrintable(events.log.first()));
+    QVERIFY2(events.log.first().startsWith(QStringLiteral("error ")),
+             qPrintable(events.log.first()));
     if (status != 0)
         QVERIFY2(events.log.first().startsWith(QStringLiteral("error %1 ").arg(status)),
                  qPrintable(events.log.first()));
@@ -347,17 +353,19 @@ void TestPageLoader::errorDocumentWaitsForTheHandler()
     PageLoader loader;
     QStringList order;
     connect(&loader, &PageLoader::NavigateError, this, [&] {
-        order.append("error begins");
+        order.append(QStringLiteral("error begins"));
         // As a modal message box would: events go on being delivered meanwhile.
         QEventLoop box;
         QTimer::singleShot(100, &box, &QEventLoop::quit);
         box.exec();
-        order.append("error ends");
+        order.append(QStringLiteral("error ends"));
     });
-    connect(&loader, &PageLoader::DocumentComplete, this, [&] { order.append("complete"); });
-    loader.Navigate(server.url("/404"));
+    connect(&loader, &PageLoader::DocumentComplete, this,
+            [&] { order.append(QStringLiteral("complete")); });
+    loader.Navigate(server.url(QStringLiteral("/404")));
     QTRY_COMPARE(order.size(), 3);
-    QCOMPARE(order, (QStringList{"error begins", "error ends", "complete"}));
+    QCOMPARE(order, (QStringList{QStringLiteral("error begins"), QStringLiteral("error ends"),
+                                 QStringLiteral("complete")}));
 }
 
 void TestPageLoader::handlerThatNavigatesElsewhereGetsNoErrorDocument()
@@ -365,11 +373,11 @@ void TestPageLoader::handlerThatNavigatesElsewhereGetsNoErrorDocument()
     PageLoader loader;
     Events events(loader);
     connect(
-        &loader, &PageLoader::NavigateError, this, [&] { loader.Navigate("about:blank"); },
-        Qt::DirectConnection);
-    events.navigate(loader, server.url("/404"));
+        &loader, &PageLoader::NavigateError, this,
+        [&] { loader.Navigate(QStringLiteral("about:blank")); }, Qt::DirectConnection);
+    events.navigate(loader, server.url(QStringLiteral("/404")));
     QTRY_COMPARE(events.log.size(), 2);
-    QCOMPARE(events.log.last(), QString("complete about:blank"));
+    QCOMPARE(events.log.last(), QStringLiteral("complete about:blank"));
     QTest::qWait(50);
     QCOMPARE(events.log.size(), 2);
 }
@@ -379,14 +387,14 @@ void TestPageLoader::stopSilencesTheLoad()
     PageLoader loader;
     Events events(loader);
     QSignalSpy asked(&server, &ScriptedServer::requested);
-    events.navigate(loader, server.url("/silent"));
+    events.navigate(loader, server.url(QStringLiteral("/silent")));
     QTRY_COMPARE(asked.count(), 1);
     loader.Stop();
-    QCOMPARE(loader.LocationURL(), server.url("/silent"));
+    QCOMPARE(loader.LocationURL(), server.url(QStringLiteral("/silent")));
     QTest::qWait(200);
     QCOMPARE(events.log, QStringList{});
     // A stopped failure raises nothing either.
-    events.navigate(loader, "javascript:void(0)");
+    events.navigate(loader, QStringLiteral("javascript:void(0)"));
     loader.Stop();
     QTest::qWait(50);
     QCOMPARE(events.log, QStringList{});
@@ -397,14 +405,14 @@ void TestPageLoader::newLoadDiscardsParseInFlight()
     PageLoader loader;
     Events events(loader);
     QSignalSpy asked(&server, &ScriptedServer::requested);
-    events.navigate(loader, server.url("/big"));
+    events.navigate(loader, server.url(QStringLiteral("/big")));
     QTRY_COMPARE(asked.count(), 1);
     // Whether the big page is still arriving or already being parsed, it is dropped.
     QTest::qWait(30);
-    events.navigate(loader, "about:blank");
-    QTRY_COMPARE(events.log, QStringList{"complete about:blank"});
+    events.navigate(loader, QStringLiteral("about:blank"));
+    QTRY_COMPARE(events.log, QStringList{QStringLiteral("complete about:blank")});
     QTest::qWait(300);
-    QCOMPARE(events.log, QStringList{"complete about:blank"});
+    QCOMPARE(events.log, QStringList{QStringLiteral("complete about:blank")});
     QCOMPARE(loader.document().length(u"TD"), 0);
 }
 
@@ -413,7 +421,7 @@ void TestPageLoader::nonHtmlBodyHasNothingToRead()
     for (const char* path : {"/text", "/image"}) {
         PageLoader loader;
         Events events(loader);
-        events.navigate(loader, server.url(path));
+        events.navigate(loader, server.url(QString::fromLatin1(path)));
         QTRY_VERIFY(events.completed());
         QCOMPARE(events.log.size(), 1);
         QCOMPARE(loader.document().length(u"TD"), 0);
@@ -424,7 +432,7 @@ void TestPageLoader::windows1252Page()
 {
     PageLoader loader;
     Events events(loader);
-    events.navigate(loader, server.url("/cp1252"));
+    events.navigate(loader, server.url(QStringLiteral("/cp1252")));
     QTRY_VERIFY(events.completed());
     QCOMPARE(loader.document().item(u"TD", 0).innerText, QString::fromUtf8("café €"));
 }
@@ -433,22 +441,23 @@ void TestPageLoader::redirectsAndCookies()
 {
     PageLoader loader;
     Events events(loader);
-    events.navigate(loader, server.url("/redirect"));
+    events.navigate(loader, server.url(QStringLiteral("/redirect")));
     QTRY_VERIFY(events.completed());
-    QCOMPARE(events.log, QStringList{"complete " + server.url("/page")});
-    QCOMPARE(loader.LocationURL(), server.url("/page"));
+    QCOMPARE(events.log,
+             QStringList{QStringLiteral("complete ") + server.url(QStringLiteral("/page"))});
+    QCOMPARE(loader.LocationURL(), server.url(QStringLiteral("/page")));
     QCOMPARE(loader.document().length(u"TD"), 3);
 
-    events.navigate(loader, server.url("/setcookie"));
+    events.navigate(loader, server.url(QStringLiteral("/setcookie")));
     QTRY_COMPARE(events.log.size(), 2);
-    events.navigate(loader, server.url("/cookie"));
+    events.navigate(loader, server.url(QStringLiteral("/cookie")));
     QTRY_COMPARE(events.log.size(), 3);
-    QCOMPARE(loader.document().item(u"TD", 0).innerText, QString("flavour=mint"));
+    QCOMPARE(loader.document().item(u"TD", 0).innerText, QStringLiteral("flavour=mint"));
 
     // Each loader keeps its own cookies.
     PageLoader other;
     Events otherEvents(other);
-    otherEvents.navigate(other, server.url("/cookie"));
+    otherEvents.navigate(other, server.url(QStringLiteral("/cookie")));
     QTRY_VERIFY(otherEvents.completed());
     QCOMPARE(other.document().item(u"TD", 0).innerText, QString());
 }

@@ -10,6 +10,8 @@
 #include <QTest>
 #include <sstream>
 
+using namespace Qt::StringLiterals;
+
 namespace
 {
 
@@ -58,12 +60,12 @@ private:
 void TestSuggestd::initTestCase()
 {
     server.setProgram(QStringLiteral(SUGGESTD_PATH));
-    server.setArguments({"--port", "0"});
+    server.setArguments({u"--port"_s, u"0"_s});
     server.start();
     QVERIFY(server.waitForStarted());
     QTRY_VERIFY(server.canReadLine());
     const QString line = QString::fromUtf8(server.readLine()).trimmed();
-    QVERIFY2(line.startsWith("listening on http://127.0.0.1:"), qPrintable(line));
+    QVERIFY2(line.startsWith(u"listening on http://127.0.0.1:"_s), qPrintable(line));
     base = line.mid(QStringLiteral("listening on ").size());
     base.chop(1);
 }
@@ -99,7 +101,7 @@ void TestSuggestd::readsKeywordFiles()
                 &malformed);
     QCOMPARE(index.size(), std::size_t(2));
     QCOMPARE(malformed, std::size_t(4));
-    QCOMPARE(phrases(index.query("car").suggestions), (QStringList{"red car", "fast  car"}));
+    QCOMPARE(phrases(index.query("car").suggestions), (QStringList{u"red car"_s, u"fast  car"_s}));
 }
 
 void TestSuggestd::matchesAndOrders()
@@ -108,10 +110,10 @@ void TestSuggestd::matchesAndOrders()
         indexOf("b garden tools\t10\na garden tools\t10\ngarden tools\t90\n"
                 "Garden Hose\t50\ntools\t5\nGARDEN TOOLS UK\t7\n");
     const auto answer = index.query("  Garden  TOOLS ");
-    QCOMPARE(phrases(answer.suggestions),
-             (QStringList{"garden tools", "a garden tools", "b garden tools", "GARDEN TOOLS UK"}));
+    QCOMPARE(phrases(answer.suggestions), (QStringList{u"garden tools"_s, u"a garden tools"_s,
+                                                       u"b garden tools"_s, u"GARDEN TOOLS UK"_s}));
     QCOMPARE(phrases(answer.related),
-             (QStringList{"a garden tools", "b garden tools", "GARDEN TOOLS UK"}));
+             (QStringList{u"a garden tools"_s, u"b garden tools"_s, u"GARDEN TOOLS UK"_s}));
     QVERIFY(index.query("nothing like it").suggestions.empty());
     QVERIFY(index.query("   ").suggestions.empty());
 
@@ -131,16 +133,17 @@ void TestSuggestd::pageEscapesAndLinks()
     const std::string html = SuggestionIndex::page("fish <b>", index.query("fish"));
     const auto doc =
         HtmlDocument::parse(QByteArray::fromStdString(html),
-                            QUrl("http://127.0.0.1:1/d/searchinventory/suggestion/?term=fish"));
+                            QUrl(u"http://127.0.0.1:1/d/searchinventory/suggestion/?term=fish"_s));
     QVERIFY(doc);
     QCOMPARE(doc->length(u"TD"), 5);
-    QCOMPARE(doc->item(u"TD", 0).innerText, QString("Count / Search Term"));
-    QCOMPARE(doc->item(u"TD", 1).innerText, QString("30"));
-    QCOMPARE(doc->item(u"TD", 2).innerText, QString("fish & <chips>"));
-    QCOMPARE(doc->item(u"TD", 4).innerText, QString("fish+fries=\"yes\""));
+    QCOMPARE(doc->item(u"TD", 0).innerText, QString(u"Count / Search Term"_s));
+    QCOMPARE(doc->item(u"TD", 1).innerText, QString(u"30"_s));
+    QCOMPARE(doc->item(u"TD", 2).innerText, QString(u"fish & <chips>"_s));
+    QCOMPARE(doc->item(u"TD", 4).innerText, QString(u"fish+fries=\"yes\""_s));
     QCOMPARE(doc->length(u"A"), 2);
-    QCOMPARE(doc->item(u"A", 1).href, QString("http://127.0.0.1:1/d/searchinventory/suggestion/"
-                                              "?term=fish%2Bfries%3D%22yes%22&mkt=us&lang=en_US"));
+    QCOMPARE(doc->item(u"A", 1).href,
+             QString("http://127.0.0.1:1/d/searchinventory/suggestion/"
+                     u"?term=fish%2Bfries%3D%22yes%22&mkt=us&lang=en_US"_s));
 }
 
 void TestSuggestd::commandLine_data()
@@ -148,16 +151,18 @@ void TestSuggestd::commandLine_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("says");
-    QTest::newRow("help") << QStringList{"--help"} << 0 << "--data FILE";
-    QTest::newRow("unknown option") << QStringList{"--fast"} << 2 << "unknown option --fast";
-    QTest::newRow("bad port") << QStringList{"--port", "99999"} << 2 << "not a port";
-    QTest::newRow("bad time") << QStringList{"--idle-timeout", "0"} << 2
+    QTest::newRow("help") << QStringList{u"--help"_s} << 0 << u"--data FILE"_s;
+    QTest::newRow("unknown option") << QStringList{u"--fast"_s} << 2 << u"unknown option --fast"_s;
+    QTest::newRow("bad port") << QStringList{u"--port"_s, u"99999"_s} << 2 << u"not a port"_s;
+    QTest::newRow("bad time") << QStringList{u"--idle-timeout"_s, u"0"_s} << 2
                               << "not a number of seconds: 0";
-    QTest::newRow("option without value") << QStringList{"--data"} << 2 << "unknown option --data";
-    QTest::newRow("missing data") << QStringList{"--data", "/no/such/file.tsv", "--port", "0"} << 2
-                                  << "cannot read /no/such/file.tsv";
-    QTest::newRow("empty data") << QStringList{"--data", "/dev/null", "--port", "0"} << 2
-                                << "/dev/null is empty";
+    QTest::newRow("option without value")
+        << QStringList{u"--data"_s} << 2 << u"unknown option --data"_s;
+    QTest::newRow("missing data") << QStringList{u"--data"_s, u"/no/such/file.tsv"_s, u"--port"_s,
+                                                 u"0"_s}
+                                  << 2 << "cannot read /no/such/file.tsv";
+    QTest::newRow("empty data") << QStringList{u"--data"_s, u"/dev/null"_s, u"--port"_s, u"0"_s}
+                                << 2 << "/dev/null is empty";
 }
 
 void TestSuggestd::commandLine()
@@ -176,32 +181,33 @@ void TestSuggestd::commandLine()
 
 void TestSuggestd::answersTheResearchRequest()
 {
-    const QString query = "/d/searchinventory/suggestion/?term=garden%20tools&mkt=us&lang=en_US";
+    const QString query = u"/d/searchinventory/suggestion/?term=garden%20tools&mkt=us&lang=en_US"_s;
     QNetworkReply* reply = get(query);
     QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
-    QVERIFY(reply->header(QNetworkRequest::ContentTypeHeader).toString().startsWith("text/html"));
+    QVERIFY(
+        reply->header(QNetworkRequest::ContentTypeHeader).toString().startsWith(u"text/html"_s));
     const auto doc = HtmlDocument::parse(reply->readAll(), QUrl(base + query));
     QVERIFY(doc);
     // Cell 0 is the heading, then weight and phrase pairs.
     QVERIFY(doc->length(u"TD") >= 21);
     QCOMPARE(doc->length(u"TD") % 2, 1);
-    QCOMPARE(doc->item(u"TD", 1).innerText, QString("48000"));
-    QCOMPARE(doc->item(u"TD", 2).innerText, QString("garden tools"));
+    QCOMPARE(doc->item(u"TD", 1).innerText, QString(u"48000"_s));
+    QCOMPARE(doc->item(u"TD", 2).innerText, QString(u"garden tools"_s));
     for (int i = 2; i < doc->length(u"TD"); i += 2)
-        QVERIFY(doc->item(u"TD", i).innerText.contains("garden tools", Qt::CaseInsensitive));
+        QVERIFY(doc->item(u"TD", i).innerText.contains(u"garden tools"_s, Qt::CaseInsensitive));
     QCOMPARE(doc->length(u"A"), int(SuggestionIndex::maxRelated));
     QVERIFY(doc->item(u"A", 0).href.startsWith(
-        base + "/d/searchinventory/suggestion/?term=new%20garden%20tools&mkt=us"));
+        base + u"/d/searchinventory/suggestion/?term=new%20garden%20tools&mkt=us"_s));
 
     // Sub-result pages are of the same form.
     QNetworkReply* sub = get(doc->item(u"A", 0).href.mid(base.size()));
     QCOMPARE(sub->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
     const auto subDoc = HtmlDocument::parse(sub->readAll(), QUrl(doc->item(u"A", 0).href));
-    QCOMPARE(subDoc->item(u"TD", 2).innerText, QString("new garden tools"));
+    QCOMPARE(subDoc->item(u"TD", 2).innerText, QString(u"new garden tools"_s));
 
     // Terms outside ASCII, and characters that mean something in a query, are plain text.
     QNetworkReply* odd =
-        get("/d/searchinventory/suggestion/?term=caf%C3%A9%20%26%20%2B%3D&mkt=us&lang=en_US");
+        get(u"/d/searchinventory/suggestion/?term=caf%C3%A9%20%26%20%2B%3D&mkt=us&lang=en_US"_s);
     QCOMPARE(odd->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
     QVERIFY(QString::fromUtf8(odd->readAll()).contains(QString::fromUtf8("café &amp; +=")));
 }
@@ -211,19 +217,19 @@ void TestSuggestd::statuses_data()
     QTest::addColumn<QString>("request");
     QTest::addColumn<QByteArray>("method");
     QTest::addColumn<int>("status");
-    const QString path = "/d/searchinventory/suggestion/";
-    QTest::newRow("missing term") << path + "?mkt=us&lang=en_US" << QByteArray("GET") << 400;
-    QTest::newRow("empty term") << path + "?term=%20%20&mkt=us" << QByteArray("GET") << 400;
+    const QString path = u"/d/searchinventory/suggestion/"_s;
+    QTest::newRow("missing term") << path + u"?mkt=us&lang=en_US"_s << QByteArray("GET") << 400;
+    QTest::newRow("empty term") << path + u"?term=%20%20&mkt=us"_s << QByteArray("GET") << 400;
     QTest::newRow("unknown path") << "/d/other/?term=x" << QByteArray("GET") << 404;
     QTest::newRow("root") << "/" << QByteArray("GET") << 200;
     QTest::newRow("over-long term")
-        << path + "?term=" + QString(300, 'a') << QByteArray("GET") << 414;
-    QTest::newRow("huge address") << path + "?term=" + QString(20000, 'a') << QByteArray("GET")
+        << path + u"?term="_s + QString(300, u'a') << QByteArray("GET") << 414;
+    QTest::newRow("huge address") << path + u"?term="_s + QString(20000, u'a') << QByteArray("GET")
                                   << 414;
-    QTest::newRow("POST") << path + "?term=x" << QByteArray("POST") << 405;
-    QTest::newRow("PUT") << path + "?term=x" << QByteArray("PUT") << 405;
-    QTest::newRow("DELETE") << path + "?term=x" << QByteArray("DELETE") << 405;
-    QTest::newRow("HEAD") << path + "?term=x" << QByteArray("HEAD") << 200;
+    QTest::newRow("POST") << path + u"?term=x"_s << QByteArray("POST") << 405;
+    QTest::newRow("PUT") << path + u"?term=x"_s << QByteArray("PUT") << 405;
+    QTest::newRow("DELETE") << path + u"?term=x"_s << QByteArray("DELETE") << 405;
+    QTest::newRow("HEAD") << path + u"?term=x"_s << QByteArray("HEAD") << 200;
 }
 
 void TestSuggestd::statuses()
@@ -273,7 +279,7 @@ void TestSuggestd::survivesGarbage()
         socket.abort();
     }
     QCOMPARE(server.state(), QProcess::Running);
-    QNetworkReply* reply = get("/d/searchinventory/suggestion/?term=car&mkt=us&lang=en_US");
+    QNetworkReply* reply = get(u"/d/searchinventory/suggestion/?term=car&mkt=us&lang=en_US"_s);
     QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
 }
 
