@@ -16,3 +16,7 @@ ctest --test-dir build-test --output-on-failure -j "$(nproc)"
 if [ "$(id -u)" -eq 0 ]; then
     scripts/test-as-user.sh build-test
 fi
+
+# The install layout, the desktop file, the metadata, the icons and the Debian
+# package, from the test build so nothing is compiled twice.
+scripts/package.sh build-test

@@ -357,7 +357,8 @@ void TestReports::helpAndWebLinks()
              TForm1::homePageAddress());
     QCOMPARE(opened.at(3).scheme(), QStringLiteral("http"));
     QCOMPARE(opened.at(3).path(), QStringLiteral("/d/USm/adcenter/index.jhtml"));
-    QCOMPARE(opened.at(4).scheme(), QStringLiteral("https"));
+    QCOMPARE(opened.at(4).scheme(), QString::fromUtf8(ProductSettings::loginScheme));
+    QCOMPARE(opened.at(4).authority(), QString::fromUtf8(ProductSettings::loginHost));
     QCOMPARE(opened.at(4).path(), QStringLiteral("/s/dtc/center/"));
     QVERIFY(MessageBox::shown().isEmpty());
 }

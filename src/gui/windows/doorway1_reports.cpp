@@ -106,8 +106,8 @@ void TForm1::JvHTButton1Click()
 
 void TForm1::JvHTButton3Click()
 {
-    DesktopOpen::open(QUrl(QStringLiteral("https://") +
-                           QString::fromUtf8(ProductSettings::loginHost) +
+    DesktopOpen::open(QUrl(QString::fromUtf8(ProductSettings::loginScheme) +
+                           QStringLiteral("://") + QString::fromUtf8(ProductSettings::loginHost) +
                            QStringLiteral("/s/dtc/center/")));
 }
 
