@@ -8,6 +8,7 @@
 //    checked to be the loaded one byte for byte.
 //   bench_files [--rounds N] [--figures FILE] [SIZE...]
 //   bench_files --load FILE N OUT | --save FILE N OUT    one fresh process's run
+#include "core/platform/HugePages.h"
 #include "Child.h"
 #include "FilesRun.h"
 #include "Report.h"
@@ -146,6 +147,8 @@ bool benchSize(long size, const DriverOptions& options, Report& report, const Wo
 int main(int argc, char** argv)
 {
     if (argc == 5 && (std::strcmp(argv[1], "--load") == 0 || std::strcmp(argv[1], "--save") == 0)) {
+        // Started as the program starts.
+        HugePages::useForHeap(argv);
         QApplication app(argc, argv);
         const QString input = QString::fromLocal8Bit(argv[2]);
         const QString out = QString::fromLocal8Bit(argv[4]);

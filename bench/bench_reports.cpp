@@ -4,6 +4,7 @@
 // process, with its peak memory.
 //   bench_reports [--rounds N] [--figures FILE]
 //   bench_reports --preview ROWS       one fresh process's preview
+#include "core/platform/HugePages.h"
 #include "Child.h"
 #include "PeakMemory.h"
 #include "Report.h"
@@ -84,6 +85,8 @@ int runPreview(int count)
 int main(int argc, char** argv)
 {
     if (argc == 3 && std::strcmp(argv[1], "--preview") == 0) {
+        // Started as the program starts.
+        HugePages::useForHeap(argv);
         QApplication app(argc, argv);
         return runPreview(std::atoi(argv[2]));
     }

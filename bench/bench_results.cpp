@@ -9,6 +9,7 @@
 // and checks that all three give the same lines in the same order.
 //   bench_results [--rounds N] [--figures FILE] [SIZE...]
 //   bench_results --merge FILE N OUT [--grid]     one fresh process's merge
+#include "core/platform/HugePages.h"
 #include "Child.h"
 #include "MergeRun.h"
 #include "Report.h"
@@ -114,6 +115,8 @@ bool benchSize(long size, const DriverOptions& options, Report& report, const Wo
 int main(int argc, char** argv)
 {
     if (argc >= 5 && std::strcmp(argv[1], "--merge") == 0) {
+        // Started as the program starts.
+        HugePages::useForHeap(argv);
         QApplication app(argc, argv);
         return runMerge(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]),
                         QString::fromLocal8Bit(argv[4]),

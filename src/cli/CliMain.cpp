@@ -1,6 +1,7 @@
 #include "cli/CliOptions.h"
 #include "cli/CliResearch.h"
 #include "cli/ExitStatus.h"
+#include "core/platform/HugePages.h"
 #include "core/results/ResultFormat.h"
 
 #include <QCoreApplication>
@@ -41,6 +42,7 @@ int runConvert(const CliOptions::Convert& convert)
 
 int main(int argc, char** argv)
 {
+    HugePages::useForHeap(argv);
     // A closed pipe is an output that cannot be written, not a silent death.
     std::signal(SIGPIPE, SIG_IGN);
     QCoreApplication app(argc, argv);
