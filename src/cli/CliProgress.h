@@ -8,6 +8,8 @@
 #include <QList>
 #include <functional>
 
+struct JournalState;
+
 // What a research without a window shows: progress on standard error (one
 // line that rewrites itself on a terminal, a line per page otherwise,
 // nothing when quiet), the pages loaded and failed, each failure kept with
@@ -16,8 +18,6 @@
 //
 // A page counts when the engine logs its outcome: a busy answer that is asked
 // again is no failure yet, only the last try's failure is.
-struct JournalState;
-
 class CliProgress : public ResearchView
 {
 public:

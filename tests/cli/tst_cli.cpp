@@ -13,7 +13,11 @@ class TestCli : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
-    void init() { site.terms.clear(); }
+    void init()
+    {
+        site.terms.clear();
+        busyAnswers = 1;
+    }
 
     void exitStatus_data();
     void exitStatus();
@@ -44,6 +48,7 @@ private:
     SuggestionSite site;
     QTemporaryDir dir;
     quint16 closedPort = 0;
+    int busyAnswers = 0;
 };
 
 void TestCli::initTestCase()
@@ -61,6 +66,20 @@ void TestCli::initTestCase()
     site.answer("/busy", 503, "Retry-After: 0\r\n", QByteArray());
     site.results[u"busy"_s] = SuggestionSite::cellsPage({u"Count"_s, u"120"_s, u"red car"_s},
                                                         {sub(u"/busy"_s), sub(u"/sub/1"_s)});
+    // Busy once, then the page.
+    site.on("/busy-once", [this](QTcpSocket* socket, const QByteArray&) {
+        const QByteArray body = SuggestionSite::cellsPage({u"h"_s, u"70"_s, u"blue car"_s});
+        socket->write(busyAnswers-- > 0 ? QByteArray("HTTP/1.1 429 Too Many Requests\r\n"
+                                                     "Retry-After: 0\r\nContent-Length: 0\r\n"
+                                                     "Connection: close\r\n\r\n")
+                                        : "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n"
+                                          "Content-Length: " +
+                                              QByteArray::number(body.size()) +
+                                              "\r\nConnection: close\r\n\r\n" + body);
+        socket->disconnectFromHost();
+    });
+    site.results[u"recovers"_s] =
+        SuggestionSite::cellsPage({u"Count"_s, u"120"_s, u"red car"_s}, {sub(u"/busy-once"_s)});
     site.results[u"second"_s] = SuggestionSite::cellsPage(
         {u"Count"_s, u"120"_s, u"red car"_s, u"9"_s, u"green car"_s}, {sub(u"/sub/1"_s)});
     QTcpServer closed;
@@ -86,6 +105,8 @@ void TestCli::exitStatus_data()
         << QStringList{u"--service"_s, host, u"busy"_s} << 1
         << u"\nfailed request: %1: HTTP 503 Service Unavailable, 3 retries\n"_s.arg(
                sub(u"/busy"_s));
+    QTest::newRow("busy, then loaded") << QStringList{u"--service"_s, host, u"recovers"_s} << 0
+                                       << u"2 phrases, 2 pages loaded, 0 pages failed\n"_s;
     QTest::newRow("result page failed")
         << QStringList{u"--service"_s, host, u"unknown"_s} << 3 << u"1 pages failed"_s;
     QTest::newRow("service down") << QStringList{u"--service"_s, down, u"all"_s} << 3
@@ -99,6 +120,10 @@ void TestCli::exitStatus_data()
         << QStringList{u"--service"_s, u"service.invalid"_s,
                        u"--proxy=http://ann:secret@127.0.0.1:%1"_s.arg(closedPort), u"all"_s}
         << 3 << u": proxy refused, 0 retries\n"_s;
+    QTest::newRow("proxy not reached")
+        << QStringList{u"--service"_s, u"service.invalid"_s, u"--proxy"_s,
+                       u"socks5://proxy.invalid:1080"_s, u"all"_s}
+        << 3 << u": proxy not reached, 0 retries\n"_s;
     QTest::newRow("bad proxy") << QStringList{u"--proxy"_s, u"ftp://p.test"_s, u"all"_s} << 2
                                << u"The proxy address ftp://p.test is not"_s;
     QTest::newRow("proxy without a host")
