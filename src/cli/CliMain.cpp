@@ -3,6 +3,7 @@
 #include "cli/ExitStatus.h"
 #include "core/platform/HugePages.h"
 #include "core/results/ResultFormat.h"
+#include "net/ProxySetup.h"
 
 #include <QCoreApplication>
 #include <csignal>
@@ -61,5 +62,14 @@ int main(int argc, char** argv)
     }
     if (const auto* convert = std::get_if<CliOptions::Convert>(&parsed))
         return runConvert(*convert);
-    return runResearch(std::get<CliOptions::Research>(parsed));
+    const auto& research = std::get<CliOptions::Research>(parsed);
+    // The system's proxy settings, unless --proxy names one.
+    ProxySetup::useSystemSettings();
+    QString proxyError;
+    if (!research.proxy.isEmpty() && !ProxySetup::useProxy(research.proxy, &proxyError)) {
+        printTo(stderr,
+                QStringLiteral("pelikard-cli: %1\n\n%2").arg(proxyError, CliOptions::usage()));
+        return UsageError;
+    }
+    return runResearch(research);
 }

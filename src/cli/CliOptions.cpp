@@ -19,11 +19,14 @@ QString usageText()
 {
     return QStringLiteral(
         "Usage: pelikard-cli research [options] TERM...\n"
+        "       pelikard-cli research --resume [options]\n"
         "       pelikard-cli convert IN OUT\n"
         "       pelikard-cli --help | --version\n"
         "\n"
         "research  runs the research for each term in turn, merges the phrases of\n"
-        "          all terms (each once) and writes them sorted by weight.\n"
+        "          all terms (each once) and writes them sorted by weight. While a\n"
+        "          term is researched, a journal in the user's data folder records\n"
+        "          each sub-page done, for --resume.\n"
         "convert   converts a results file by the endings of the names:\n"
         "          .okr or .txt (raw), .csv, .tsv.\n"
         "\n"
@@ -36,11 +39,19 @@ QString usageText()
         "  --out FILE            the output file (standard output)\n"
         "  --gathered            every phrase as read, repeats included, unsorted\n"
         "  --stop-on-error       stop at the first sub-page that fails\n"
+        "  --resume              finish the research of a run that was killed or\n"
+        "                        crashed, from the first sub-page not done; takes no\n"
+        "                        terms, the other options as for a new research\n"
+        "  --proxy URL           http://[USER:PASSWORD@]HOST:PORT or socks5://...\n"
+        "                        (else the system's proxy settings)\n"
         "  -q, --quiet           no progress and no summary on standard error\n"
+        "\n"
+        "The summary names each failed page with its reason, then each failed\n"
+        "request with its outcome and retries.\n"
         "\n"
         "Exit status: 0 every page loaded, 1 some sub-pages failed, 2 usage error,\n"
         "3 a result page failed or the service cannot be reached, 4 the output\n"
-        "cannot be written.\n");
+        "cannot be written, 5 --resume found no research to go on with.\n");
 }
 
 Refused refuse(const QString& message)
@@ -95,8 +106,10 @@ Parsed parse(const QStringList& arguments)
     const QCommandLineOption quiet(QStringList{QStringLiteral("q"), QStringLiteral("quiet")});
     const QCommandLineOption gathered(QStringLiteral("gathered"));
     const QCommandLineOption stopOnError(QStringLiteral("stop-on-error"));
-    parser.addOptions(
-        {help, version, terms, service, pause, format, out, quiet, gathered, stopOnError});
+    const QCommandLineOption resume(QStringLiteral("resume"));
+    const QCommandLineOption proxy(QStringLiteral("proxy"), QString(), QStringLiteral("URL"));
+    parser.addOptions({help, version, terms, service, pause, format, out, quiet, gathered,
+                       stopOnError, resume, proxy});
     if (!parser.parse(arguments))
         return refuse(parser.errorText());
     if (parser.isSet(help))
@@ -108,8 +121,8 @@ Parsed parse(const QStringList& arguments)
     if (positional.isEmpty())
         return refuse(QStringLiteral("No command given."));
     const QString command = positional.takeFirst();
-    const QList<QCommandLineOption> researchOnly{terms, service, pause,    format,
-                                                 out,   quiet,   gathered, stopOnError};
+    const QList<QCommandLineOption> researchOnly{terms, service,  pause,       format, out,
+                                                 quiet, gathered, stopOnError, resume, proxy};
     if (command == QStringLiteral("convert")) {
         for (const QCommandLineOption& option : researchOnly)
             if (parser.isSet(option))
@@ -131,7 +144,12 @@ Parsed parse(const QStringList& arguments)
         if (!readTerms(parser.value(terms), research.terms, &problem))
             return refuse(problem);
     }
-    if (research.terms.isEmpty())
+    research.resume = parser.isSet(resume);
+    // The journal holds the term; another would be a different research.
+    if (research.resume && !research.terms.isEmpty())
+        return refuse(QStringLiteral("--resume takes no search terms: it goes on with the "
+                                     "research that was cut short."));
+    if (research.terms.isEmpty() && !research.resume)
         return refuse(QStringLiteral("No search term given."));
 
     QString problem;
@@ -162,6 +180,11 @@ Parsed parse(const QStringList& arguments)
         research.out = parser.value(out);
         if (research.out.isEmpty())
             return refuse(QStringLiteral("--out needs a file name."));
+    }
+    if (parser.isSet(proxy)) {
+        research.proxy = parser.value(proxy);
+        if (research.proxy.isEmpty())
+            return refuse(QStringLiteral("--proxy needs an address."));
     }
     research.quiet = parser.isSet(quiet);
     research.gathered = parser.isSet(gathered);

@@ -20,6 +20,10 @@ struct Research {
     bool quiet = false;
     bool gathered = false;
     bool stopOnError = false;
+    // Go on with the research the journal recorded instead of starting one.
+    bool resume = false;
+    // "http://..." or "socks5://..."; empty for the system's proxy settings.
+    QString proxy;
 };
 
 struct Convert {

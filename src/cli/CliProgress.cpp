@@ -1,5 +1,7 @@
 #include "cli/CliProgress.h"
 
+#include "core/research/ResearchJournal.h"
+
 #include <cstdio>
 #include <unistd.h>
 
@@ -38,19 +40,64 @@ void CliProgress::beginTerm(const QString& term)
     m_clock.start();
 }
 
-void CliProgress::pageLoaded(const QString& address)
+void CliProgress::resumeTerm(const JournalState& journal)
 {
+    beginTerm(journal.term);
+    // The result page, then the sub-pages done.
     ++m_loaded;
     ++m_termDone;
+    for (qsizetype i = 0; i < journal.done.size(); ++i) {
+        ++m_termDone;
+        if (journal.done.at(i).loaded) {
+            ++m_loaded;
+            continue;
+        }
+        // The journal keeps no reasons; the log of the run that failed it is gone.
+        PageFailure failure;
+        failure.address = journal.subPages.value(i);
+        failure.reason = QStringLiteral("failed before the research was resumed");
+        m_failures.append(failure);
+    }
+}
+
+void CliProgress::pageLoaded(const QString& address)
+{
     m_lastAddress = address;
 }
 
 void CliProgress::pageFailed(const PageFailure& failure, bool resultPage)
 {
-    ++m_termDone;
-    m_failures.append(failure);
-    m_resultPageFailed = m_resultPageFailed || resultPage;
+    m_lastFailure = failure;
+    m_lastFailureOfResultPage = resultPage;
     m_lastAddress = failure.address;
+}
+
+void CliProgress::logChanged()
+{
+    if (!m_log)
+        return;
+    const QList<ResearchLog::Entry>& entries = m_log->entries();
+    // Emptied for the next research.
+    if (entries.size() < m_logCounted)
+        m_logCounted = 0;
+    for (; m_logCounted < entries.size(); ++m_logCounted) {
+        const ResearchLog::Entry& entry = entries.at(m_logCounted);
+        ++m_termDone;
+        if (entry.loaded) {
+            ++m_loaded;
+            continue;
+        }
+        m_failedRequests.append(entry);
+        const bool heard = m_lastFailure.address == entry.address;
+        PageFailure failure = m_lastFailure;
+        if (!heard) {
+            failure = {};
+            failure.address = entry.address;
+            failure.reason = entry.outcome;
+        }
+        m_failures.append(failure);
+        m_resultPageFailed = m_resultPageFailed || (heard && m_lastFailureOfResultPage);
+    }
 }
 
 QString CliProgress::line(const QString& phrases) const
@@ -96,5 +143,10 @@ void CliProgress::summarize(int phrases)
                 .arg(m_failures.size());
     for (const PageFailure& failure : std::as_const(m_failures))
         text += QStringLiteral("failed: %1: %2\n").arg(failure.address, failure.reason);
+    for (const ResearchLog::Entry& request : std::as_const(m_failedRequests))
+        text += QStringLiteral("failed request: %1: %2, %3\n")
+                    .arg(request.address, request.outcome,
+                         request.retries == 1 ? QStringLiteral("1 retry")
+                                              : QStringLiteral("%1 retries").arg(request.retries));
     print(text);
 }

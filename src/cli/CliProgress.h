@@ -1,17 +1,23 @@
 #pragma once
 
 #include "core/research/PageSource.h"
+#include "core/research/ResearchLog.h"
 #include "core/research/ResearchView.h"
 
 #include <QElapsedTimer>
 #include <QList>
 #include <functional>
 
+struct JournalState;
+
 // What a research without a window shows: progress on standard error (one
 // line that rewrites itself on a terminal, a line per page otherwise,
 // nothing when quiet), the pages loaded and failed, each failure kept with
 // its reason for the summary. It answers the engine's one question with the
 // choice made on the command line.
+//
+// A page counts when the engine logs its outcome: a busy answer that is asked
+// again is no failure yet, only the last try's failure is.
 class CliProgress : public ResearchView
 {
 public:
@@ -19,9 +25,14 @@ public:
 
     // Runs when the engine has ended the research of the current term.
     void setOnEnd(std::function<void()> onEnd) { m_onEnd = std::move(onEnd); }
+    // The log of the engine whose outcomes are counted.
+    void setLog(const ResearchLog* log) { m_log = log; }
     void beginTerm(const QString& term);
+    // The research a journal recorded goes on: its pages count as if this run
+    // had loaded them, so the figures are those of an uninterrupted run.
+    void resumeTerm(const JournalState& journal);
 
-    // From the page sources, before the engine reads the page.
+    // From the page sources, before the engine hears of the outcome.
     void pageLoaded(const QString& address);
     void pageFailed(const PageFailure& failure, bool resultPage);
 
@@ -29,7 +40,8 @@ public:
     const QList<PageFailure>& failures() const { return m_failures; }
     bool resultPageFailed() const { return m_resultPageFailed; }
     bool stopped() const { return m_stopped; }
-    // The last progress line ended, then the summary.
+    // The last progress line ended, then the summary: the figures, each failed
+    // page with its reason, then each failed request as the log has it.
     void summarize(int phrases);
 
     void setProgressOpen(bool) override {}
@@ -47,6 +59,7 @@ public:
     void tell(const QString&) override { end(); }
     void warn(const QString&) override { end(); }
     bool goOnAfterFailure(const QString&) override;
+    void logChanged() override;
 
 private:
     void end();
@@ -67,4 +80,10 @@ private:
     bool m_lineOpen = false;
     QString m_lastAddress;
     QList<PageFailure> m_failures;
+    const ResearchLog* m_log = nullptr;
+    qsizetype m_logCounted = 0;
+    // The newest failure heard, counted once the log shows the page failed.
+    PageFailure m_lastFailure;
+    bool m_lastFailureOfResultPage = false;
+    QList<ResearchLog::Entry> m_failedRequests;
 };

@@ -6,11 +6,15 @@
 #include "core/research/ObservedSource.h"
 #include "core/research/Pause.h"
 #include "core/research/ResearchEngine.h"
+#include "core/research/ResearchJournal.h"
+#include "core/research/SearchText.h"
 #include "core/results/ResultLists.h"
 #include "net/PageLoader.h"
 
 #include <QEventLoop>
 #include <cstdio>
+#include <functional>
+#include <optional>
 #include <unistd.h>
 
 namespace
@@ -21,7 +25,61 @@ struct Gathered {
     QStringList weights;
 };
 
-void researchTerms(const CliOptions::Research& options, CliProgress& progress, Gathered& all)
+void printError(const QString& text)
+{
+    const QByteArray bytes = text.toLocal8Bit() + '\n';
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+}
+
+// What the window offers at its start, without asking: the journal's research,
+// or none with the reason on standard error. An unreadable journal is set aside
+// so it does not come back.
+std::optional<JournalState> journalToResume(const ResearchJournal& journal)
+{
+    JournalState state;
+    QString why;
+    ResearchJournal::Found found = journal.read(&state, &why);
+    // The engine would not start on a blank term, and the run would wait for nothing.
+    if (found == ResearchJournal::Found::Readable && !isSearchTextUsable(state.term)) {
+        found = ResearchJournal::Found::Unreadable;
+        why = QStringLiteral("it names no search term");
+    }
+    switch (found) {
+    case ResearchJournal::Found::Nothing:
+        printError(QStringLiteral("pelikard-cli: No research to resume: there is no journal %1.")
+                       .arg(journal.path()));
+        return std::nullopt;
+    case ResearchJournal::Found::Unreadable: {
+        const QString aside = journal.setAside();
+        const QString where =
+            aside.isEmpty() ? QStringLiteral("removed it") : QStringLiteral("moved it to ") + aside;
+        printError(QStringLiteral("Cannot read the research journal %1 (%2); %3.")
+                       .arg(journal.path(), why, where));
+        return std::nullopt;
+    }
+    case ResearchJournal::Found::Readable:
+        break;
+    }
+    return state;
+}
+
+// Starts a research with `begin` and returns when the engine has ended it.
+void untilEnded(CliProgress& progress, const std::function<void()>& begin)
+{
+    QEventLoop loop;
+    bool ended = false;
+    progress.setOnEnd([&] {
+        ended = true;
+        loop.quit();
+    });
+    begin();
+    if (!ended)
+        loop.exec();
+    progress.setOnEnd({});
+}
+
+void researchTerms(const CliOptions::Research& options, const JournalState* resumed,
+                   ResearchJournal& journal, CliProgress& progress, Gathered& all)
 {
     PageLoader resultLoader;
     PageLoader subLoader;
@@ -36,25 +94,28 @@ void researchTerms(const CliOptions::Research& options, CliProgress& progress, G
     engine.setServiceHost(options.service);
     engine.setPauseMs(options.pauseMs);
     engine.setAutoSkip(!options.stopOnError);
+    // As in the window: written after each page, removed when a research ends.
+    engine.setJournal(&journal);
+    progress.setLog(&engine.log());
 
-    for (const QString& term : options.terms) {
-        QEventLoop loop;
-        bool ended = false;
-        progress.setOnEnd([&] {
-            ended = true;
-            loop.quit();
-        });
-        progress.beginTerm(term);
-        engine.setSearchTerm(term);
-        engine.start();
-        if (!ended)
-            loop.exec();
-        progress.setOnEnd({});
+    const auto gather = [&] {
         all.phrases += lists.phrases().phrases();
         all.weights += lists.weights().lines();
+    };
+    if (resumed) {
+        progress.resumeTerm(*resumed);
+        untilEnded(progress, [&] { engine.resume(*resumed); });
+        gather();
+    }
+    for (const QString& term : options.terms) {
+        progress.beginTerm(term);
+        engine.setSearchTerm(term);
+        untilEnded(progress, [&] { engine.start(); });
+        gather();
         if (progress.stopped() || (options.stopOnError && progress.resultPageFailed()))
             break;
     }
+    progress.setLog(nullptr);
 }
 
 // What the window's Save Results writes, or its filtered save after the
@@ -84,8 +145,7 @@ bool writeOutput(const CliOptions::Research& options, const QStringList& lines)
             return true;
         error = QStringLiteral("Could not write standard output: ") + error;
     }
-    const QByteArray message = error.toLocal8Bit() + '\n';
-    std::fwrite(message.constData(), 1, size_t(message.size()), stderr);
+    printError(error);
     return false;
 }
 
@@ -93,9 +153,16 @@ bool writeOutput(const CliOptions::Research& options, const QStringList& lines)
 
 int runResearch(const CliOptions::Research& options)
 {
+    ResearchJournal journal(ResearchJournal::defaultPath());
+    std::optional<JournalState> resumed;
+    if (options.resume) {
+        resumed = journalToResume(journal);
+        if (!resumed)
+            return NothingToResume;
+    }
     CliProgress progress(options.quiet, options.stopOnError);
     Gathered all;
-    researchTerms(options, progress, all);
+    researchTerms(options, resumed ? &*resumed : nullptr, journal, progress, all);
 
     int status = AllLoaded;
     if (progress.resultPageFailed())

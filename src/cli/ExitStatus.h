@@ -7,4 +7,6 @@ enum ExitStatus : int {
     UsageError = 2,
     ResultPageFailed = 3,
     OutputNotWritten = 4,
+    // --resume found no journal, or one that cannot be read.
+    NothingToResume = 5,
 };

@@ -2,6 +2,7 @@
 #include "support/SuggestionSite.h"
 #include "support/TestFiles.h"
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -12,7 +13,11 @@ class TestCli : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
-    void init() { site.terms.clear(); }
+    void init()
+    {
+        site.terms.clear();
+        busyAnswers = 1;
+    }
 
     void exitStatus_data();
     void exitStatus();
@@ -20,19 +25,21 @@ private slots:
     void output();
     void serviceChosen_data();
     void serviceChosen();
+    void summaryOrder();
     void termsFileSharesPhrases();
     void convertByNames();
     void helpAndVersion_data();
     void helpAndVersion();
 
 private:
-    CliRun cli(QStringList arguments, const QProcessEnvironment& environment = cleanEnvironment())
+    CliRun cli(QStringList arguments) { return cli(arguments, cleanEnvironment()); }
+    CliRun cli(QStringList arguments, const QProcessEnvironment& environment)
     {
         return CliRun::run(QStringLiteral(PELIKARD_CLI_PATH), arguments, environment);
     }
-    static QProcessEnvironment cleanEnvironment()
+    QProcessEnvironment cleanEnvironment() const
     {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment environment = CliRun::testEnvironment(dir.filePath(u"data"_s));
         environment.remove(u"PELIKARD_SERVICE"_s);
         return environment;
     }
@@ -41,6 +48,7 @@ private:
     SuggestionSite site;
     QTemporaryDir dir;
     quint16 closedPort = 0;
+    int busyAnswers = 0;
 };
 
 void TestCli::initTestCase()
@@ -54,6 +62,24 @@ void TestCli::initTestCase()
                                   {sub(u"/sub/0"_s), sub(u"/sub/1"_s)});
     site.results[u"some"_s] = SuggestionSite::cellsPage({u"Count"_s, u"120"_s, u"red car"_s},
                                                         {sub(u"/missing"_s), sub(u"/sub/1"_s)});
+    // Busy every time, with no wait asked: the retries are used up at once.
+    site.answer("/busy", 503, "Retry-After: 0\r\n", QByteArray());
+    site.results[u"busy"_s] = SuggestionSite::cellsPage({u"Count"_s, u"120"_s, u"red car"_s},
+                                                        {sub(u"/busy"_s), sub(u"/sub/1"_s)});
+    // Busy once, then the page.
+    site.on("/busy-once", [this](QTcpSocket* socket, const QByteArray&) {
+        const QByteArray body = SuggestionSite::cellsPage({u"h"_s, u"70"_s, u"blue car"_s});
+        socket->write(busyAnswers-- > 0 ? QByteArray("HTTP/1.1 429 Too Many Requests\r\n"
+                                                     "Retry-After: 0\r\nContent-Length: 0\r\n"
+                                                     "Connection: close\r\n\r\n")
+                                        : "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n"
+                                          "Content-Length: " +
+                                              QByteArray::number(body.size()) +
+                                              "\r\nConnection: close\r\n\r\n" + body);
+        socket->disconnectFromHost();
+    });
+    site.results[u"recovers"_s] =
+        SuggestionSite::cellsPage({u"Count"_s, u"120"_s, u"red car"_s}, {sub(u"/busy-once"_s)});
     site.results[u"second"_s] = SuggestionSite::cellsPage(
         {u"Count"_s, u"120"_s, u"red car"_s, u"9"_s, u"green car"_s}, {sub(u"/sub/1"_s)});
     QTcpServer closed;
@@ -72,10 +98,40 @@ void TestCli::exitStatus_data()
                                 << u"4 phrases, 3 pages loaded, 0 pages failed"_s;
     QTest::newRow("some failed") << QStringList{u"--service"_s, host, u"some"_s} << 1
                                  << u"failed: %1: "_s.arg(sub(u"/missing"_s));
+    QTest::newRow("failed request listed")
+        << QStringList{u"--service"_s, host, u"some"_s} << 1
+        << u"\nfailed request: %1: HTTP 404 Not Found, 0 retries\n"_s.arg(sub(u"/missing"_s));
+    QTest::newRow("failed request with retries")
+        << QStringList{u"--service"_s, host, u"busy"_s} << 1
+        << u"\nfailed request: %1: HTTP 503 Service Unavailable, 3 retries\n"_s.arg(
+               sub(u"/busy"_s));
+    QTest::newRow("busy, then loaded") << QStringList{u"--service"_s, host, u"recovers"_s} << 0
+                                       << u"2 phrases, 2 pages loaded, 0 pages failed\n"_s;
     QTest::newRow("result page failed")
         << QStringList{u"--service"_s, host, u"unknown"_s} << 3 << u"1 pages failed"_s;
     QTest::newRow("service down") << QStringList{u"--service"_s, down, u"all"_s} << 3
                                   << u"refused the connection"_s;
+    // Addresses on this machine bypass a proxy; this one can only go through it.
+    QTest::newRow("proxy refuses")
+        << QStringList{u"--service"_s, u"service.invalid"_s, u"--proxy"_s,
+                       u"http://127.0.0.1:%1"_s.arg(closedPort), u"all"_s}
+        << 3 << u"\nfailed request: http://service.invalid/"_s;
+    QTest::newRow("proxy refuses, reason")
+        << QStringList{u"--service"_s, u"service.invalid"_s,
+                       u"--proxy=http://ann:secret@127.0.0.1:%1"_s.arg(closedPort), u"all"_s}
+        << 3 << u": proxy refused, 0 retries\n"_s;
+    QTest::newRow("proxy not reached")
+        << QStringList{u"--service"_s, u"service.invalid"_s, u"--proxy"_s,
+                       u"socks5://proxy.invalid:1080"_s, u"all"_s}
+        << 3 << u": proxy not reached, 0 retries\n"_s;
+    QTest::newRow("bad proxy") << QStringList{u"--proxy"_s, u"ftp://p.test"_s, u"all"_s} << 2
+                               << u"The proxy address ftp://p.test is not"_s;
+    QTest::newRow("proxy without a host")
+        << QStringList{u"--proxy"_s, u"socks5://"_s, u"all"_s} << 2 << u"Usage:"_s;
+    QTest::newRow("empty proxy") << QStringList{u"--proxy="_s, u"all"_s} << 2
+                                 << u"--proxy needs an address"_s;
+    QTest::newRow("resume with a term")
+        << QStringList{u"--resume"_s, u"all"_s} << 2 << u"--resume takes no search terms"_s;
     QTest::newRow("bad option") << QStringList{u"--fast"_s, u"all"_s} << 2 << u"Usage:"_s;
     QTest::newRow("bad service") << QStringList{u"--service"_s, u"host:0"_s, u"all"_s} << 2
                                  << u"1 to 65535"_s;
@@ -164,6 +220,24 @@ void TestCli::serviceChosen()
     const CliRun run = cli(arguments + QStringList{u"all"_s}, env);
     QCOMPARE(run.status, status);
     QCOMPARE(site.terms, status == 0 ? QStringList{u"all"_s} : QStringList{});
+}
+
+void TestCli::summaryOrder()
+{
+    // The figures and the failed pages as before, then the failed requests.
+    const CliRun run = cli(
+        {u"research"_s, u"--pause"_s, u"1"_s, u"--service"_s, site.host(), u"busy"_s, u"some"_s});
+    QCOMPARE(run.status, 1);
+    const QString err = QString::fromUtf8(run.err);
+    const QString summary =
+        err.mid(err.indexOf(u"\n2 phrases, 4 pages loaded, 2 pages failed\n"_s));
+    const QRegularExpression shape(u"^\n2 phrases, 4 pages loaded, 2 pages failed\n"
+                                   "failed: %1: [^\n]+\nfailed: %2: [^\n]+\n"
+                                   "failed request: %1: HTTP 503 Service Unavailable, 3 retries\n"
+                                   "failed request: %2: HTTP 404 Not Found, 0 retries\n$"_s.arg(
+                                       QRegularExpression::escape(sub(u"/busy"_s)),
+                                       QRegularExpression::escape(sub(u"/missing"_s))));
+    QVERIFY2(shape.match(summary).hasMatch(), qPrintable(err));
 }
 
 void TestCli::termsFileSharesPhrases()

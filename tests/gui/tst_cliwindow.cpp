@@ -102,12 +102,13 @@ void TestCliWindow::sameFilesAsTheWindow()
 
     const QStringList common{u"research"_s,  u"-q"_s,     u"--pause"_s, u"1"_s,
                              u"--service"_s, site.host(), term};
-    const CliRun sorted = CliRun::run(QStringLiteral(PELIKARD_CLI_PATH), common);
+    const QProcessEnvironment environment = CliRun::testEnvironment(dir.filePath(u"data"_s));
+    const CliRun sorted = CliRun::run(QStringLiteral(PELIKARD_CLI_PATH), common, environment);
     QCOMPARE(sorted.status, status);
     QVERIFY(TestFiles::read(filtered).contains("70=blue car\r\n"));
     QCOMPARE(sorted.out, TestFiles::read(filtered));
-    const CliRun gathered =
-        CliRun::run(QStringLiteral(PELIKARD_CLI_PATH), common + QStringList{u"--gathered"_s});
+    const CliRun gathered = CliRun::run(QStringLiteral(PELIKARD_CLI_PATH),
+                                        common + QStringList{u"--gathered"_s}, environment);
     QCOMPARE(gathered.status, status);
     QCOMPARE(gathered.out, TestFiles::read(saved));
 }
