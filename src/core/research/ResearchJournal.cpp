@@ -11,6 +11,7 @@
 #include <QUrl>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -72,6 +73,11 @@ int JournalState::failedCount() const
 }
 
 ResearchJournal::ResearchJournal(QString path) : m_path(std::move(path)) {}
+
+ResearchJournal::~ResearchJournal()
+{
+    closeAppending();
+}
 
 QString ResearchJournal::defaultPath()
 {
@@ -151,6 +157,8 @@ std::optional<JournalState> ResearchJournal::parse(const QByteArray& bytes, QStr
 
 bool ResearchJournal::begin(const JournalState& state, QString* error)
 {
+    // The new journal replaces the file; lines go to the new one.
+    closeAppending();
     const QFileInfo info(m_path);
     if (!QDir().mkpath(info.absolutePath())) {
         if (error)
@@ -167,20 +175,47 @@ bool ResearchJournal::begin(const JournalState& state, QString* error)
 
 bool ResearchJournal::pageDone(int index, const JournalState::Page& page, QString* error)
 {
-    QFile file(m_path);
+    int failure = 0;
+    // One sync in flight at most; a failed one is told with the next page.
+    if (m_sync.valid())
+        failure = m_sync.get();
+    if (m_fd < 0) {
+        m_fd = ::open(QFile::encodeName(m_path).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        if (m_fd < 0)
+            failure = errno;
+    }
+    // One line in one write where the system allows: after a crash the line is
+    // there or it is cut short, and a cut-short journal is set aside, never half-read.
     const QByteArray line = encodePage(index, page);
-    // One write, then the flush and the sync: after a crash the line is there or
-    // it is cut short, and a cut-short journal is set aside, never half-read.
-    const bool ok = file.open(QIODevice::WriteOnly | QIODevice::Append) &&
-                    file.write(line) == line.size() && file.flush() && ::fsync(file.handle()) == 0;
-    if (!ok && error)
-        *error = file.errorString().isEmpty() ? QString::fromLocal8Bit(std::strerror(errno))
-                                              : file.errorString();
-    return ok;
+    for (qsizetype written = 0; m_fd >= 0 && written < line.size();) {
+        const ssize_t n = ::write(m_fd, line.constData() + written, size_t(line.size() - written));
+        if (n > 0) {
+            written += n;
+        } else if (n < 0 && errno != EINTR) {
+            failure = errno;
+            break;
+        }
+    }
+    if (m_fd >= 0) {
+        const int fd = m_fd;
+        m_sync = std::async(std::launch::async, [fd] { return ::fdatasync(fd) == 0 ? 0 : errno; });
+    }
+    if (failure != 0 && error)
+        *error = QString::fromLocal8Bit(std::strerror(failure));
+    return failure == 0;
+}
+
+void ResearchJournal::closeAppending()
+{
+    if (m_sync.valid())
+        (void)m_sync.get();
+    if (m_fd >= 0)
+        ::close(std::exchange(m_fd, -1));
 }
 
 void ResearchJournal::remove()
 {
+    closeAppending();
     QFile::remove(m_path);
 }
 

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <future>
 #include <optional>
 
 // What a research has done so far, enough to go on from where it stopped: the
@@ -28,8 +29,11 @@ struct JournalState {
 };
 
 // The journal file of the research that runs: written whole when the crawl
-// begins, then one line appended and synced to disk after each sub-page, and
-// removed when the research ends. Whatever is found at start belongs to a
+// begins, then one line appended after each sub-page, and removed when the
+// research ends. The line is in the file before the next page is asked for, so
+// a killed program finds it; it reaches the disk while the next page loads
+// (a sync per page on the research's own path cost about 3 ms a page), so a
+// power loss costs at most the last page. Whatever is found at start belongs to a
 // research that never ended.
 class ResearchJournal
 {
@@ -37,6 +41,9 @@ public:
     static constexpr int version = 1;
 
     explicit ResearchJournal(QString path);
+    ~ResearchJournal();
+    ResearchJournal(const ResearchJournal&) = delete;
+    ResearchJournal& operator=(const ResearchJournal&) = delete;
     // research.journal in the user's data folder.
     static QString defaultPath();
     const QString& path() const { return m_path; }
@@ -57,5 +64,11 @@ public:
     static std::optional<JournalState> parse(const QByteArray& bytes, QString* why = nullptr);
 
 private:
+    // Waits for the sync in flight and closes the file appended to.
+    void closeAppending();
+
     QString m_path;
+    int m_fd = -1;
+    // The last page's sync: 0, or the system's error number.
+    std::future<int> m_sync;
 };
