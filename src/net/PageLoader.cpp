@@ -53,6 +53,9 @@ QString reasonPhrase(const QNetworkReply* reply)
     return text;
 }
 
+// Larger pages are read on another thread.
+constexpr qsizetype inlineParseBytes = 64 * 1024;
+
 struct ParseResult {
     std::shared_ptr<const HtmlDocument> document;
     QString whyNot;
@@ -311,27 +314,39 @@ void PageLoader::onFinished(QNetworkReply* reply)
 
 void PageLoader::parse(QByteArray body, const QByteArray& contentType, const QUrl& url)
 {
-    // Away from the user interface: a big or hostile page must not freeze it.
-    const quint64 load = m_load;
-    auto* watcher = new QFutureWatcher<ParseResult>(this);
-    connect(watcher, &QFutureWatcher<ParseResult>::finished, this, [this, watcher, load, url] {
-        watcher->deleteLater();
-        if (load != m_load)
-            return;
-        const ParseResult result = watcher->result();
+    const auto read = [](QByteArray raw, const QByteArray& type, const QUrl& from) {
+        // The raw body goes as soon as it is decoded: the parse needs the room.
+        const QByteArray utf8 = PageDecoding::toUtf8(std::exchange(raw, {}), type);
+        ParseResult result;
+        result.document = HtmlDocument::parse(utf8, from, &result.whyNot);
+        return result;
+    };
+    const auto deliver = [this, url](const ParseResult& result) {
         const QString address = url.toString(QUrl::FullyEncoded);
         if (!result.document)
             fail(address, 200, Failure::PageNotRead, result.whyNot);
         else
             complete(result.document, address);
+    };
+    // A page of the usual size reads in well under a millisecond: handing it to
+    // another thread and back would cost more than reading it here.
+    if (body.size() <= inlineParseBytes) {
+        ParseResult result = read(std::move(body), contentType, url);
+        later([deliver, result = std::move(result)] { deliver(result); });
+        return;
+    }
+    // Away from the user interface: a big or hostile page must not freeze it.
+    const quint64 load = m_load;
+    auto* watcher = new QFutureWatcher<ParseResult>(this);
+    connect(watcher, &QFutureWatcher<ParseResult>::finished, this, [this, watcher, load, deliver] {
+        watcher->deleteLater();
+        if (load == m_load)
+            deliver(watcher->result());
     });
-    watcher->setFuture(QtConcurrent::run([body = std::move(body), contentType, url]() mutable {
-        // The raw body goes as soon as it is decoded: the parse needs the room.
-        const QByteArray utf8 = PageDecoding::toUtf8(std::exchange(body, {}), contentType);
-        ParseResult result;
-        result.document = HtmlDocument::parse(utf8, url, &result.whyNot);
-        return result;
-    }));
+    watcher->setFuture(
+        QtConcurrent::run([read, body = std::move(body), contentType, url]() mutable {
+            return read(std::move(body), contentType, url);
+        }));
 }
 
 void PageLoader::complete(std::shared_ptr<const HtmlDocument> document, const QString& url)
