@@ -34,6 +34,10 @@ public:
         if (char* out = room(text.size() * 3))
             m_used = m_encoder.appendToBuffer(out, text) - m_data;
     }
+    // Room for at most `most` bytes written straight into the piece, or null
+    // once a write failed; written(end) keeps what went up to end.
+    char* rawRoom(qsizetype most) { return room(most); }
+    void written(const char* end) { m_used = end - m_data; }
     bool failed() const { return !m_result; }
     // Writes what is still gathered.
     WriteResult finish();
