@@ -2,6 +2,7 @@
 
 #include "core/lists/WordSplitter.h"
 #include "core/results/GridLine.h"
+#include "core/results/GridRows.h"
 #include "core/results/Progress.h"
 #include "core/results/ResultOps.h"
 
@@ -105,6 +106,31 @@ WordFilterResult WordFilter::apply(const QStringList& lines, ProgressSink* progr
         else
             ++result.removed;
     }
+    return result;
+}
+
+WordFilterResult WordFilter::applyRows(GridRows& rows, ProgressSink* progress) const
+{
+    WordFilterResult result;
+    result.leaveOutRemoved.fill(0, m_leaveOutRows);
+    result.keepOnlyRemoved.fill(0, m_keepOnlyRows);
+    if (isEmpty())
+        return result;
+
+    Scan scan;
+    scan.foundAt.assign(m_entries.size(), 0);
+    ProgressRule rule(progress);
+    QList<quint32> kept;
+    kept.reserve(rows.size());
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        rule.step(int(i));
+        if (judge(rows.parts(i).phrase, scan, &result))
+            kept.append(quint32(i));
+        else
+            ++result.removed;
+    }
+    if (result.removed > 0)
+        rows = rows.picked(kept);
     return result;
 }
 

@@ -7,6 +7,7 @@
 
 #include "core/lists/WordTable.h"
 
+class GridRows;
 class PhraseList;
 class ProgressSink;
 
@@ -50,6 +51,10 @@ public:
 
     // Filters grid lines ("weight=phrase") by their phrase.
     WordFilterResult apply(const QStringList& lines, ProgressSink* progress = nullptr) const;
+    // The same for the grid's rows, judged by their phrase cells: `rows` keeps
+    // only the rows the lists keep (their text shared, never copied) and the
+    // result's lines stay empty. Nothing is touched when no row goes.
+    WordFilterResult applyRows(GridRows& rows, ProgressSink* progress = nullptr) const;
     // One phrase: whether the lists keep it.
     bool keeps(QStringView phrase) const;
 
