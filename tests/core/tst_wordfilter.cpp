@@ -1,5 +1,6 @@
 #include "core/lists/WordFilter.h"
 #include "core/lists/WordSplitter.h"
+#include "core/results/GridRows.h"
 #include "core/results/PhraseList.h"
 #include "core/results/ResultOps.h"
 
@@ -211,6 +212,15 @@ void TestWordFilter::wordRules()
         keptLines.append(line.section(u'=', 1));
     QCOMPARE(keptLines, kept);
     QCOMPARE(result.removed, phrases.size() - kept.size());
+
+    // The grid's rows: the same rows kept, the same counts.
+    GridRows rows = GridRows::fromLines(lines(phrases));
+    const WordFilterResult byRows = filter.applyRows(rows);
+    QCOMPARE(rows.lines(), result.lines);
+    QCOMPARE(byRows.removed, result.removed);
+    QCOMPARE(byRows.leaveOutRemoved, result.leaveOutRemoved);
+    QCOMPARE(byRows.keepOnlyRemoved, result.keepOnlyRemoved);
+    QVERIFY(byRows.lines.isEmpty());
 }
 
 void TestWordFilter::countsWhatEachEntryRemoved()
@@ -242,6 +252,14 @@ void TestWordFilter::emptyListsGiveTheGridUntouched()
         QCOMPARE(result.removed, 0);
         QCOMPARE(result.leaveOutRemoved.size(), lists.leaveOut.size());
         QCOMPARE(result.keepOnlyRemoved.size(), lists.keepOnly.size());
+
+        GridRows rows = GridRows::fromLines(grid);
+        const QStringList entries = rows.phraseEntries();
+        QCOMPARE(filter.applyRows(rows).removed, 0);
+        QCOMPARE(rows.lines(), grid);
+        // Still the rows read from the lines, sharing their entries.
+        QVERIFY(rows.cellsAreEntries());
+        QCOMPARE(rows.phraseEntries().constData(), entries.constData());
     }
 }
 
