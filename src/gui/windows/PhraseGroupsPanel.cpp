@@ -25,6 +25,8 @@ PhraseGroupsPanel::PhraseGroupsPanel(QWidget* parent)
                                                            u"CSV Files (*.csv);;All Files (*.*)"_s}
 {
     auto* body = new QWidget(this);
+    // Wide enough for a phrase and its numbers beside the grid.
+    body->setMinimumWidth(280);
     m_language = new QComboBox(body);
     m_language->setObjectName(u"GroupLanguage"_s);
     m_language->setAccessibleName(u"Language"_s);
@@ -52,7 +54,8 @@ PhraseGroupsPanel::PhraseGroupsPanel(QWidget* parent)
     m_tree->setUniformRowHeights(true);
     m_tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_tree->header()->setStretchLastSection(false);
-    m_tree->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    m_tree->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_tree->header()->setSectionResizeMode(PhraseGroupsModel::PhraseColumn, QHeaderView::Stretch);
 
     auto* bar = new QHBoxLayout;
     bar->addWidget(languageLabel);

@@ -16,6 +16,8 @@ WordCountsPanel::WordCountsPanel(QWidget* parent)
     : ListPanel(u"WordCountsPanel"_s, u"Word Counts"_s, parent), m_model(new WordCountsModel(this))
 {
     auto* body = new QWidget(this);
+    // Wide enough for a phrase and its numbers beside the grid.
+    body->setMinimumWidth(280);
     m_filter = new QLineEdit(body);
     m_filter->setObjectName(u"WordCountsFilter"_s);
     m_filter->setAccessibleName(u"Filter words"_s);
@@ -33,6 +35,7 @@ WordCountsPanel::WordCountsPanel(QWidget* parent)
     m_table->setWordWrap(false);
     m_table->verticalHeader()->hide();
     m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 6);
+    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_table->horizontalHeader()->setSectionResizeMode(WordCountsModel::WordColumn,
                                                       QHeaderView::Stretch);
     // The counts come largest summed weight first: that is the sort shown.
