@@ -24,8 +24,12 @@ WordFilter::WordFilter(const WordLists& lists)
             if (splitter.count() == 0)
                 continue;
             Entry entry{{}, keep, i};
-            for (qsizetype w = 0; w < splitter.count(); ++w)
-                entry.words.push_back(m_words.add(splitter.word(w)));
+            for (qsizetype w = 0; w < splitter.count(); ++w) {
+                const QStringView word = splitter.word(w);
+                entry.words.push_back(m_words.add(word));
+                const quint32 key = sieveKey(word);
+                m_sieve[key >> 6] |= quint64(1) << (key & 63);
+            }
             m_byFirst.resize(size_t(m_words.size()));
             m_byFirst[size_t(entry.words.front())].push_back(int(m_entries.size()));
             if (keep)
@@ -45,8 +49,10 @@ bool WordFilter::judge(QStringView phrase, Scan& scan, WordFilterResult* counts)
     const size_t n = size_t(scan.splitter.count());
     if (scan.ids.size() < n)
         scan.ids.resize(n);
-    for (size_t j = 0; j < n; ++j)
-        scan.ids[j] = m_words.find(scan.splitter.word(qsizetype(j)));
+    for (size_t j = 0; j < n; ++j) {
+        const QStringView word = scan.splitter.word(qsizetype(j));
+        scan.ids[j] = mayHold(word) ? m_words.find(word) : -1;
+    }
 
     bool leftOut = false;
     size_t held = 0;

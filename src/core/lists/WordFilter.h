@@ -67,7 +67,23 @@ private:
     struct Scan;
     bool judge(QStringView phrase, Scan& scan, WordFilterResult* counts) const;
 
+    // Whether a word may be one of the entries' words, by its length and first
+    // two units: most words of a phrase are no entry's, and this says so
+    // without hashing them.
+    static quint32 sieveKey(QStringView word)
+    {
+        const quint32 first = word.isEmpty() ? 0 : word[0].unicode();
+        const quint32 second = word.size() < 2 ? 0 : word[1].unicode();
+        return (first * 0x9E37u + second * 0x85EBu + quint32(word.size()) * 0xC2B3u) & 0xFFFFu;
+    }
+    bool mayHold(QStringView word) const
+    {
+        const quint32 key = sieveKey(word);
+        return (m_sieve[key >> 6] >> (key & 63)) & 1u;
+    }
+
     WordTable m_words;
+    std::vector<quint64> m_sieve = std::vector<quint64>(1024, 0);
     // For each word id, the entries that start with it.
     std::vector<std::vector<int>> m_byFirst;
     std::vector<Entry> m_entries;
