@@ -67,23 +67,20 @@ private:
     struct Scan;
     bool judge(QStringView phrase, Scan& scan, WordFilterResult* counts) const;
 
-    // Whether a word may be one of the entries' words, by its length and first
-    // two units: most words of a phrase are no entry's, and this says so
+    // Whether a word may be one of the entries' words (see the sieve in the
+    // source): most words of a phrase are no entry's, and this says so
     // without hashing them.
-    static quint32 sieveKey(QStringView word)
-    {
-        const quint32 first = word.isEmpty() ? 0 : word[0].unicode();
-        const quint32 second = word.size() < 2 ? 0 : word[1].unicode();
-        return (first * 0x9E37u + second * 0x85EBu + quint32(word.size()) * 0xC2B3u) & 0xFFFFu;
-    }
-    bool mayHold(QStringView word) const
-    {
-        const quint32 key = sieveKey(word);
-        return (m_sieve[key >> 6] >> (key & 63)) & 1u;
-    }
+    bool mayHold(QStringView word) const;
+    // False when the phrase is ASCII and none of its runs of letters, digits,
+    // "_" and "@" is one of the entries' words' runs. Those runs are never cut
+    // inside, so an entry's word in the phrase brings its runs along: such a
+    // phrase holds no entry and need not be cut into words at all.
+    bool mayHoldAny(QStringView phrase) const;
+    void addRuns(QStringView word);
 
     WordTable m_words;
     std::vector<quint64> m_sieve = std::vector<quint64>(1024, 0);
+    std::vector<quint64> m_runSieve = std::vector<quint64>(1024, 0);
     // For each word id, the entries that start with it.
     std::vector<std::vector<int>> m_byFirst;
     std::vector<Entry> m_entries;
@@ -92,8 +89,8 @@ private:
     int m_keepOnlyRows;
 };
 
-// The merge (ResultOps::mergeIntoGrid) with the word lists applied: what a
-// research's finish and loading results use. With empty lists the lines are
-// the merge's own, untouched.
+// The merge (ResultOps::mergeIntoGrid) with the word lists applied, as
+// lines; the window's grid does the same on rows (ResultLists::mergeIntoGrid,
+// applyRows). With empty lists the lines are the merge's own, untouched.
 WordFilterResult mergeWithLists(const PhraseList& phrases, const QStringList& weights,
                                 const WordFilter& filter, ProgressSink* progress = nullptr);
