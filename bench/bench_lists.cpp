@@ -8,6 +8,7 @@
 #include "core/lists/PhraseGroups.h"
 #include "core/lists/WordCounts.h"
 #include "core/lists/WordFilter.h"
+#include "core/results/GridRows.h"
 #include "core/results/PhraseList.h"
 #include "core/results/ResultOps.h"
 
@@ -92,6 +93,8 @@ struct Research {
     }
     // The baseline: the merge alone, without the list's setting up.
     QStringList merge() const { return ResultOps::mergeIntoGrid(phrases, data.weights); }
+    // The window's merge: rows that refer to the lists' text.
+    GridRows mergeRows() const { return ResultOps::mergeRows(phrases, data.weights); }
 
     const Data& data;
     PhraseList phrases;
@@ -217,6 +220,20 @@ int main(int argc, char** argv)
         report("merge + lists", base, withLists, 1.3);
         std::printf("  with both lists empty:\n");
         report("merge, no lists", tmp, empty, 1.05);
+
+        // The same on the rows the window's grid holds, as ResultLists merges.
+        Times rowsBase, rowsWithLists;
+        qsizetype keptRows = 0;
+        measure(
+            rounds, [&] { (void)research.mergeRows(); },
+            [&] {
+                GridRows rows = research.mergeRows();
+                (void)filter.applyRows(rows);
+                keptRows = rows.size();
+            },
+            rowsBase, rowsWithLists);
+        std::printf("  the grid's rows (%lld kept):\n", qint64(keptRows));
+        report("rows + lists", rowsBase, rowsWithLists, 1.3);
     }
 
     // Word counts and comparison over a grid of `count` distinct phrases.

@@ -5,7 +5,7 @@
 # run ends with one line per figure for scripts:
 #     figure NAME min=X median=Y max=Z
 #
-# Usage: bench/run.sh [quick] [results] [files] [pages] [research] [reports]
+# Usage: bench/run.sh [quick] [results] [files] [pages] [research] [reports] [lists]
 #   (no group)  all of them
 #   quick       3 rounds at 100k and 1m (developers); otherwise 5 rounds at
 #               100k, 1m and 4m phrases / lines
@@ -18,11 +18,11 @@ groups=()
 for arg in "$@"; do
     case "$arg" in
         quick) quick=1 ;;
-        results | files | pages | research | reports) groups+=("$arg") ;;
+        results | files | pages | research | reports | lists) groups+=("$arg") ;;
         *) sed -n '8,12p' "$0" >&2; exit 2 ;;
     esac
 done
-((${#groups[@]})) || groups=(results files pages research reports)
+((${#groups[@]})) || groups=(results files pages research reports lists)
 if ((quick)); then
     rounds=${BENCH_ROUNDS:-3}
     sizes=(100k 1m)
@@ -33,7 +33,8 @@ fi
 
 scripts/deps.sh bench
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DPELIKARD_BENCH=ON >/dev/null
-cmake --build build-bench --target bench_results bench_files bench_pages bench_research bench_reports
+cmake --build build-bench --target bench_results bench_files bench_pages bench_research bench_reports \
+    bench_lists
 
 export QT_QPA_PLATFORM=offscreen
 figures=$(mktemp)
@@ -64,6 +65,10 @@ for group in "${groups[@]}"; do
         reports)
             echo "== HTML report and its preview =="
             "$bin/bench_reports" "${common[@]}" || failed+=(reports) ;;
+        lists)
+            # In one process: each tool alternates with the merge of the same phrases.
+            echo "== list tools beside the merge (1m; groups at 100k) =="
+            "$bin/bench_lists" 1000000 "$rounds" || failed+=(lists) ;;
     esac
     echo
 done

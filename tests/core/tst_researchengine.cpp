@@ -6,6 +6,7 @@
 #include "core/research/ResearchTexts.h"
 #include "core/research/ResearchView.h"
 #include "core/results/ResultLists.h"
+#include "core/results/ResultOps.h"
 #include "support/ScriptedSource.h"
 
 #include <QHash>
@@ -13,6 +14,8 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(WordLists)
 
 namespace
 {
@@ -60,6 +63,8 @@ private slots:
     void resetAtEachMoment_data();
     void resetAtEachMoment();
     void invalidWeightLeavesGridUnsorted();
+    void wordListsAtTheFinish_data();
+    void wordListsAtTheFinish();
 
 private:
     // Everything one test needs, made afresh for each.
@@ -295,6 +300,55 @@ void TestResearchEngine::invalidWeightLeavesGridUnsorted()
              QStringList{u"tell: RESEARCH ACTION FINISHED.\n\r Results found: 3\n\r\n\r "
                          u"Sub-results downloaded: 0"_s});
     QVERIFY(httpOnly(f->subSource.asked).isEmpty());
+}
+
+void TestResearchEngine::wordListsAtTheFinish_data()
+{
+    QTest::addColumn<WordLists>("lists");
+    QTest::addColumn<QStringList>("grid");
+    QTest::addColumn<QList<int>>("leftOutBy");
+    QTest::addColumn<QList<int>>("notKeptBy");
+    // Gathered: red car 120, red cars 40, tea cups 30, Red Car 5, blue car 70, tea pot 2.
+    QTest::newRow("both empty: the grid as without lists")
+        << WordLists{}
+        << QStringList{u"120=red car"_s, u"70=blue car"_s, u"40=red cars"_s, u"30=tea cups"_s,
+                       u"2=tea pot"_s}
+        << QList<int>{} << QList<int>{};
+    QTest::newRow("leave out, another case, whole words")
+        << WordLists{{u"CAR"_s}, {}}
+        << QStringList{u"40=red cars"_s, u"30=tea cups"_s, u"2=tea pot"_s} << QList<int>{2}
+        << QList<int>{};
+    QTest::newRow("keep only") << WordLists{{}, {u"red"_s}}
+                               << QStringList{u"120=red car"_s, u"40=red cars"_s} << QList<int>{}
+                               << QList<int>{3};
+    QTest::newRow("both") << WordLists{{u"tea"_s}, {u"car"_s}}
+                          << QStringList{u"120=red car"_s, u"70=blue car"_s} << QList<int>{2}
+                          << QList<int>{3};
+}
+
+void TestResearchEngine::wordListsAtTheFinish()
+{
+    QFETCH(WordLists, lists);
+    QFETCH(QStringList, grid);
+    QFETCH(QList<int>, leftOutBy);
+    QFETCH(QList<int>, notKeptBy);
+    f->lists.setWordLists(lists);
+    start(u"red car"_s);
+    QTRY_VERIFY(settled());
+    QCOMPARE(f->lists.grid().lines(), grid);
+    QCOMPARE(f->lists.sorted().lines(), grid);
+    // The lists keep every phrase gathered: only the grid leaves some out.
+    QCOMPARE(f->lists.phrases().count(), 6);
+    QCOMPARE(f->lists.lastListEffect().lists, lists);
+    QCOMPARE(f->lists.lastListEffect().leaveOutRemoved, leftOutBy);
+    QCOMPARE(f->lists.lastListEffect().keepOnlyRemoved, notKeptBy);
+    if (lists == WordLists{}) {
+        // Exactly the merge and sort of the gathered lists.
+        const auto sorted = ResultOps::sortByWeight(
+            ResultOps::mergeIntoGrid(f->lists.phrases(), f->lists.weights().lines()));
+        QVERIFY(sorted);
+        QCOMPARE(f->lists.grid().lines(), *sorted);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestResearchEngine)

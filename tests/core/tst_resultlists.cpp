@@ -31,6 +31,8 @@ private slots:
     void clipboardText();
     void finishMovesTheBar();
     void loadedLinesBecomeTheLists();
+    void wordListsAtMergeAndLoad();
+    void keepPhrasesWithAWordThenRestore();
 };
 
 void TestResultLists::textsFromTheGrid_data()
@@ -119,6 +121,49 @@ void TestResultLists::loadedLinesBecomeTheLists()
     QVERIFY(lists.phrases().isChecked(0) && lists.phrases().isChecked(2));
     // A weight that is no number leaves the loaded order as it was.
     QCOMPARE(lists.grid().lines(), (QStringList{u"5=b"_s, u"9=a"_s, u"many=c"_s}));
+}
+
+void TestResultLists::wordListsAtMergeAndLoad()
+{
+    ResultLists lists;
+    lists.setWordLists({{u"free"_s}, {}});
+    // The merge: repeats in other a-z case merge first, then the lists judge.
+    lists.phrases().setPhrases({u"free vpn"_s, u"vpn app"_s, u"FREE VPN"_s, u"freedom app"_s});
+    lists.weights().setLines({u"10"_s, u"20"_s, u"30"_s, u"40"_s});
+    QVERIFY(lists.finish());
+    QCOMPARE(lists.grid().lines(), (QStringList{u"40=freedom app"_s, u"20=vpn app"_s}));
+    QCOMPARE(lists.lastListEffect().leaveOutRemoved, QList<int>{1});
+    QCOMPARE(lists.lastListEffect().removed, 1);
+
+    // A load: the lists take every line read, the grid what the word lists let through.
+    lists.takeLoaded({u"5=free trial"_s, u"9=paid plan"_s, u"7=Free VPN"_s});
+    QCOMPARE(lists.phrases().phrases(),
+             (QStringList{u"free trial"_s, u"paid plan"_s, u"Free VPN"_s}));
+    QCOMPARE(lists.grid().lines(), QStringList{u"9=paid plan"_s});
+    QCOMPARE(lists.sorted().lines(), QStringList{u"9=paid plan"_s});
+    QCOMPARE(lists.lastListEffect().leaveOutRemoved, QList<int>{2});
+
+    // Lists emptied: the next merge is the merge alone.
+    lists.setWordLists({});
+    QVERIFY(lists.finish());
+    QCOMPARE(lists.grid().lines(),
+             (QStringList{u"9=paid plan"_s, u"7=Free VPN"_s, u"5=free trial"_s}));
+    QCOMPARE(lists.lastListEffect().removed, 0);
+}
+
+void TestResultLists::keepPhrasesWithAWordThenRestore()
+{
+    ResultLists lists;
+    lists.takeLoaded({u"9=red shoes"_s, u"7=Shoes sale"_s, u"5=shoestring"_s, u"3=red hat"_s});
+    const QStringList sorted = lists.grid().lines();
+    lists.keepPhrasesWith(u"SHOES"_s);
+    QCOMPARE(lists.grid().lines(), (QStringList{u"9=red shoes"_s, u"7=Shoes sale"_s}));
+    QCOMPARE(lists.sorted().lines(), sorted);
+    lists.restoreSorted();
+    QCOMPARE(lists.grid().lines(), sorted);
+    // A blank word narrows nothing.
+    lists.keepPhrasesWith(u" "_s);
+    QCOMPARE(lists.grid().lines(), sorted);
 }
 
 QTEST_GUILESS_MAIN(TestResultLists)

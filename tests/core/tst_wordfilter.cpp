@@ -1,5 +1,6 @@
 #include "core/lists/WordFilter.h"
 #include "core/lists/WordSplitter.h"
+#include "core/results/GridRows.h"
 #include "core/results/PhraseList.h"
 #include "core/results/ResultOps.h"
 
@@ -186,6 +187,19 @@ void TestWordFilter::wordRules_data()
         << QStringList{u"cafe"_s} << QStringList{}
         << QStringList{u"café paris"_s, u"CAFE paris"_s, u"Café"_s}
         << QStringList{u"café paris"_s, u"Café"_s};
+    QTest::newRow("words across middle characters")
+        << QStringList{u"e.g"_s, u"can't"_s, u"3.5"_s} << QStringList{}
+        << QStringList{u"e.g. shoes"_s, u"e g shoes"_s, u"cant stop"_s,
+                       u"CAN'T stop"_s, u"size 3.5"_s,  u"size 3 5"_s}
+        << QStringList{u"e g shoes"_s, u"cant stop"_s, u"size 3 5"_s};
+    QTest::newRow("underscore and at sign join")
+        << QStringList{u"a_b"_s, u"me@x.com"_s} << QStringList{}
+        << QStringList{u"a_b c"_s, u"a b"_s, u"mail ME@x.com"_s, u"me x com"_s}
+        << QStringList{u"a b"_s, u"me x com"_s};
+    QTest::newRow("entries that fold into ASCII")
+        << QStringList{u"\uFB00"_s, u"\u212A"_s} << QStringList{}
+        << QStringList{u"FF shop"_s, u"off"_s, u"k pop"_s, u"ok"_s}
+        << QStringList{u"off"_s, u"ok"_s};
     QTest::newRow("entry longer than phrase")
         << QStringList{u"free vpn trial"_s} << QStringList{}
         << QStringList{u"free vpn"_s, u"best free vpn trial"_s} << QStringList{u"free vpn"_s};
@@ -211,6 +225,15 @@ void TestWordFilter::wordRules()
         keptLines.append(line.section(u'=', 1));
     QCOMPARE(keptLines, kept);
     QCOMPARE(result.removed, phrases.size() - kept.size());
+
+    // The grid's rows: the same rows kept, the same counts.
+    GridRows rows = GridRows::fromLines(lines(phrases));
+    const WordFilterResult byRows = filter.applyRows(rows);
+    QCOMPARE(rows.lines(), result.lines);
+    QCOMPARE(byRows.removed, result.removed);
+    QCOMPARE(byRows.leaveOutRemoved, result.leaveOutRemoved);
+    QCOMPARE(byRows.keepOnlyRemoved, result.keepOnlyRemoved);
+    QVERIFY(byRows.lines.isEmpty());
 }
 
 void TestWordFilter::countsWhatEachEntryRemoved()
@@ -242,6 +265,14 @@ void TestWordFilter::emptyListsGiveTheGridUntouched()
         QCOMPARE(result.removed, 0);
         QCOMPARE(result.leaveOutRemoved.size(), lists.leaveOut.size());
         QCOMPARE(result.keepOnlyRemoved.size(), lists.keepOnly.size());
+
+        GridRows rows = GridRows::fromLines(grid);
+        const QStringList entries = rows.phraseEntries();
+        QCOMPARE(filter.applyRows(rows).removed, 0);
+        QCOMPARE(rows.lines(), grid);
+        // Still the rows read from the lines, sharing their entries.
+        QVERIFY(rows.cellsAreEntries());
+        QCOMPARE(rows.phraseEntries().constData(), entries.constData());
     }
 }
 

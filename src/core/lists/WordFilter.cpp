@@ -2,8 +2,92 @@
 
 #include "core/lists/WordSplitter.h"
 #include "core/results/GridLine.h"
+#include "core/results/GridRows.h"
 #include "core/results/Progress.h"
 #include "core/results/ResultOps.h"
+
+#include <array>
+
+namespace
+{
+
+// ASCII letters (folded), digits, "_" and "@": the characters ASCII words are
+// made of, never cut apart; 0 for every other character.
+constexpr std::array<char16_t, 128> runCharacters()
+{
+    std::array<char16_t, 128> table{};
+    for (char16_t c = 0; c < 128; ++c) {
+        if (c >= u'A' && c <= u'Z')
+            table[c] = char16_t(c + (u'a' - u'A'));
+        else if ((c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'_' || c == u'@')
+            table[c] = c;
+    }
+    return table;
+}
+
+constexpr std::array<char16_t, 128> runChar = runCharacters();
+
+// The sieves: 65,536 bits each, one set for each key of an entry's word (or
+// of its runs). A key is made of the length and the first, second and last
+// units, so telling a word from the entries' costs no pass over it.
+quint32 sieveKey(quint32 first, quint32 second, quint32 last, qsizetype length)
+{
+    return (first * 0x9E37u + second * 0x85EBu + last * 0x27D5u + quint32(length) * 0xC2B3u) &
+           0xFFFFu;
+}
+
+quint32 sieveKey(QStringView word)
+{
+    if (word.isEmpty())
+        return 0;
+    return sieveKey(word[0].unicode(), word.size() < 2 ? 0 : word[1].unicode(),
+                    word.back().unicode(), word.size());
+}
+
+bool inSieve(const std::vector<quint64>& sieve, quint32 key)
+{
+    return ((sieve[key >> 6] >> (key & 63)) & 1u) != 0;
+}
+
+void addToSieve(std::vector<quint64>& sieve, quint32 key)
+{
+    sieve[key >> 6] |= quint64(1) << (key & 63);
+}
+
+// Calls found(key) with the sieve key of each run of run characters, and
+// stops, giving true, when found does; at a character past ASCII it stops
+// too, giving `pastAscii`, or, when that is false, takes it as a separator.
+template <typename Found> bool forEachRun(QStringView text, bool pastAscii, Found found)
+{
+    const char16_t* c = text.utf16();
+    const qsizetype n = text.size();
+    qsizetype length = 0;
+    char16_t first = 0;
+    char16_t second = 0;
+    char16_t last = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t ch = c[i];
+        if (ch >= 0x80 && pastAscii)
+            return true;
+        const char16_t r = ch < 0x80 ? runChar[ch] : char16_t(0);
+        if (r) {
+            if (length == 0)
+                first = r;
+            else if (length == 1)
+                second = r;
+            last = r;
+            ++length;
+            continue;
+        }
+        if (length > 0 && found(sieveKey(first, second, last, length)))
+            return true;
+        length = 0;
+        second = 0;
+    }
+    return length > 0 && found(sieveKey(first, second, last, length));
+}
+
+} // namespace
 
 struct WordFilter::Scan {
     WordSplitter splitter;
@@ -23,8 +107,12 @@ WordFilter::WordFilter(const WordLists& lists)
             if (splitter.count() == 0)
                 continue;
             Entry entry{{}, keep, i};
-            for (qsizetype w = 0; w < splitter.count(); ++w)
-                entry.words.push_back(m_words.add(splitter.word(w)));
+            for (qsizetype w = 0; w < splitter.count(); ++w) {
+                const QStringView word = splitter.word(w);
+                entry.words.push_back(m_words.add(word));
+                addToSieve(m_sieve, sieveKey(word));
+                addRuns(word);
+            }
             m_byFirst.resize(size_t(m_words.size()));
             m_byFirst[size_t(entry.words.front())].push_back(int(m_entries.size()));
             if (keep)
@@ -37,15 +125,47 @@ WordFilter::WordFilter(const WordLists& lists)
     m_byFirst.resize(size_t(m_words.size()));
 }
 
+void WordFilter::addRuns(QStringView word)
+{
+    // A word past ASCII gives its ASCII runs too: more than needed, never less.
+    forEachRun(word, false, [this](quint32 key) {
+        addToSieve(m_runSieve, key);
+        return false;
+    });
+}
+
+bool WordFilter::mayHold(QStringView word) const
+{
+    return inSieve(m_sieve, sieveKey(word));
+}
+
+bool WordFilter::mayHoldAny(QStringView phrase) const
+{
+    // Past ASCII, folding and ICU's word rules decide: the phrase is cut in full.
+    return forEachRun(phrase, true, [this](quint32 key) { return inSieve(m_runSieve, key); });
+}
+
 bool WordFilter::judge(QStringView phrase, Scan& scan, WordFilterResult* counts) const
 {
     const quint32 stamp = ++scan.phrase;
+    if (!mayHoldAny(phrase)) {
+        // No entry found: only the "Keep only" entries have something to say.
+        if (m_keepEntries.empty())
+            return true;
+        if (counts) {
+            for (const int e : m_keepEntries)
+                ++counts->keepOnlyRemoved[m_entries[size_t(e)].index];
+        }
+        return false;
+    }
     scan.splitter.split(phrase);
     const size_t n = size_t(scan.splitter.count());
     if (scan.ids.size() < n)
         scan.ids.resize(n);
-    for (size_t j = 0; j < n; ++j)
-        scan.ids[j] = m_words.find(scan.splitter.word(qsizetype(j)));
+    for (size_t j = 0; j < n; ++j) {
+        const QStringView word = scan.splitter.word(qsizetype(j));
+        scan.ids[j] = mayHold(word) ? m_words.find(word) : -1;
+    }
 
     bool leftOut = false;
     size_t held = 0;
@@ -105,6 +225,32 @@ WordFilterResult WordFilter::apply(const QStringList& lines, ProgressSink* progr
         else
             ++result.removed;
     }
+    return result;
+}
+
+WordFilterResult WordFilter::applyRows(GridRows& rows, ProgressSink* progress) const
+{
+    WordFilterResult result;
+    result.leaveOutRemoved.fill(0, m_leaveOutRows);
+    result.keepOnlyRemoved.fill(0, m_keepOnlyRows);
+    if (isEmpty())
+        return result;
+
+    Scan scan;
+    scan.foundAt.assign(m_entries.size(), 0);
+    ProgressRule rule(progress);
+    QList<quint32> kept;
+    kept.reserve(rows.size());
+    const qsizetype n = rows.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        rule.step(int(i));
+        if (judge(rows.phraseView(i), scan, &result))
+            kept.append(quint32(i));
+        else
+            ++result.removed;
+    }
+    if (result.removed > 0)
+        rows = rows.picked(kept);
     return result;
 }
 

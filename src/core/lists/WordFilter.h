@@ -7,6 +7,7 @@
 
 #include "core/lists/WordTable.h"
 
+class GridRows;
 class PhraseList;
 class ProgressSink;
 
@@ -50,6 +51,10 @@ public:
 
     // Filters grid lines ("weight=phrase") by their phrase.
     WordFilterResult apply(const QStringList& lines, ProgressSink* progress = nullptr) const;
+    // The same for the grid's rows, judged by their phrase cells: `rows` keeps
+    // only the rows the lists keep (their text shared, never copied) and the
+    // result's lines stay empty. Nothing is touched when no row goes.
+    WordFilterResult applyRows(GridRows& rows, ProgressSink* progress = nullptr) const;
     // One phrase: whether the lists keep it.
     bool keeps(QStringView phrase) const;
 
@@ -62,7 +67,20 @@ private:
     struct Scan;
     bool judge(QStringView phrase, Scan& scan, WordFilterResult* counts) const;
 
+    // Whether a word may be one of the entries' words (see the sieve in the
+    // source): most words of a phrase are no entry's, and this says so
+    // without hashing them.
+    bool mayHold(QStringView word) const;
+    // False when the phrase is ASCII and none of its runs of letters, digits,
+    // "_" and "@" is one of the entries' words' runs. Those runs are never cut
+    // inside, so an entry's word in the phrase brings its runs along: such a
+    // phrase holds no entry and need not be cut into words at all.
+    bool mayHoldAny(QStringView phrase) const;
+    void addRuns(QStringView word);
+
     WordTable m_words;
+    std::vector<quint64> m_sieve = std::vector<quint64>(1024, 0);
+    std::vector<quint64> m_runSieve = std::vector<quint64>(1024, 0);
     // For each word id, the entries that start with it.
     std::vector<std::vector<int>> m_byFirst;
     std::vector<Entry> m_entries;
@@ -71,8 +89,8 @@ private:
     int m_keepOnlyRows;
 };
 
-// The merge (ResultOps::mergeIntoGrid) with the word lists applied: what a
-// research's finish and loading results use. With empty lists the lines are
-// the merge's own, untouched.
+// The merge (ResultOps::mergeIntoGrid) with the word lists applied, as
+// lines; the window's grid does the same on rows (ResultLists::mergeIntoGrid,
+// applyRows). With empty lists the lines are the merge's own, untouched.
 WordFilterResult mergeWithLists(const PhraseList& phrases, const QStringList& weights,
                                 const WordFilter& filter, ProgressSink* progress = nullptr);

@@ -27,6 +27,8 @@ public:
     bool isEmpty() const { return m_rows.isEmpty(); }
 
     QStringView weightCell(qsizetype row) const;
+    // The phrase cell as a view of the shared text: nothing copied.
+    QStringView phraseView(qsizetype row) const { return m_phrases.at(entry(m_rows.at(row))); }
     QString phraseCell(qsizetype row) const;
     QString line(qsizetype row) const;
     QStringList lines() const;

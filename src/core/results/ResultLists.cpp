@@ -5,8 +5,23 @@
 
 ResultLists::ResultLists(QObject* parent)
     : QObject(parent), m_grid(tr("Weight"), tr("Keyword (phrase)")),
-      m_sorted(tr("Sorted"), tr("Phrase"))
+      m_sorted(tr("Sorted"), tr("Phrase")), m_filter(std::make_unique<WordFilter>(WordLists{}))
 {
+}
+
+ResultLists::~ResultLists() = default;
+
+void ResultLists::setWordLists(const WordLists& lists)
+{
+    m_wordLists = lists;
+    m_filter = std::make_unique<WordFilter>(lists);
+}
+
+void ResultLists::applyWordLists(GridRows& rows)
+{
+    WordFilterResult result = m_filter->applyRows(rows, m_bar);
+    m_effect = {m_wordLists, std::move(result.leaveOutRemoved), std::move(result.keepOnlyRemoved),
+                result.removed};
 }
 
 void ResultLists::showBar(bool shown)
@@ -39,7 +54,10 @@ void ResultLists::mergeIntoGrid()
         m_bar->setProgressMaximum(m_weights.count());
     showBar(true);
     redraw();
-    m_grid.setRows(ResultOps::mergeRows(m_phrases, m_weights.lines(), m_bar));
+    GridRows merged = ResultOps::mergeRows(m_phrases, m_weights.lines(), m_bar);
+    // Empty lists leave the merge's rows as they are, without a pass over them.
+    applyWordLists(merged);
+    m_grid.setRows(std::move(merged));
     showBar(false);
     redraw();
 }
@@ -95,9 +113,25 @@ void ResultLists::takeLoaded(GridRows rows)
         rows = GridRows::fromLines(rows.lines());
     m_weights.setLines(rows.weightEntries());
     m_phrases.setPhrases(rows.phraseEntries());
+    // The lists keep every line read; the grid shows what the word lists let through.
+    applyWordLists(rows);
     m_grid.setRows(std::move(rows));
     checkAll();
     sortGrid();
+}
+
+void ResultLists::keepPhrasesWith(const QString& word)
+{
+    const WordFilter filter(WordLists{{}, {word}});
+    if (filter.isEmpty())
+        return;
+    if (m_bar)
+        m_bar->setProgressMaximum(m_grid.lineCount());
+    showBar(true);
+    GridRows rows = m_grid.rows();
+    if (filter.applyRows(rows, m_bar).removed > 0)
+        m_grid.setRows(std::move(rows));
+    showBar(false);
 }
 
 const QStringList& ResultLists::wordsOnly()

@@ -1,12 +1,23 @@
 #pragma once
 
+#include "core/lists/WordFilter.h"
 #include "core/results/GridTable.h"
 #include "core/results/PhraseList.h"
 #include "core/results/TextList.h"
 
 #include <QObject>
+#include <memory>
 
 class WorkBar;
+
+// What the word lists took out of the grid at the last merge or load, with
+// the lists then in force: one count for each of their entries.
+struct ListEffect {
+    WordLists lists;
+    QList<int> leaveOutRemoved;
+    QList<int> keepOnlyRemoved;
+    int removed = 0;
+};
 
 // The lists a research fills (phrases, weights, sub-page addresses) and the
 // results grid made from them, with its sorted copy and the words buffer, and
@@ -17,6 +28,7 @@ class ResultLists : public QObject
     Q_OBJECT
 public:
     explicit ResultLists(QObject* parent = nullptr);
+    ~ResultLists() override;
 
     PhraseList& phrases() { return m_phrases; }
     TextList& weights() { return m_weights; }
@@ -27,6 +39,12 @@ public:
 
     // Where the long operations show their progress; none unless set.
     void setWorkBar(WorkBar* bar) { m_bar = bar; }
+
+    // The word lists every merge and load applies from now on. With both
+    // empty the grid is what it is without them, made the same way.
+    void setWordLists(const WordLists& lists);
+    const WordLists& wordLists() const { return m_wordLists; }
+    const ListEffect& lastListEffect() const { return m_effect; }
 
     void checkAll() { m_phrases.checkAll(); }
     // The grid emptied and rebuilt with every phrase unchecked: it stays empty.
@@ -42,6 +60,9 @@ public:
     bool finish();
     // Drops the grid lines whose weight is below the threshold.
     void filterGrid(qint32 threshold);
+    // Keeps the grid lines whose phrase holds the word, compared as the word
+    // lists compare words; the sorted copy stays for Restore Original.
+    void keepPhrasesWith(const QString& word);
     // The grid back to the list of the last sort.
     void restoreSorted() { m_grid.assignLines(m_sorted); }
     // Lines read from a raw file: they become the grid, their cells the phrase
@@ -63,6 +84,8 @@ public:
 private:
     void showBar(bool shown);
     void redraw();
+    // The word lists applied to rows that become the grid.
+    void applyWordLists(GridRows& rows);
 
     PhraseList m_phrases;
     TextList m_weights;
@@ -71,4 +94,7 @@ private:
     GridTable m_grid;
     GridTable m_sorted;
     WorkBar* m_bar = nullptr;
+    WordLists m_wordLists;
+    std::unique_ptr<WordFilter> m_filter;
+    ListEffect m_effect;
 };

@@ -86,6 +86,7 @@ TForm1::TForm1(QWidget* parent)
     column->addWidget(buildBusyStrip());
     column->addWidget(buildBottomBar());
     setCentralWidget(central);
+    buildListTools();
 
     connect(JvPageControl1, &QTabWidget::currentChanged, this, [this](int page) {
         ErrorTrap::guard([&] { page == 0 ? TabSheet2Enter() : TabSheet1Show(); });

@@ -11,6 +11,10 @@
 #include <memory>
 
 class ApplicationEvents;
+class ComparisonWindow;
+class PhraseGroupsPanel;
+class WordCountsPanel;
+class WordListsDialog;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -83,6 +87,22 @@ public:
     // once; an unreadable one is set aside.
     void offerResume();
     ResearchJournal& journal() { return *m_journal; }
+
+    // Tools > Word Lists..., Word Counts, Group Phrases and Compare With...:
+    // the list tools. The word lists apply at every merge and load.
+    void WordLists1Click();
+    void WordCounts1Click();
+    void GroupPhrases1Click();
+    void CompareWith1Click();
+    WordListsDialog* wordListsDialog() const { return m_wordListsDialog; }
+    WordCountsPanel* wordCountsPanel() const { return m_wordCounts; }
+    PhraseGroupsPanel* phraseGroupsPanel() const { return m_groups; }
+    ComparisonWindow* comparisonWindow() const { return m_comparison; }
+    // From the word counts: the grid narrowed to the phrases holding the word
+    // (Restore Original brings the sorted list back), and the word added to
+    // "Leave out phrases with".
+    void filterByWord(const QString& word);
+    void addLeaveOutWord(const QString& word);
 
     void setProgressWindow(TForm2* form2) { m_form2 = form2; }
     // Fixed when the product is built; tests point it at their own server.
@@ -178,6 +198,8 @@ private:
     // Tools: one line per item, so new tools are added, nothing rebuilt.
     void buildToolsMenu(class QMenuBar* bar);
     void exportTable(bool tabs);
+    // The word lists dialog, the two panels and the comparison window, hidden.
+    void buildListTools();
     QWidget* buildResearchPage();
     QWidget* buildSearchBar();
     QWidget* buildButtonColumn();
@@ -208,8 +230,15 @@ private:
     TForm5* m_form5 = nullptr;
     TForm6* m_form6 = nullptr;
     QString m_settingsFolder;
+    // Beside the program, or where tests put it; decided at the first use.
+    const QString& settingsFolder();
     void settingsLoad();
     void settingsSave();
+    // The word lists file of the settings folder: read at start, written at
+    // the dialog's OK; failures named as the options file's are.
+    void wordListsLoad();
+    void wordListsSave();
+    void wordListsAccepted();
     bool writeLines(const QString& path, const QStringList& lines);
     bool writeLines(const QString& path, const GridRows& rows);
     // A failed write hides the busy indicators and names the file and the reason.
@@ -221,6 +250,11 @@ private:
     FileDialog::Options m_csvExportDialog;
     FileDialog::Options m_tsvExportDialog;
     FileDialog::Options m_tableImportDialog;
+    FileDialog::Options m_compareDialog;
+    WordListsDialog* m_wordListsDialog = nullptr;
+    WordCountsPanel* m_wordCounts = nullptr;
+    PhraseGroupsPanel* m_groups = nullptr;
+    ComparisonWindow* m_comparison = nullptr;
 
     // Private state; the research's own is the engine's.
     bool firstShow = false;

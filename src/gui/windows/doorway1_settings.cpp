@@ -40,16 +40,20 @@ void TForm1::applyOptions(bool showHints, bool autoSkip, int bandwidthIndex)
         m_research->setPauseMs(*pause);
 }
 
-void TForm1::settingsLoad()
+const QString& TForm1::settingsFolder()
 {
-    firstShow = false;
-    m_research->setPauseMs(1000);
     if (m_settingsFolder.isEmpty())
         m_settingsFolder = defaultFolder().isEmpty()
                                ? Settings::folderFor(QCoreApplication::applicationDirPath())
                                : defaultFolder();
+    return m_settingsFolder;
+}
 
-    const Settings::Stored stored = Settings::load(m_settingsFolder);
+void TForm1::settingsLoad()
+{
+    firstShow = false;
+    m_research->setPauseMs(1000);
+    const Settings::Stored stored = Settings::load(settingsFolder());
     // The text viewer's lines were the options file's buffer: they are left empty.
     m_form9->clearLines();
     AutoSkip->setChecked(stored.options.autoSkip);
@@ -66,6 +70,7 @@ void TForm1::settingsLoad()
     // The history fills the list; the box itself starts empty.
     ComboBox1->setCurrentIndex(-1);
     ComboBox1->clearEditText();
+    wordListsLoad();
 }
 
 void TForm1::settingsSave()

@@ -1,4 +1,5 @@
-// The Tools menu: tables for other programs (CSV and TSV) out of and into the grid.
+// The Tools menu: tables for other programs (CSV and TSV) out of and into the
+// grid; the research log and the list tools (doorway1_lists.cpp) open from here too.
 #include "core/results/CsvFile.h"
 #include "core/results/ResultFormat.h"
 #include "gui/seams/MessageBox.h"
@@ -31,6 +32,11 @@ void TForm1::buildToolsMenu(QMenuBar* bar)
             &TForm1::ImportTable1Click);
     tools->addSeparator();
     addItem(tools, "ResearchLog1", QStringLiteral("Research Log"), &TForm1::ResearchLog1Click);
+    tools->addSeparator();
+    addItem(tools, "WordLists1", QStringLiteral("Word Lists..."), &TForm1::WordLists1Click);
+    addItem(tools, "WordCounts1", QStringLiteral("Word Counts"), &TForm1::WordCounts1Click);
+    addItem(tools, "GroupPhrases1", QStringLiteral("Group Phrases"), &TForm1::GroupPhrases1Click);
+    addItem(tools, "CompareWith1", QStringLiteral("Compare With..."), &TForm1::CompareWith1Click);
 }
 
 void TForm1::exportTable(bool tabs)
