@@ -6,6 +6,7 @@
 // Usage: bench_lists [PHRASES=1000000] [ROUNDS=5] [lists|counts|groups]
 #include "core/lists/ListComparison.h"
 #include "core/lists/PhraseGroups.h"
+#include "core/platform/HugePages.h"
 #include "core/lists/WordCounts.h"
 #include "core/lists/WordFilter.h"
 #include "core/results/GridRows.h"
@@ -178,6 +179,8 @@ void report(const char* what, const Times& base, const Times& tool, double limit
 
 int main(int argc, char** argv)
 {
+    // Started as the program starts.
+    HugePages::useForHeap(argv);
     QCoreApplication app(argc, argv);
     const int count = argc > 1 ? std::atoi(argv[1]) : 1000000;
     const int rounds = std::max(3, argc > 2 ? std::atoi(argv[2]) : 5);

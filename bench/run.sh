@@ -66,9 +66,13 @@ for group in "${groups[@]}"; do
             echo "== HTML report and its preview =="
             "$bin/bench_reports" "${common[@]}" || failed+=(reports) ;;
         lists)
-            # In one process: each tool alternates with the merge of the same phrases.
+            # Each tool in a fresh process, alternating with the merge of the
+            # same phrases there: a merge after a million-phrase run in the same
+            # process reuses memory the tool measured after it does not.
             echo "== list tools beside the merge (1m; groups at 100k) =="
-            "$bin/bench_lists" 1000000 "$rounds" || failed+=(lists) ;;
+            for part in lists counts groups; do
+                "$bin/bench_lists" 1000000 "$rounds" "$part" || failed+=("lists $part")
+            done ;;
     esac
     echo
 done

@@ -1,6 +1,10 @@
 // Raw results file reading: any bytes in, grid lines out. Reading never fails,
-// and what it gives is written and read back unchanged.
+// and what it gives is written and read back unchanged. Saving the rows as
+// read (the grid's own path) writes the same bytes as saving their lines.
+#include "core/results/GridRows.h"
 #include "core/results/RawFile.h"
+
+#include <QBuffer>
 
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +22,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // byte-order mark, which reading drops.
     const bool markFirst = !lines.isEmpty() && lines.first().startsWith(QChar(0xfeff));
     if (!markFirst && RawFile::split(RawFile::join(lines)) != lines)
+        std::abort();
+
+    QByteArray fromRows;
+    QBuffer sink(&fromRows);
+    sink.open(QIODevice::WriteOnly);
+    if (!RawFile::encode(RawFile::splitRows(bytes), sink).ok() || fromRows != RawFile::join(lines))
         std::abort();
     return 0;
 }

@@ -59,11 +59,29 @@ ListComparison compareLists(const QStringList& current, const QStringList& earli
         }
     };
 
+    // A table of millions of slots is read at random: each phrase's slot is
+    // asked for a few phrases ahead, so it is in the cache when its turn comes.
+    constexpr qint32 ahead = 8;
+    std::vector<quint64> hashes(ahead);
+    const auto hashAhead = [&](const QStringList& lines, qint32 i) {
+        if (i == 0) {
+            for (qint32 k = 0; k < ahead && k < qint32(lines.size()); ++k)
+                hashes[size_t(k)] = PhraseKey::hash(GridLine::phrase(lines.at(k)));
+        }
+        const quint64 hash = hashes[size_t(i % ahead)];
+        if (i + ahead < qint32(lines.size())) {
+            const quint64 later = PhraseKey::hash(GridLine::phrase(lines.at(i + ahead)));
+            hashes[size_t(i % ahead)] = later;
+            __builtin_prefetch(&table[size_t(later) & mask]);
+        }
+        return hash;
+    };
+
     std::vector<char> state(size_t(earlier.size()), Repeat);
     for (qint32 i = 0; i < qint32(earlier.size()); ++i) {
         rule.step(i);
         const QStringView phrase = GridLine::phrase(earlier.at(i));
-        const quint64 hash = PhraseKey::hash(phrase);
+        const quint64 hash = hashAhead(earlier, i);
         Slot& slot = slotFor(phrase, hash);
         if (slot.ref != -1)
             continue;
@@ -75,7 +93,7 @@ ListComparison compareLists(const QStringList& current, const QStringList& earli
         rule.step(i);
         const QString& line = current.at(i);
         const QStringView phrase = GridLine::phrase(line);
-        const quint64 hash = PhraseKey::hash(phrase);
+        const quint64 hash = hashAhead(current, i);
         Slot& slot = slotFor(phrase, hash);
         if (slot.ref == -1) {
             slot = {quint32(hash >> 32), -2 - i};
