@@ -1,9 +1,7 @@
 // Draws the main window with the Word Counts and Group Phrases panels open on
 // a small list, without a display, into the PNG named on the command line:
 //     QT_QPA_PLATFORM=offscreen list_tools_shot docs/list-tools.png
-#include "gui/seams/FileDialog.h"
-#include "gui/seams/MessageBox.h"
-#include "gui/seams/Modal.h"
+#include "ShotSetup.h"
 #include "gui/windows/PelikardApplication.h"
 #include "gui/windows/PhraseGroupsPanel.h"
 #include "gui/windows/Windows.h"
@@ -22,10 +20,7 @@ int main(int argc, char** argv)
     if (argc < 2)
         return 2;
     QTemporaryDir settings;
-    TForm1::setDefaultSettingsFolder(settings.path());
-    MessageBox::setAutomatic(true);
-    FileDialog::setAutomatic(true);
-    Modal::setAutomatic(true);
+    prepareShot(settings);
 
     Windows windows;
     TForm1& form = windows.form1;

@@ -2,9 +2,7 @@
 // display, into the PNG named on the command line; the phrases are the sample
 // service's own (server/data/keywords.tsv):
 //     QT_QPA_PLATFORM=offscreen main_window_shot server/data/keywords.tsv docs/screenshot.png
-#include "gui/seams/FileDialog.h"
-#include "gui/seams/MessageBox.h"
-#include "gui/seams/Modal.h"
+#include "ShotSetup.h"
 #include "gui/windows/PelikardApplication.h"
 #include "gui/windows/Windows.h"
 
@@ -30,10 +28,7 @@ int main(int argc, char** argv)
     }
 
     QTemporaryDir settings;
-    TForm1::setDefaultSettingsFolder(settings.path());
-    MessageBox::setAutomatic(true);
-    FileDialog::setAutomatic(true);
-    Modal::setAutomatic(true);
+    prepareShot(settings);
 
     Windows windows;
     TForm1& form = windows.form1;
