@@ -47,6 +47,18 @@ void TestGridRows::writtenAsTheirLines_data()
     QTest::newRow("fewer weights") << QStringList{u"1"_s} << QStringList{u"a"_s, u"b"_s};
     QTest::newRow("empty cells") << QStringList{u""_s} << QStringList{u""_s};
     QTest::newRow("non-ASCII") << QStringList{u"3"_s} << QStringList{u"größe 日本"_s};
+    // Long ASCII runs are narrowed eight units at a time; a letter that is not
+    // ASCII in any place of a block, or in the tail after it, is still found.
+    QTest::newRow("long ASCII") << QStringList{u"1234567890123"_s}
+                                << QStringList{u"garden tools for small gardens"_s};
+    QTest::newRow("not ASCII in the first block")
+        << QStringList{u"12345678"_s} << QStringList{u"gärden tools"_s};
+    QTest::newRow("not ASCII in a later block")
+        << QStringList{u"9"_s} << QStringList{u"garden tools fö"_s};
+    QTest::newRow("not ASCII in the tail")
+        << QStringList{u"9"_s} << QStringList{u"garden tools é"_s};
+    QTest::newRow("not ASCII in a long weight")
+        << QStringList{u"1234567８"_s} << QStringList{u"a"_s};
     QTest::newRow("half pair ending the weight")
         << QStringList{u"5"_s + QChar(0xD83D)} << QStringList{u"x"_s};
     QTest::newRow("half pair starting the phrase")

@@ -65,6 +65,7 @@ WriteResult SafeFile::begin()
     if (exists && ::access(target.constData(), W_OK) != 0)
         return fail(errno);
 
+    m_written = m_started = 0;
     for (int attempt = 0; m_fd < 0; ++attempt) {
         const QByteArray name =
             target + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".part";
@@ -101,6 +102,17 @@ qint64 SafeFile::writeData(const char* data, qint64 size)
         (void)fail(n == 0 ? ENOSPC : errno);
         return -1;
     }
+    m_written += written;
+#ifdef __linux__
+    // What is written goes to the disk while the rest is still being made, so
+    // the sync at the end waits for the last few megabytes only. A failure
+    // here is the sync's to report.
+    constexpr qint64 stride = 4 << 20;
+    if (m_written - m_started >= stride) {
+        (void)::sync_file_range(m_fd, m_started, m_written - m_started, SYNC_FILE_RANGE_WRITE);
+        m_started = m_written;
+    }
+#endif
     return written;
 }
 

@@ -57,5 +57,8 @@ private:
     QByteArray m_target;
     QByteArray m_temporary;
     int m_fd = -1;
+    // Bytes written, and how many of them are already on their way to the disk.
+    qint64 m_written = 0;
+    qint64 m_started = 0;
     WriteResult m_failure = WriteResult::done();
 };
