@@ -4,6 +4,7 @@
 //                                them: about 30% repeat an earlier phrase, some in
 //                                other a-z case
 //   bench_input raw FILE N       a raw results file of N lines
+#include "PhraseMaker.h"
 #include "core/results/RawFile.h"
 
 #include <QFile>
@@ -23,16 +24,7 @@ constexpr quint32 seed = 20261215;
 bool writePhrases(const QString& path, int count)
 {
     QRandomGenerator random(seed);
-    QStringList words;
-    for (int i = 0; i < 6000; ++i) {
-        QString word;
-        const int length = 3 + random.bounded(7);
-        for (int j = 0; j < length; ++j)
-            word += QChar(u'a' + random.bounded(26));
-        if (i % 97 == 0)
-            word += u'é';
-        words.append(word);
-    }
+    const QStringList words = PhraseMaker::vocabulary(random, 6000);
     QStringList phrases;
     phrases.reserve(count);
     QFile file(path);
@@ -40,21 +32,7 @@ bool writePhrases(const QString& path, int count)
         return false;
     QByteArray piece;
     while (phrases.size() < count) {
-        QString phrase;
-        if (!phrases.isEmpty() && random.bounded(100) < 30) {
-            phrase = phrases.at(random.bounded(int(phrases.size())));
-            if (random.bounded(3) == 0)
-                phrase = random.bounded(2) ? phrase.toUpper() : phrase.toLower();
-        } else {
-            const int n = 2 + random.bounded(3);
-            for (int w = 0; w < n; ++w) {
-                if (w)
-                    phrase += u' ';
-                phrase += words.at(random.bounded(int(words.size())));
-            }
-            if (random.bounded(50) == 0)
-                phrase[0] = phrase[0].toUpper();
-        }
+        const QString phrase = PhraseMaker::nextPhrase(random, words, phrases, 30);
         phrases.append(phrase);
         const qint64 weight = qint64(random.bounded(2000000)) - 1000;
         piece += QByteArray::number(weight) + '=' + phrase.toUtf8() + '\n';

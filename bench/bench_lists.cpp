@@ -4,11 +4,12 @@
 // judged by its median against the merge's median (processor time; wall
 // time shown beside it).
 // Usage: bench_lists [PHRASES=1000000] [ROUNDS=5] [lists|counts|groups]
+#include "PhraseMaker.h"
 #include "core/lists/ListComparison.h"
 #include "core/lists/PhraseGroups.h"
-#include "core/platform/HugePages.h"
 #include "core/lists/WordCounts.h"
 #include "core/lists/WordFilter.h"
+#include "core/platform/HugePages.h"
 #include "core/results/GridRows.h"
 #include "core/results/PhraseList.h"
 #include "core/results/ResultOps.h"
@@ -30,21 +31,6 @@ using namespace Qt::StringLiterals;
 namespace
 {
 
-QStringList vocabulary(QRandomGenerator& random, int count)
-{
-    QStringList words;
-    for (int i = 0; i < count; ++i) {
-        QString word;
-        const int length = 3 + random.bounded(7);
-        for (int j = 0; j < length; ++j)
-            word += QChar(u'a' + random.bounded(26));
-        if (i % 97 == 0)
-            word += u'é';
-        words.append(word);
-    }
-    return words;
-}
-
 struct Data {
     QStringList phrases;
     QStringList weights;
@@ -60,24 +46,13 @@ Data generate(const QStringList& words, int count, int repeatPercent, quint32 se
     data.weights.reserve(count);
     QSet<QString> seen;
     while (data.phrases.size() < count) {
-        QString phrase;
-        if (!data.phrases.isEmpty() && int(random.bounded(100)) < repeatPercent) {
-            phrase = data.phrases.at(random.bounded(int(data.phrases.size())));
-            if (random.bounded(3) == 0)
-                phrase = random.bounded(2) ? phrase.toUpper() : phrase.toLower();
-        } else {
-            const int n = 2 + random.bounded(3);
-            for (int w = 0; w < n; ++w) {
-                if (w)
-                    phrase += u' ';
-                phrase += words.at(random.bounded(int(words.size())));
-            }
-            if (random.bounded(50) == 0)
-                phrase[0] = phrase[0].toUpper();
-            if (repeatPercent == 0 && seen.contains(phrase.toLower()))
+        const QString phrase = PhraseMaker::nextPhrase(random, words, data.phrases, repeatPercent);
+        // Without repeats every phrase is new, in any a-z case too.
+        if (repeatPercent == 0) {
+            const QString folded = phrase.toLower();
+            if (seen.contains(folded))
                 continue;
-            if (repeatPercent == 0)
-                seen.insert(phrase.toLower());
+            seen.insert(folded);
         }
         data.phrases.append(phrase);
         data.weights.append(QString::number(qint64(random.bounded(2000000)) - 1000));
@@ -190,7 +165,7 @@ int main(int argc, char** argv)
     const auto runs = [&only](const QString& part) { return only.isEmpty() || only == part; };
 
     QRandomGenerator random(20261215);
-    const QStringList words = vocabulary(random, 6000);
+    const QStringList words = PhraseMaker::vocabulary(random, 6000);
 
     // Word lists: 1,000 entries, half of them words the phrases use, 50 of
     // them two words long.
