@@ -8,10 +8,11 @@
 //    checked to be the loaded one byte for byte.
 //   bench_files [--rounds N] [--figures FILE] [SIZE...]
 //   bench_files --load FILE N OUT | --save FILE N OUT    one fresh process's run
-#include "core/platform/HugePages.h"
 #include "Child.h"
 #include "FilesRun.h"
 #include "Report.h"
+#include "SizeDriver.h"
+#include "core/platform/HugePages.h"
 
 #include <QApplication>
 
@@ -155,12 +156,5 @@ int main(int argc, char** argv)
         const int count = std::atoi(argv[3]);
         return argv[1][2] == 'l' ? runLoad(input, count, out) : runSave(input, count, out);
     }
-    const DriverOptions options = parseDriverOptions(argc, argv, {100000, 1000000, 4000000});
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    Report report(options);
-    const WorkDir dir;
-    bool ok = true;
-    for (long size : options.sizes)
-        ok = benchSize(size, options, report, dir) && ok;
-    return ok ? 0 : 1;
+    return runSizes(argc, argv, benchSize);
 }

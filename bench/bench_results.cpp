@@ -9,10 +9,11 @@
 // and checks that all three give the same lines in the same order.
 //   bench_results [--rounds N] [--figures FILE] [SIZE...]
 //   bench_results --merge FILE N OUT [--grid]     one fresh process's merge
-#include "core/platform/HugePages.h"
 #include "Child.h"
 #include "MergeRun.h"
 #include "Report.h"
+#include "SizeDriver.h"
+#include "core/platform/HugePages.h"
 
 #include <QApplication>
 
@@ -122,12 +123,5 @@ int main(int argc, char** argv)
                         QString::fromLocal8Bit(argv[4]),
                         argc > 5 && std::strcmp(argv[5], "--grid") == 0);
     }
-    const DriverOptions options = parseDriverOptions(argc, argv, {100000, 1000000, 4000000});
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    Report report(options);
-    const WorkDir dir;
-    bool ok = true;
-    for (long size : options.sizes)
-        ok = benchSize(size, options, report, dir) && ok;
-    return ok ? 0 : 1;
+    return runSizes(argc, argv, benchSize);
 }
