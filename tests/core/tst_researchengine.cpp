@@ -21,17 +21,7 @@ namespace
 {
 
 const QString blank = u"about:blank"_s;
-const QString host = u"service.test"_s;
-
-QString resultAddress(const QString& term)
-{
-    return ResearchTexts::resultPageAddress(host, term);
-}
-
-QString subAddress(int i)
-{
-    return u"http://sub.test/%1"_s.arg(i);
-}
+using namespace ScriptedSite;
 
 QStringList httpOnly(const QStringList& addresses)
 {
@@ -97,18 +87,12 @@ void TestResearchEngine::init()
     f->engine.setServiceHost(host);
     f->engine.setPauseMs(7);
 
-    f->resultSource.pages[resultAddress(u"red car"_s)] =
-        page({u"Count"_s, u"120"_s, u"red car"_s, u"40"_s, u"red cars"_s},
-             {subAddress(0), subAddress(1), subAddress(2)});
+    addRedCar(f->resultSource, f->subSource);
     f->resultSource.pages[resultAddress(u"with failure"_s)] =
         page({u"Count"_s, u"120"_s, u"red car"_s},
              {subAddress(0), u"http://sub.test/missing"_s, subAddress(2)});
     f->resultSource.pages[resultAddress(u"empty address"_s)] =
         page({u"Count"_s, u"120"_s, u"red car"_s}, {QString(), subAddress(1)});
-    f->subSource.pages[subAddress(0)] =
-        page({u"h"_s, u"30"_s, u"tea cups"_s, u"5"_s, u"Red Car"_s});
-    f->subSource.pages[subAddress(1)] = page({u"h"_s, u"70"_s, u"blue car"_s});
-    f->subSource.pages[subAddress(2)] = page({u"h"_s, u"2"_s, u"tea pot"_s});
 }
 
 void TestResearchEngine::cleanup()

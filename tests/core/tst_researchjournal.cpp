@@ -14,18 +14,7 @@
 namespace
 {
 
-const QString host = u"service.test"_s;
-const QString term = u"red car"_s;
-
-QString resultAddress()
-{
-    return ResearchTexts::resultPageAddress(host, term);
-}
-
-QString subAddress(int i)
-{
-    return u"http://sub.test/%1"_s.arg(i);
-}
+using namespace ScriptedSite;
 
 JournalState sample()
 {

@@ -12,18 +12,7 @@
 namespace
 {
 
-const QString host = u"service.test"_s;
-const QString term = u"red car"_s;
-
-QString resultAddress()
-{
-    return ResearchTexts::resultPageAddress(host, term);
-}
-
-QString subAddress(int i)
-{
-    return u"http://sub.test/%1"_s.arg(i);
-}
+using namespace ScriptedSite;
 
 PageFailure busy(int status, const QString& retryAfter = {})
 {
@@ -90,13 +79,7 @@ void TestResearchRetry::init()
 {
     f = std::make_unique<Fixture>();
     f->engine.setServiceHost(host);
-    f->resultSource.pages[resultAddress()] =
-        page({u"Count"_s, u"120"_s, u"red car"_s, u"40"_s, u"red cars"_s},
-             {subAddress(0), subAddress(1), subAddress(2)});
-    f->subSource.pages[subAddress(0)] =
-        page({u"h"_s, u"30"_s, u"tea cups"_s, u"5"_s, u"Red Car"_s});
-    f->subSource.pages[subAddress(1)] = page({u"h"_s, u"70"_s, u"blue car"_s});
-    f->subSource.pages[subAddress(2)] = page({u"h"_s, u"2"_s, u"tea pot"_s});
+    addRedCar(f->resultSource, f->subSource);
 }
 
 void TestResearchRetry::cleanup()

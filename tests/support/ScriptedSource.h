@@ -4,6 +4,7 @@
 // thing the engine shows noted in order.
 #include "core/research/HtmlDocument.h"
 #include "core/research/PageSource.h"
+#include "core/research/ResearchTexts.h"
 #include "core/research/ResearchView.h"
 
 #include <QElapsedTimer>
@@ -164,3 +165,32 @@ public:
         return out;
     }
 };
+
+// The service the engine tests ask, and the research they run most.
+namespace ScriptedSite
+{
+inline const QString host = u"service.test"_s;
+inline const QString term = u"red car"_s;
+
+inline QString resultAddress(const QString& forTerm = term)
+{
+    return ResearchTexts::resultPageAddress(host, forTerm);
+}
+
+inline QString subAddress(int i)
+{
+    return u"http://sub.test/%1"_s.arg(i);
+}
+
+// "red car": a result page of two pairs linking three sub-pages, which hold
+// three, one and one more pairs.
+inline void addRedCar(ScriptedSource& results, ScriptedSource& subPages)
+{
+    results.pages[resultAddress()] =
+        page({u"Count"_s, u"120"_s, u"red car"_s, u"40"_s, u"red cars"_s},
+             {subAddress(0), subAddress(1), subAddress(2)});
+    subPages.pages[subAddress(0)] = page({u"h"_s, u"30"_s, u"tea cups"_s, u"5"_s, u"Red Car"_s});
+    subPages.pages[subAddress(1)] = page({u"h"_s, u"70"_s, u"blue car"_s});
+    subPages.pages[subAddress(2)] = page({u"h"_s, u"2"_s, u"tea pot"_s});
+}
+} // namespace ScriptedSite
