@@ -138,12 +138,8 @@ void ResearchEngine::journalEnd()
 void ResearchEngine::resume(const JournalState& journal)
 {
     m_term = journal.term;
-    if (!isSearchTextUsable(m_term))
+    if (!open())
         return;
-    m_view.setProgressOpen(true);
-    m_view.researchStarted(m_term);
-    m_view.setStartShown(false);
-    m_view.setBarShown(false);
 
     m_log.clear();
     m_view.logChanged();
@@ -201,15 +197,21 @@ void ResearchEngine::showCounter()
     m_view.showCounter(m_counter);
 }
 
-void ResearchEngine::start()
+bool ResearchEngine::open()
 {
     if (!isSearchTextUsable(m_term))
-        return;
+        return false;
     m_view.setProgressOpen(true);
     m_view.researchStarted(m_term);
     m_view.setStartShown(false);
     m_view.setBarShown(false);
-    requestResultPage();
+    return true;
+}
+
+void ResearchEngine::start()
+{
+    if (open())
+        requestResultPage();
 }
 
 void ResearchEngine::requestResultPage()

@@ -94,6 +94,8 @@ private:
     void pageCompleted(PageSource& source, const QString& address) override;
     void pageFailed(PageSource& source, const PageFailure& failure) override;
 
+    // A usable term opens the progress window and hides "Get Words!"; false otherwise.
+    bool open();
     void request(PageSource& source, const QString& address);
     void resultPageCompleted();
     void resultPageFailed();
