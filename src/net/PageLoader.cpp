@@ -3,6 +3,7 @@
 #include "core/research/PageDecoding.h"
 #include "net/BodyInflater.h"
 #include "net/FailureCause.h"
+#include "net/HttpConnection.h"
 
 #include <QFutureWatcher>
 #include <QNetworkAccessManager>
@@ -44,10 +45,8 @@ QString seconds(int ms)
 }
 
 // What a server says about a status, kept short and printable.
-QString reasonPhrase(const QNetworkReply* reply)
+QString reasonPhrase(const QByteArray& phrase)
 {
-    const QByteArray phrase =
-        reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray();
     QString text = QString::fromUtf8(phrase.left(80)).simplified();
     text.removeIf([](QChar c) { return !c.isPrint(); });
     return text;
@@ -64,9 +63,33 @@ struct ParseResult {
 } // namespace
 
 PageLoader::PageLoader(QObject* parent)
-    : QObject(parent), m_network(new QNetworkAccessManager(this)), m_idleTimer(new QTimer(this)),
-      m_totalTimer(new QTimer(this))
+    : QObject(parent), m_network(new QNetworkAccessManager(this)),
+      m_direct(new HttpConnection(m_network->cookieJar(), readAheadBytes, this)),
+      m_idleTimer(new QTimer(this)), m_totalTimer(new QTimer(this))
 {
+    connect(m_direct, &HttpConnection::bytesArrived, this,
+            [this] { m_idleTimer->start(m_idleTimeout); });
+    connect(m_direct, &HttpConnection::headReceived, this, [this] {
+        const ResponseReader& answer = m_direct->answer();
+        Head head;
+        head.status = answer.status();
+        head.reason = reasonPhrase(answer.reason());
+        head.location = answer.field("Location");
+        head.retryAfter = answer.field("Retry-After");
+        head.contentEncoding = answer.field("Content-Encoding");
+        head.contentLength = answer.contentLength();
+        onHead(head);
+    });
+    connect(m_direct, &HttpConnection::bodyReceived, this, [this](QByteArrayView piece) {
+        onBody(piece, m_direct->answer().bodyBytes());
+    });
+    connect(m_direct, &HttpConnection::finished, this, [this] {
+        onEnd(QNetworkReply::NoError, {}, m_direct->answer().field("Content-Type"));
+    });
+    connect(m_direct, &HttpConnection::failed, this,
+            [this](QNetworkReply::NetworkError error, const QString& text) {
+                onEnd(error, text, {});
+            });
     // Every hop is followed here, so each is checked and timed like the first.
     m_network->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
     connect(this, &PageLoader::DocumentComplete, this,
@@ -108,6 +131,7 @@ void PageLoader::later(std::function<void()> step)
 void PageLoader::dropReply()
 {
     m_idleTimer->stop();
+    m_direct->abort();
     if (m_reply) {
         QNetworkReply* reply = m_reply;
         m_reply = nullptr;
@@ -162,6 +186,25 @@ void PageLoader::Navigate(const QString& address)
 
 void PageLoader::startRequest(const QUrl& url)
 {
+    m_url = url;
+    m_reason.clear();
+    m_inflater = std::make_unique<BodyInflater>();
+    m_idleTimer->start(m_idleTimeout);
+    const bool direct = url.scheme().compare(u"http", Qt::CaseInsensitive) == 0 &&
+                        url.userInfo().isEmpty() && !goesThroughProxy(url);
+    if (direct)
+        askDirect(url);
+    else
+        askQt(url);
+}
+
+void PageLoader::askDirect(const QUrl& url)
+{
+    m_direct->get(url);
+}
+
+void PageLoader::askQt(const QUrl& url)
+{
     QNetworkRequest request(url);
     // Asking ourselves keeps Qt from inflating: it would inflate a small body
     // into gigabytes before we could count them, and say only "failed".
@@ -175,52 +218,74 @@ void PageLoader::startRequest(const QUrl& url)
     // Without this, Qt reads ahead as fast as the server sends, whatever we do with it.
     reply->setReadBufferSize(readAheadBytes);
     m_reply = reply;
-    m_inflater = std::make_unique<BodyInflater>();
-    m_idleTimer->start(m_idleTimeout);
-    connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] { onMetaData(reply); });
-    connect(reply, &QNetworkReply::readyRead, this, [this, reply] { onReadyRead(reply); });
+    connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] {
+        Head head;
+        head.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        head.reason = reasonPhrase(
+            reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray());
+        head.location = reply->rawHeader("Location");
+        head.retryAfter = reply->rawHeader("Retry-After");
+        head.contentEncoding = reply->rawHeader("Content-Encoding");
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid())
+            head.contentLength = length.toLongLong();
+        onHead(head);
+    });
+    connect(reply, &QNetworkReply::readyRead, this, [this, reply] {
+        // Never more than the read-ahead at a time, so the cap is checked as the body comes.
+        onBody(reply->readAll(), 0);
+    });
     connect(reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64) {
         m_idleTimer->start(m_idleTimeout);
         if (received > maxBodyBytes)
             failLoad(Failure::TooLarge, tooLargeText(false));
     });
-    connect(reply, &QNetworkReply::finished, this, [this, reply] { onFinished(reply); });
+    connect(reply, &QNetworkReply::finished, this, [this, reply] {
+        m_reply = nullptr;
+        reply->disconnect(this);
+        reply->deleteLater();
+        onEnd(reply->error(), reply->errorString(),
+              reply->header(QNetworkRequest::ContentTypeHeader).toByteArray());
+    });
 }
 
-void PageLoader::onMetaData(QNetworkReply* reply)
+void PageLoader::onHead(const Head& head)
 {
     m_idleTimer->start(m_idleTimeout);
-    m_status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    m_retryAfter = QString::fromLatin1(reply->rawHeader("Retry-After"));
+    m_status = head.status;
+    m_reason = head.reason;
+    m_retryAfter = QString::fromLatin1(head.retryAfter);
     if (m_status >= 300 && m_status < 400) {
-        const QByteArray location = reply->rawHeader("Location").trimmed();
+        const QByteArray location = head.location.trimmed();
         if (isRedirect(m_status) && !location.isEmpty())
-            return follow(reply->url(), location);
+            return follow(m_url, location);
         return failLoad(Failure::HttpStatus,
                         tr("The server answered %1 %2 without an address to go on to.")
                             .arg(m_status)
-                            .arg(reasonPhrase(reply)));
+                            .arg(m_reason));
     }
     // An error status is told once its (capped) body is in: Qt reports it then,
     // and a reply cut short before that reports it twice.
     if (m_status >= 400)
         return;
-    const QByteArray encoding = reply->rawHeader("Content-Encoding");
-    if (!m_inflater->begin(encoding)) {
+    if (!m_inflater->begin(head.contentEncoding)) {
         return failLoad(Failure::NotDecompressed,
                         tr("The page comes in an encoding that is not read (%1).")
-                            .arg(QString::fromLatin1(encoding.left(40)).simplified()));
+                            .arg(QString::fromLatin1(head.contentEncoding.left(40)).simplified()));
     }
-    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-    if (length.isValid() && length.toLongLong() > maxBodyBytes)
+    if (head.contentLength > maxBodyBytes)
         failLoad(Failure::TooLarge, tooLargeText(false));
 }
 
-void PageLoader::onReadyRead(QNetworkReply* reply)
+void PageLoader::onBody(QByteArrayView piece, qint64 received)
 {
     m_idleTimer->start(m_idleTimeout);
-    // Never more than the read-ahead at a time, so the cap is checked as the body comes.
-    switch (m_inflater->feed(reply->readAll(), m_body, maxBodyBytes)) {
+    if (received > maxBodyBytes)
+        return failLoad(Failure::TooLarge, tooLargeText(false));
+    // An error page's body is not read.
+    if (m_status >= 400)
+        return;
+    switch (m_inflater->feed(piece, m_body, maxBodyBytes)) {
     case BodyInflater::Result::Ok:
         return;
     case BodyInflater::Result::TooLarge:
@@ -276,17 +341,16 @@ void PageLoader::failLoad(Failure failure, const QString& reason)
     fail(m_location, status, failure, reason);
 }
 
-void PageLoader::onFinished(QNetworkReply* reply)
+void PageLoader::onEnd(QNetworkReply::NetworkError error, const QString& errorText,
+                       const QByteArray& contentType)
 {
     if (m_status >= 400) {
         return failLoad(Failure::HttpStatus,
-                        tr("The server answered %1 %2.").arg(m_status).arg(reasonPhrase(reply)));
+                        tr("The server answered %1 %2.").arg(m_status).arg(m_reason));
     }
-    const QNetworkReply::NetworkError error = reply->error();
     m_networkError = error;
     if (error != QNetworkReply::NoError) {
-        const QString host = reply->url().host();
-        const QString text = reply->errorString();
+        const QString host = m_url.host();
         switch (error) {
         case QNetworkReply::ConnectionRefusedError:
             return failLoad(Failure::ConnectionRefused,
@@ -294,22 +358,18 @@ void PageLoader::onFinished(QNetworkReply* reply)
         case QNetworkReply::HostNotFoundError:
             return failLoad(Failure::HostNotFound, tr("The server %1 was not found.").arg(host));
         default:
-            return failLoad(Failure::Network, text);
+            return failLoad(Failure::Network, errorText);
         }
     }
     if (!m_inflater->complete())
         return failLoad(Failure::NotDecompressed, notDecompressedText());
     m_totalTimer->stop();
     m_idleTimer->stop();
-    m_reply = nullptr;
-    reply->disconnect(this);
-    reply->deleteLater();
-    const QByteArray contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
-    m_location = reply->url().toString(QUrl::FullyEncoded);
+    m_location = m_url.toString(QUrl::FullyEncoded);
     QByteArray body = std::exchange(m_body, {});
     if (!isHtml(contentType))
         return complete(HtmlDocument::empty(), m_location);
-    parse(std::move(body), contentType, reply->url());
+    parse(std::move(body), contentType, m_url);
 }
 
 void PageLoader::parse(QByteArray body, const QByteArray& contentType, const QUrl& url)

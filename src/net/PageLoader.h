@@ -3,6 +3,7 @@
 #include "core/research/HtmlDocument.h"
 #include "core/research/PageSource.h"
 
+#include <QNetworkReply>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -11,8 +12,8 @@
 #include <memory>
 
 class BodyInflater;
+class HttpConnection;
 class QNetworkAccessManager;
-class QNetworkReply;
 class QTimer;
 
 // Loads a page and keeps its document for the research to read. Its events
@@ -82,12 +83,27 @@ signals:
                        bool* Cancel);
 
 private:
+    // What a request's answer says before its body, from either way of asking.
+    struct Head {
+        int status = 0;
+        QString reason;
+        QByteArray location;
+        QByteArray retryAfter;
+        QByteArray contentEncoding;
+        // -1 when not announced.
+        qint64 contentLength = -1;
+    };
+
     void abandon();
     void startRequest(const QUrl& url);
+    void askQt(const QUrl& url);
+    void askDirect(const QUrl& url);
     void dropReply();
-    void onMetaData(QNetworkReply* reply);
-    void onReadyRead(QNetworkReply* reply);
-    void onFinished(QNetworkReply* reply);
+    void onHead(const Head& head);
+    void onBody(QByteArrayView piece, qint64 received);
+    // The answer ended: error is NoError when it came whole.
+    void onEnd(QNetworkReply::NetworkError error, const QString& errorText,
+               const QByteArray& contentType);
     void follow(const QUrl& from, const QByteArray& location);
     // Ends the request in flight with a failure.
     void failLoad(Failure failure, const QString& reason);
@@ -101,6 +117,11 @@ private:
     void later(std::function<void()> step);
 
     QNetworkAccessManager* m_network;
+    // Plain HTTP without a proxy goes this way; Qt's reader carries TLS and proxies.
+    HttpConnection* m_direct;
+    // The request in flight, and what its answer said of itself.
+    QUrl m_url;
+    QString m_reason;
     QTimer* m_idleTimer;
     QTimer* m_totalTimer;
     QPointer<QNetworkReply> m_reply;
