@@ -221,6 +221,7 @@ bool HttpConnection::retriedStale()
     if (!m_reused || m_anyByte)
         return false;
     m_reused = false;
+    m_answer = ResponseReader();
     dropSocket();
     connectTo(m_url);
     return true;

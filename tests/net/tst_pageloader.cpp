@@ -124,6 +124,8 @@ private slots:
     void redirectChains();
     void redirectRefusals_data();
     void redirectRefusals();
+    void keepsTheConnectionBetweenPages();
+    void staleConnectionIsAskedAgain();
 
 private:
     ScriptedServer server;
@@ -228,6 +230,39 @@ void TestPageLoader::initTestCase()
     server.answer("/to-nowhere", 307, "Location: http://\r\n", "");
     server.answer("/no-location", 302, "", "");
     server.answer("/to-loop", 302, "Location: /loop#again\r\n", "");
+
+    server.keepOpen("/kept", htmlType, page);
+    const QByteArray chunked = QByteArrayLiteral("HTTP/1.1 200 OK\r\n") + htmlType +
+                               "Content-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n\r\n";
+    server.on("/gzip-chunks", [chunked](QTcpSocket* socket, const QByteArray&) {
+        QByteArray body = chunked;
+        const QByteArray packed = gzip(page);
+        for (qsizetype at = 0; at < packed.size(); at += 7) {
+            const QByteArray bit = packed.mid(at, 7);
+            body += QByteArray::number(bit.size(), 16) + ";note=x\r\n" + bit + "\r\n";
+        }
+        socket->write(body + "0\r\nX-Trailer: 1\r\n\r\n");
+    });
+    // Answers the first request of a connection only, as a server that closed
+    // an idle connection just as the next request went out.
+    server.on("/first-only", [](QTcpSocket* socket, const QByteArray&) {
+        if (socket->property("served").toBool()) {
+            socket->abort();
+            return;
+        }
+        socket->setProperty("served", true);
+        socket->write("HTTP/1.1 200 OK\r\n" + htmlType + "Content-Length: " +
+                      QByteArray::number(page.size()) + "\r\n\r\n" + page);
+    });
+    server.on("/hang-up", [](QTcpSocket* socket, const QByteArray&) { socket->abort(); });
+    server.on("/cut", [](QTcpSocket* socket, const QByteArray&) {
+        socket->write("HTTP/1.1 200 OK\r\n" + htmlType + "Content-Length: 100\r\n\r\n<td>");
+        socket->disconnectFromHost();
+    });
+    server.on("/not-http", [](QTcpSocket* socket, const QByteArray&) {
+        socket->write("SSH-2.0-OpenSSH_9.2\r\n\r\n");
+        socket->disconnectFromHost();
+    });
 }
 
 void TestPageLoader::readsAPage()
@@ -319,6 +354,9 @@ void TestPageLoader::failedLoads_data()
     QTest::newRow("redirect ping-pong") << "/ping" << 0;
     QTest::newRow("redirect to a file") << "/tofile" << 302;
     QTest::newRow("connection refused") << "" << 0;
+    QTest::newRow("hung up without answering") << "/hang-up" << 0;
+    QTest::newRow("body cut short") << "/cut" << 200;
+    QTest::newRow("not an HTTP answer") << "/not-http" << 0;
 }
 
 void TestPageLoader::failedLoads()
@@ -532,6 +570,7 @@ void TestPageLoader::compressedBodies_data()
     QTest::newRow("an encoding not asked for")
         << u"/brotli"_s << Failure::NotDecompressed
         << u"The page comes in an encoding that is not read (br)."_s;
+    QTest::newRow("gzip in small chunks") << u"/gzip-chunks"_s << Failure::None << QString();
 }
 
 void TestPageLoader::compressedBodies()
@@ -618,6 +657,51 @@ void TestPageLoader::redirectRefusals()
     QCOMPARE(loader.errorText(), reason);
     QCOMPARE(loader.failure(), path == u"/no-location"_s ? PageLoader::Failure::HttpStatus
                                                          : PageLoader::Failure::RedirectRefused);
+}
+
+void TestPageLoader::keepsTheConnectionBetweenPages()
+{
+    PageLoader loader;
+    Events events(loader);
+    const int before = server.connections;
+    for (int page = 1; page <= 3; ++page) {
+        events.navigate(loader, server.url(u"/kept"_s));
+        QTRY_COMPARE(events.log.size(), page);
+        QVERIFY(events.completed());
+        QCOMPARE(loader.document().length(u"TD"), 3);
+    }
+    QCOMPARE(server.connections - before, 1);
+    // A page that closes its connection, or a load stopped halfway, leaves none to use again.
+    events.navigate(loader, server.url(u"/page"_s));
+    QTRY_COMPARE(events.log.size(), 4);
+    events.navigate(loader, server.url(u"/kept"_s));
+    QTRY_COMPARE(events.log.size(), 5);
+    QCOMPARE(server.connections - before, 2);
+    QSignalSpy asked(&server, &ScriptedServer::requested);
+    events.navigate(loader, server.url(u"/silent"_s));
+    QTRY_COMPARE(asked.count(), 1);
+    loader.Stop();
+    events.navigate(loader, server.url(u"/kept"_s));
+    QTRY_COMPARE(events.log.size(), 6);
+    QVERIFY(events.completed());
+    QCOMPARE(server.connections - before, 3);
+}
+
+void TestPageLoader::staleConnectionIsAskedAgain()
+{
+    PageLoader loader;
+    Events events(loader);
+    const int connections = server.connections;
+    const int requests = server.requests;
+    events.navigate(loader, server.url(u"/first-only"_s));
+    QTRY_COMPARE(events.log.size(), 1);
+    events.navigate(loader, server.url(u"/first-only"_s));
+    QTRY_VERIFY(events.log.size() >= 2);
+    QVERIFY2(events.log.size() == 2, qPrintable(events.log.join(u'|') + loader.errorText()));
+    QCOMPARE(events.log.last(), u"complete "_s + server.url(u"/first-only"_s));
+    QCOMPARE(loader.document().length(u"TD"), 3);
+    QCOMPARE(server.requests - requests, 3);
+    QCOMPARE(server.connections - connections, 2);
 }
 
 QTEST_GUILESS_MAIN(TestPageLoader)

@@ -19,6 +19,7 @@ public:
         listen(QHostAddress::LocalHost, 0);
         connect(this, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket* socket = nextPendingConnection()) {
+                ++connections;
                 connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
                 connect(socket, &QTcpSocket::readyRead, this, [this, socket] { take(socket); });
             }
@@ -68,6 +69,17 @@ public:
         });
     }
 
+    // A whole answer on a connection that stays open for the next request.
+    void keepOpen(const QByteArray& path, const QByteArray& headers, const QByteArray& body)
+    {
+        on(path, [headers, body](QTcpSocket* socket, const QByteArray&) {
+            socket->write("HTTP/1.1 200 OK\r\n" + headers +
+                          "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" +
+                          body);
+        });
+    }
+
+    int connections = 0;
     int requests = 0;
     QList<QByteArray> received;
 
