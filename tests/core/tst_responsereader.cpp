@@ -77,7 +77,7 @@ QList<std::pair<QByteArray, QByteArrayList>> cuts(const QByteArray& bytes)
     for (const char c : bytes)
         bytewise.append(QByteArray(1, c));
     all.append({"byte by byte", bytewise});
-    const qsizetype stride = bytes.size() <= 4096 ? 1 : bytes.size() / 256;
+    const qsizetype stride = bytes.size() <= 8192 ? 1 : bytes.size() / 256;
     for (qsizetype at = 0; at <= bytes.size(); at += stride)
         all.append({"cut at " + QByteArray::number(at), {bytes.first(at), bytes.sliced(at)}});
     return all;
