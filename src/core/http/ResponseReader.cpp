@@ -119,11 +119,13 @@ ResponseReader::Step ResponseReader::feed(QByteArrayView& data, QByteArray& body
         }
         case Phase::ChunkSize:
         case Phase::ChunkEnd: {
-            if (!takeLine(data, m_line)) {
-                if (m_line.size() > maxChunkLine)
-                    return fail("A chunk of the answer is not framed as chunks are.");
+            const bool whole = takeLine(data, m_line);
+            // The same bound whether the line came in one piece or in parts: a
+            // whole line has lost its CR LF, a part may still end in the CR.
+            if (m_line.size() > maxChunkLine + (whole ? 0 : 1))
+                return fail("A chunk of the answer is not framed as chunks are.");
+            if (!whole)
                 return Step::NeedMore;
-            }
             const QByteArray line = std::exchange(m_line, {});
             if (m_phase == Phase::ChunkEnd) {
                 if (!line.isEmpty())
