@@ -20,8 +20,8 @@ QByteArray hostField(const QUrl& url)
 
 QByteArray target(const QUrl& url)
 {
-    QByteArray path = url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority |
-                                    QUrl::RemoveFragment);
+    QByteArray path =
+        url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment);
     if (path.isEmpty() || path.front() != '/')
         path.prepend('/');
     return path;
@@ -187,8 +187,9 @@ void HttpConnection::onClosed()
     if (retriedStale())
         return;
     fail(QNetworkReply::RemoteHostClosedError,
-         m_anyByte ? tr("The server %1 closed the connection before the whole page came.").arg(m_host)
-                   : tr("The server %1 closed the connection without answering.").arg(m_host));
+         m_anyByte
+             ? tr("The server %1 closed the connection before the whole page came.").arg(m_host)
+             : tr("The server %1 closed the connection without answering.").arg(m_host));
 }
 
 void HttpConnection::onError()

@@ -80,16 +80,14 @@ PageLoader::PageLoader(QObject* parent)
         head.contentLength = answer.contentLength();
         onHead(head);
     });
-    connect(m_direct, &HttpConnection::bodyReceived, this, [this](QByteArrayView piece) {
-        onBody(piece, m_direct->answer().bodyBytes());
-    });
+    connect(m_direct, &HttpConnection::bodyReceived, this,
+            [this](QByteArrayView piece) { onBody(piece, m_direct->answer().bodyBytes()); });
     connect(m_direct, &HttpConnection::finished, this, [this] {
         onEnd(QNetworkReply::NoError, {}, m_direct->answer().field("Content-Type"));
     });
-    connect(m_direct, &HttpConnection::failed, this,
-            [this](QNetworkReply::NetworkError error, const QString& text) {
-                onEnd(error, text, {});
-            });
+    connect(
+        m_direct, &HttpConnection::failed, this,
+        [this](QNetworkReply::NetworkError error, const QString& text) { onEnd(error, text, {}); });
     // Every hop is followed here, so each is checked and timed like the first.
     m_network->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
     connect(this, &PageLoader::DocumentComplete, this,

@@ -251,8 +251,8 @@ void TestPageLoader::initTestCase()
             return;
         }
         socket->setProperty("served", true);
-        socket->write("HTTP/1.1 200 OK\r\n" + htmlType + "Content-Length: " +
-                      QByteArray::number(page.size()) + "\r\n\r\n" + page);
+        socket->write("HTTP/1.1 200 OK\r\n" + htmlType +
+                      "Content-Length: " + QByteArray::number(page.size()) + "\r\n\r\n" + page);
     });
     server.on("/hang-up", [](QTcpSocket* socket, const QByteArray&) { socket->abort(); });
     server.on("/cut", [](QTcpSocket* socket, const QByteArray&) {

@@ -74,8 +74,7 @@ public:
     {
         on(path, [headers, body](QTcpSocket* socket, const QByteArray&) {
             socket->write("HTTP/1.1 200 OK\r\n" + headers +
-                          "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" +
-                          body);
+                          "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
         });
     }
 

@@ -210,8 +210,8 @@ ResponseReader::Step ResponseReader::endOfHead()
         return Step::NeedMore;
     }
     const QByteArray connection = fields("Connection").join(',');
-    m_keepAlive = m_minor == 1 ? !isTokenList(connection, "close")
-                               : isTokenList(connection, "keep-alive");
+    m_keepAlive =
+        m_minor == 1 ? !isTokenList(connection, "close") : isTokenList(connection, "keep-alive");
     const QByteArray transfer = fields("Transfer-Encoding").join(',');
     const QList<QByteArray> lengths = fields("Content-Length");
     if (m_status == 204 || m_status == 304) {

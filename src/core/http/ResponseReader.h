@@ -47,7 +47,17 @@ public:
     QByteArray whyNot() const { return m_whyNot; }
 
 private:
-    enum class Phase { StatusLine, Fields, Body, ChunkSize, ChunkData, ChunkEnd, Trailer, Done, Failed };
+    enum class Phase {
+        StatusLine,
+        Fields,
+        Body,
+        ChunkSize,
+        ChunkData,
+        ChunkEnd,
+        Trailer,
+        Done,
+        Failed
+    };
     enum class Framing { None, Length, Chunked, UntilClose };
 
     // Takes one line (without CR LF) from data into line; false when it is not whole yet.
