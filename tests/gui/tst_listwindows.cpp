@@ -20,9 +20,11 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
+#include <QThreadPool>
 #include <QTreeView>
 
 using namespace Qt::StringLiterals;
@@ -70,6 +72,7 @@ private slots:
     void wordCountsFilterAndDoubleClick();
     void wordCountsAddToLeaveOut();
     void groupTreeAndExport();
+    void panelsCountAwayFromTheWindow();
     void compareTabs_data();
     void compareTabs();
     void compareReadFailure();
@@ -330,6 +333,38 @@ void TestListWindows::groupTreeAndExport()
     panel->languageBox()->setCurrentIndex(panel->languageBox()->findData(u"german"_s));
     QCOMPARE(panel->language(), u"german"_s);
     QVERIFY(model->rowCount() > 0);
+}
+
+void TestListWindows::panelsCountAwayFromTheWindow()
+{
+    trigger("WordCounts1");
+    WordCountsPanel* panel = form->wordCountsPanel();
+    QTRY_VERIFY(!panel->busy());
+    QStringList lines;
+    for (int i = 0; i < 50'000; ++i)
+        lines.append(u"%1=phrase %2 word%3"_s.arg(i).arg(i).arg(i % 1000));
+    QStringList source = lines;
+    panel->setSource([&source] { return source; });
+    QSignalSpy refreshed(panel, &ListPanel::refreshed);
+
+    // The window goes on at once; the counts come later.
+    panel->refresh();
+    QVERIFY(panel->busy());
+    // A newer count replaces the one under way: only the newest is shown.
+    source = fixture;
+    panel->refresh();
+    QThreadPool::globalInstance()->waitForDone();
+    QTRY_COMPARE(refreshed.count(), 1);
+    QCoreApplication::processEvents();
+    QCOMPARE(refreshed.count(), 1);
+    QVERIFY(!panel->busy());
+    QCOMPARE(panel->model()->rowCount(), 7);
+
+    source = lines;
+    panel->refresh();
+    QTRY_COMPARE_WITH_TIMEOUT(refreshed.count(), 2, 30'000);
+    // "phrase", each number, word0 to word999.
+    QCOMPARE(panel->model()->rowCount(), 1 + 50'000 + 1'000);
 }
 
 void TestListWindows::compareTabs_data()

@@ -2,7 +2,10 @@
 
 #include "core/ErrorTrap.h"
 
+#include <QFutureWatcher>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
+#include <exception>
 
 ListPanel::ListPanel(const QString& name, const QString& title, QWidget* parent)
     : QDockWidget(title, parent), m_timer(new QTimer(this))
@@ -27,7 +30,29 @@ void ListPanel::refresh()
 {
     m_timer->stop();
     m_stale = false;
-    rebuild(m_source ? m_source() : QStringList());
+    const quint64 making = ++m_making;
+    std::function<Show()> job = work(m_source ? m_source() : QStringList());
+    m_busy = true;
+    setCursor(Qt::BusyCursor);
+    auto* watcher = new QFutureWatcher<Show>(this);
+    connect(watcher, &QFutureWatcher<Show>::finished, this, [this, watcher, making] {
+        watcher->deleteLater();
+        if (making != m_making)
+            return;
+        const Show show = watcher->result();
+        m_busy = false;
+        unsetCursor();
+        ErrorTrap::guard([&show] { show(); });
+        emit refreshed();
+    });
+    // A failure on the pool is told here, under the error trap like every handler.
+    watcher->setFuture(QtConcurrent::run([job = std::move(job)]() -> Show {
+        try {
+            return job();
+        } catch (...) {
+            return [failure = std::current_exception()] { std::rethrow_exception(failure); };
+        }
+    }));
 }
 
 void ListPanel::showEvent(QShowEvent* event)

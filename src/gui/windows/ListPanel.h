@@ -8,7 +8,9 @@ class QTimer;
 
 // A panel beside the grid that shows something made from the grid's lines.
 // It is made again after the grid changes, once for a burst of changes, and
-// only while the panel is shown: a hidden panel waits until it is shown.
+// only while the panel is shown: a hidden panel waits until it is shown. The
+// making runs on a pool thread (a million lines take up to a second), the
+// showing here; a newer making replaces one still under way.
 class ListPanel : public QDockWidget
 {
     Q_OBJECT
@@ -19,15 +21,28 @@ public:
     void setSource(std::function<QStringList()> source) { m_source = std::move(source); }
     // The grid changed.
     void markStale();
-    // Made again now from the source's lines.
+    // Made again from the source's lines as they are now; shown once made.
     void refresh();
+    // Whether a making is under way.
+    bool busy() const { return m_busy; }
+
+signals:
+    // What the last refresh made is shown.
+    void refreshed();
 
 protected:
+    // Shows what a making found, on the panel's thread.
+    using Show = std::function<void()>;
+    // Called here with the lines; the work it hands back runs on a pool thread
+    // and must touch nothing of the panel but through the Show it returns.
+    virtual std::function<Show()> work(const QStringList& lines) = 0;
     void showEvent(QShowEvent* event) override;
-    virtual void rebuild(const QStringList& lines) = 0;
 
 private:
     std::function<QStringList()> m_source;
     QTimer* m_timer;
     bool m_stale = true;
+    bool m_busy = false;
+    // Tells a making that finished whether a newer one replaced it.
+    quint64 m_making = 0;
 };

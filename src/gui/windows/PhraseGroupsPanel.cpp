@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -73,10 +74,14 @@ QString PhraseGroupsPanel::language() const
     return m_language->currentData().toString();
 }
 
-void PhraseGroupsPanel::rebuild(const QStringList& lines)
+std::function<ListPanel::Show()> PhraseGroupsPanel::work(const QStringList& lines)
 {
-    std::optional<PhraseGrouping> grouping = PhraseGroups::group(lines, language());
-    m_model->setGrouping(lines, grouping ? std::move(*grouping) : PhraseGrouping{});
+    return [this, lines, language = language()]() -> Show {
+        std::optional<PhraseGrouping> grouping = PhraseGroups::group(lines, language);
+        auto made =
+            std::make_shared<PhraseGrouping>(grouping ? std::move(*grouping) : PhraseGrouping{});
+        return [this, lines, made] { m_model->setGrouping(lines, std::move(*made)); };
+    };
 }
 
 void PhraseGroupsPanel::exportCsv()

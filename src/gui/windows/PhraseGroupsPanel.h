@@ -28,7 +28,7 @@ public:
     void exportCsv();
 
 protected:
-    void rebuild(const QStringList& lines) override;
+    std::function<Show()> work(const QStringList& lines) override;
 
 private:
     PhraseGroupsModel* m_model;

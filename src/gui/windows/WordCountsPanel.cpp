@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -72,7 +73,10 @@ QString WordCountsPanel::currentWord() const
     return current.isValid() ? m_model->wordAt(current.row()) : QString();
 }
 
-void WordCountsPanel::rebuild(const QStringList& lines)
+std::function<ListPanel::Show()> WordCountsPanel::work(const QStringList& lines)
 {
-    m_model->setCounts(WordCounts::count(lines));
+    return [this, lines]() -> Show {
+        auto counts = std::make_shared<QList<WordCount>>(WordCounts::count(lines));
+        return [this, counts] { m_model->setCounts(std::move(*counts)); };
+    };
 }

@@ -29,7 +29,7 @@ signals:
     void leaveOutRequested(const QString& word);
 
 protected:
-    void rebuild(const QStringList& lines) override;
+    std::function<Show()> work(const QStringList& lines) override;
 
 private:
     WordCountsModel* m_model;
