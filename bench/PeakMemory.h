@@ -12,6 +12,23 @@ inline double peakRssMb()
     return double(usage.ru_maxrss) / 1024;
 }
 
+// The peak resident memory of this program image (since its last exec), in MB;
+// -1 where it cannot be read. getrusage's peak of a child spawned with
+// posix_spawn starts from its parent's peak, this one from nothing.
+inline double imagePeakMb()
+{
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status)
+        return -1;
+    char line[256];
+    long kb = -1;
+    while (kb < 0 && std::fgets(line, sizeof line, status))
+        if (std::sscanf(line, "VmHWM: %ld kB", &kb) != 1)
+            kb = -1;
+    std::fclose(status);
+    return kb < 0 ? -1 : double(kb) / 1024;
+}
+
 // The process's resident memory now, in MB; -1 where it cannot be read.
 inline double currentRssMb()
 {

@@ -6,6 +6,7 @@
 #     figure NAME min=X median=Y max=Z
 #
 # Usage: bench/run.sh [quick] [results] [files] [pages] [research] [reports] [lists]
+#                    [hostile]
 #   (no group)  all of them
 #   quick       3 rounds at 100k and 1m (developers); otherwise 5 rounds at
 #               100k, 1m and 4m phrases / lines
@@ -18,11 +19,11 @@ groups=()
 for arg in "$@"; do
     case "$arg" in
         quick) quick=1 ;;
-        results | files | pages | research | reports | lists) groups+=("$arg") ;;
-        *) sed -n '8,12p' "$0" >&2; exit 2 ;;
+        results | files | pages | research | reports | lists | hostile) groups+=("$arg") ;;
+        *) sed -n '8,13p' "$0" >&2; exit 2 ;;
     esac
 done
-((${#groups[@]})) || groups=(results files pages research reports lists)
+((${#groups[@]})) || groups=(results files pages research reports lists hostile)
 if ((quick)); then
     rounds=${BENCH_ROUNDS:-3}
     sizes=(100k 1m)
@@ -34,7 +35,7 @@ fi
 scripts/deps.sh bench
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DPELIKARD_BENCH=ON >/dev/null
 cmake --build build-bench --target bench_results bench_files bench_pages bench_research bench_reports \
-    bench_lists
+    bench_lists bench_hostile
 
 export QT_QPA_PLATFORM=offscreen
 figures=$(mktemp)
@@ -73,6 +74,11 @@ for group in "${groups[@]}"; do
             for part in lists counts groups; do
                 "$bin/bench_lists" 1000000 "$rounds" "$part" || failed+=("lists $part")
             done ;;
+        hostile)
+            # Each page or body in a fresh process, with its peak memory, beside
+            # a bare Qt process and the child that only starts.
+            echo "== hostile pages: peak memory, read or loaded (< 300 MB) =="
+            "$bin/bench_hostile" "${common[@]}" || failed+=(hostile) ;;
     esac
     echo
 done
