@@ -7,6 +7,8 @@
 // One run of another process: its wall time from start to exit, the peak
 // resident memory of it and of every process it waited for (so a shell
 // pipeline counts its largest stage), and the key=value figures it printed.
+// The kernel starts a spawned child's peak from this process's, so peakMb is
+// an upper bound; our own children print theirs (peak_mb=) from zero.
 struct ChildRun {
     bool ok = false;
     double wallMs = 0;

@@ -98,7 +98,7 @@ int runHostileCase(const HostileCases::Case& hostile, const QString& file)
             : (outcome.ended ? QStringLiteral("refused: ") : QStringLiteral("failed: ")) +
                   outcome.whyNot;
     std::printf("ms=%.1f peak_mb=%.1f read=%d cells=%d links=%d\noutcome: %s\n", outcome.ms,
-                imagePeakMb(), outcome.read ? 1 : 0, outcome.cells, outcome.links,
+                peakRssMb(), outcome.read ? 1 : 0, outcome.cells, outcome.links,
                 qPrintable(words.simplified()));
     return outcome.ended ? 0 : 1;
 }

@@ -4,29 +4,25 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-// The process's peak resident memory so far, in MB.
+// The peak resident memory of this program image (since its last exec), in
+// MB. getrusage's peak would do in a process of its own, but a child spawned
+// with posix_spawn starts from its parent's peak there; this one starts from
+// nothing. Falls back to getrusage where /proc cannot be read.
 inline double peakRssMb()
 {
+    if (std::FILE* status = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        long kb = -1;
+        while (kb < 0 && std::fgets(line, sizeof line, status))
+            if (std::sscanf(line, "VmHWM: %ld kB", &kb) != 1)
+                kb = -1;
+        std::fclose(status);
+        if (kb >= 0)
+            return double(kb) / 1024;
+    }
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_maxrss) / 1024;
-}
-
-// The peak resident memory of this program image (since its last exec), in MB;
-// -1 where it cannot be read. getrusage's peak of a child spawned with
-// posix_spawn starts from its parent's peak, this one from nothing.
-inline double imagePeakMb()
-{
-    std::FILE* status = std::fopen("/proc/self/status", "r");
-    if (!status)
-        return -1;
-    char line[256];
-    long kb = -1;
-    while (kb < 0 && std::fgets(line, sizeof line, status))
-        if (std::sscanf(line, "VmHWM: %ld kB", &kb) != 1)
-            kb = -1;
-    std::fclose(status);
-    return kb < 0 ? -1 : double(kb) / 1024;
 }
 
 // The process's resident memory now, in MB; -1 where it cannot be read.

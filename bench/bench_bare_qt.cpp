@@ -9,6 +9,6 @@
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    std::printf("peak_mb=%.1f\n", imagePeakMb());
+    std::printf("peak_mb=%.1f\n", peakRssMb());
     return 0;
 }

@@ -114,7 +114,7 @@ int runChildCase(int argc, char** argv)
     setrlimit(RLIMIT_AS, &memory);
     QCoreApplication app(argc, argv);
     if (std::strcmp(argv[1], "--idle") == 0) {
-        std::printf("peak_mb=%.1f\n", imagePeakMb());
+        std::printf("peak_mb=%.1f\n", peakRssMb());
         return 0;
     }
     const HostileCases::Case* hostile = argc > 2 ? HostileCases::find(argv[2]) : nullptr;
