@@ -1,5 +1,6 @@
 #include "net/HttpConnection.h"
 
+#include <QLocale>
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
 #include <QNetworkProxy>
@@ -16,6 +17,18 @@ QByteArray hostField(const QUrl& url)
     if (url.port(80) != 80)
         host += ':' + QByteArray::number(url.port());
     return host;
+}
+
+// The languages asked for, as Qt's own requests ask, so a server sees the same
+// request whichever way a page is loaded.
+QByteArray acceptLanguage()
+{
+    const QString locale = QLocale::system().name().replace(u'_', u'-');
+    if (locale == u"C")
+        return "en,*";
+    if (locale.startsWith(u"en-"))
+        return locale.toLatin1() + ",*";
+    return locale.toLatin1() + ",en,*";
 }
 
 QByteArray target(const QUrl& url)
@@ -101,7 +114,8 @@ void HttpConnection::send()
                          "\r\nUser-Agent: OrvelleKeywordPelikard/1.0"
                          "\r\nAccept: text/html,application/xhtml+xml,*/*;q=0.8"
                          "\r\nAccept-Encoding: gzip, deflate"
-                         "\r\nConnection: keep-alive\r\n";
+                         "\r\nAccept-Language: " +
+                         acceptLanguage() + "\r\nConnection: keep-alive\r\n";
     if (m_cookies) {
         const QList<QNetworkCookie> cookies = m_cookies->cookiesForUrl(m_url);
         if (!cookies.isEmpty()) {

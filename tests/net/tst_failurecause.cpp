@@ -49,6 +49,7 @@ private slots:
     void proxyArguments_data();
     void proxyArguments();
     void pagesGoThroughTheProxy();
+    void bothWaysAskAlike();
     void proxyThatRefuses_data();
     void proxyThatRefuses();
 
@@ -181,6 +182,39 @@ void TestFailureCause::pagesGoThroughTheProxy()
     QTRY_COMPARE(listener.completed.size(), 1);
     QVERIFY(listener.failures.isEmpty());
     QCOMPARE(proxy.requests, 1);
+}
+
+// The fields of a request head that say what is asked for, not how it travels.
+QStringList askingFields(const QByteArray& head)
+{
+    QStringList fields;
+    for (const QByteArray& line : head.split('\n').mid(1)) {
+        const QByteArray name = line.left(line.indexOf(':')).trimmed().toLower();
+        if (name == "user-agent" || name.startsWith("accept"))
+            fields.append(QString::fromLatin1(line.trimmed()));
+    }
+    fields.sort();
+    return fields;
+}
+
+void TestFailureCause::bothWaysAskAlike()
+{
+    // Straight to a server on this machine over the loader's own connection,
+    // and through a proxy by Qt's: the server must see the same request.
+    ScriptedServer proxy;
+    const QByteArray html = "<table><tr><td>h</td></tr></table>";
+    proxy.answer("http://service.invalid/page", 200, "Content-Type: text/html\r\n", html);
+    proxy.answer("/page", 200, "Content-Type: text/html\r\n", html);
+    // A page that loads gives no failure.
+    // A page that loads gives no failure.
+    QVERIFY(load(proxy.url(u"/page"_s)).address == u"no failure"_s);
+    QString error;
+    QVERIFY(ProxySetup::useProxy(u"http://127.0.0.1:%1"_s.arg(proxy.serverPort()), &error));
+    QVERIFY(load(u"http://service.invalid/page"_s).address == u"no failure"_s);
+    QCOMPARE(proxy.received.size(), 2);
+    const QStringList direct = askingFields(proxy.received.at(0));
+    QVERIFY2(direct.size() == 4, qPrintable(direct.join(u'|')));
+    QCOMPARE(direct, askingFields(proxy.received.at(1)));
 }
 
 void TestFailureCause::proxyThatRefuses_data()
