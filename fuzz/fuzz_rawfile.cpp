@@ -1,6 +1,7 @@
 // Raw results file reading: any bytes in, grid lines out. Reading never fails,
-// and what it gives is written and read back unchanged. Saving the rows as
-// read (the grid's own path) writes the same bytes as saving their lines.
+// and what it gives is written and read back unchanged. Reading rows gives the
+// same lines, and saving the rows as read (the grid's own path) writes the
+// same bytes as saving their lines.
 #include "core/results/GridRows.h"
 #include "core/results/RawFile.h"
 
@@ -24,10 +25,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!markFirst && RawFile::split(RawFile::join(lines)) != lines)
         std::abort();
 
+    // Lines read whole and rows read in cells are the same lines.
+    const GridRows rows = RawFile::splitRows(bytes);
+    if (rows.lines() != lines)
+        std::abort();
     QByteArray fromRows;
     QBuffer sink(&fromRows);
     sink.open(QIODevice::WriteOnly);
-    if (!RawFile::encode(RawFile::splitRows(bytes), sink).ok() || fromRows != RawFile::join(lines))
+    if (!RawFile::encode(rows, sink).ok() || fromRows != RawFile::join(lines))
         std::abort();
     return 0;
 }
