@@ -3,6 +3,7 @@
 #include "core/lists/ComparisonModel.h"
 #include "core/lists/PhraseGroupsModel.h"
 #include "core/lists/WordCountsModel.h"
+#include "support/ModelText.h"
 
 #include <QAbstractItemModelTester>
 #include <QTest>
@@ -12,13 +13,7 @@ using namespace Qt::StringLiterals;
 namespace
 {
 
-QStringList column(const QAbstractItemModel& model, int at, const QModelIndex& parent = {})
-{
-    QStringList cells;
-    for (int row = 0; row < model.rowCount(parent); ++row)
-        cells.append(model.index(row, at, parent).data().toString());
-    return cells;
-}
+using ModelText::column;
 
 const QStringList grid{u"90=red shoes"_s, u"50=shoes red"_s, u"30=red shorts"_s, u"20=red shoe"_s,
                        u"5=blue hat"_s};
@@ -120,16 +115,7 @@ void TestListModels::comparisonParts()
     ComparisonModel model(std::make_shared<const ListComparison>(compareLists(current, earlier)),
                           ComparisonExport::Part(part));
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    const auto rows = [&model] {
-        QStringList out;
-        for (int row = 0; row < model.rowCount(); ++row) {
-            QStringList cells;
-            for (int c = 0; c < model.columnCount(); ++c)
-                cells.append(model.index(row, c).data().toString());
-            out.append(cells.join(u'|'));
-        }
-        return out;
-    };
+    const auto rows = [&model] { return ModelText::rows(model); };
     QCOMPARE(rows(), asGiven);
     model.sort(sortColumn, Qt::AscendingOrder);
     QCOMPARE(rows(), sortedUp);

@@ -11,6 +11,7 @@
 #include "gui/windows/WordCountsPanel.h"
 #include "gui/windows/WordListsDialog.h"
 #include "support/GuiTestMain.h"
+#include "support/ModelText.h"
 #include "support/TestFiles.h"
 
 #include <QAction>
@@ -36,25 +37,8 @@ namespace
 const QStringList fixture{u"90=red shoes"_s, u"50=shoes red"_s,   u"30=red shorts"_s,
                           u"20=red shoe"_s,  u"10=cheap shoes"_s, u"5=blue hat"_s};
 
-QStringList cells(const QAbstractItemModel& model, int column, const QModelIndex& parent = {})
-{
-    QStringList out;
-    for (int row = 0; row < model.rowCount(parent); ++row)
-        out.append(model.index(row, column, parent).data().toString());
-    return out;
-}
-
-QStringList rows(const QAbstractItemModel& model)
-{
-    QStringList out;
-    for (int row = 0; row < model.rowCount(); ++row) {
-        QStringList line;
-        for (int column = 0; column < model.columnCount(); ++column)
-            line.append(model.index(row, column).data().toString());
-        out.append(line.join(u'|'));
-    }
-    return out;
-}
+using ModelText::column;
+using ModelText::rows;
 
 } // namespace
 
@@ -182,9 +166,9 @@ void TestListWindows::wordListsSavedAndAppliedAtMerge()
     // The dialog shows what each entry removed.
     trigger("WordLists1");
     QTableWidget* leaveOut = form->wordListsDialog()->leaveOutEffect();
-    QCOMPARE(cells(*leaveOut->model(), 0), (QStringList{u"FREE"_s, u"how to"_s}));
-    QCOMPARE(cells(*leaveOut->model(), 1), (QStringList{u"1"_s, u"1"_s}));
-    QCOMPARE(cells(*form->wordListsDialog()->keepOnlyEffect()->model(), 1), QStringList{u"1"_s});
+    QCOMPARE(column(*leaveOut->model(), 0), (QStringList{u"FREE"_s, u"how to"_s}));
+    QCOMPARE(column(*leaveOut->model(), 1), (QStringList{u"1"_s, u"1"_s}));
+    QCOMPARE(column(*form->wordListsDialog()->keepOnlyEffect()->model(), 1), QStringList{u"1"_s});
 
     // Both lists emptied: the next merge is today's grid again.
     typeLists(QString(), QString());
@@ -243,16 +227,16 @@ void TestListWindows::wordCountsFilterAndDoubleClick()
     WordCountsPanel* panel = form->wordCountsPanel();
     WordCountsModel* model = panel->model();
     QTRY_COMPARE(model->rowCount(), 7);
-    QCOMPARE(cells(*model, WordCountsModel::WordColumn),
+    QCOMPARE(column(*model, WordCountsModel::WordColumn),
              (QStringList{u"red"_s, u"shoes"_s, u"shorts"_s, u"shoe"_s, u"cheap"_s, u"blue"_s,
                           u"hat"_s}));
-    QCOMPARE(cells(*model, WordCountsModel::PhrasesColumn),
+    QCOMPARE(column(*model, WordCountsModel::PhrasesColumn),
              (QStringList{u"4"_s, u"3"_s, u"1"_s, u"1"_s, u"1"_s, u"1"_s, u"1"_s}));
-    QCOMPARE(cells(*model, WordCountsModel::WeightColumn),
+    QCOMPARE(column(*model, WordCountsModel::WeightColumn),
              (QStringList{u"190"_s, u"150"_s, u"30"_s, u"20"_s, u"10"_s, u"5"_s, u"5"_s}));
 
     QTest::keyClicks(panel->filterBox(), u"sho"_s);
-    QCOMPARE(cells(*model, 0), (QStringList{u"shoes"_s, u"shorts"_s, u"shoe"_s}));
+    QCOMPARE(column(*model, 0), (QStringList{u"shoes"_s, u"shorts"_s, u"shoe"_s}));
 
     // Double-clicking "shoes" leaves the grid the phrases holding it.
     QTableView* table = panel->table();
@@ -265,12 +249,12 @@ void TestListWindows::wordCountsFilterAndDoubleClick()
     QCOMPARE(form->resultsGrid().lines(),
              (QStringList{u"90=red shoes"_s, u"50=shoes red"_s, u"10=cheap shoes"_s}));
     // The counts follow the grid, the filter stays.
-    QTRY_COMPARE(cells(*model, 0), (QStringList{u"shoes"_s}));
+    QTRY_COMPARE(column(*model, 0), (QStringList{u"shoes"_s}));
     QCOMPARE(panel->filterBox()->text(), u"sho"_s);
 
     trigger("RestoreOriginalList1");
     QCOMPARE(form->resultsGrid().lines(), fixture);
-    QTRY_COMPARE(cells(*model, 0), (QStringList{u"shoes"_s, u"shorts"_s, u"shoe"_s}));
+    QTRY_COMPARE(column(*model, 0), (QStringList{u"shoes"_s, u"shorts"_s, u"shoe"_s}));
 }
 
 void TestListWindows::wordCountsAddToLeaveOut()
@@ -302,13 +286,13 @@ void TestListWindows::groupTreeAndExport()
     QCOMPARE(panel->language(), u"english"_s);
     QCOMPARE(panel->languageBox()->currentText(), u"English"_s);
     QVERIFY(panel->languageBox()->count() > 10);
-    QCOMPARE(cells(*model, PhraseGroupsModel::PhraseColumn),
+    QCOMPARE(column(*model, PhraseGroupsModel::PhraseColumn),
              (QStringList{u"red shoes"_s, u"red shorts"_s, u"cheap shoes"_s, u"blue hat"_s}));
-    QCOMPARE(cells(*model, PhraseGroupsModel::WeightColumn),
+    QCOMPARE(column(*model, PhraseGroupsModel::WeightColumn),
              (QStringList{u"160"_s, u"30"_s, u"10"_s, u"5"_s}));
-    QCOMPARE(cells(*model, PhraseGroupsModel::PhraseColumn, model->index(0, 0)),
+    QCOMPARE(column(*model, PhraseGroupsModel::PhraseColumn, model->index(0, 0)),
              (QStringList{u"red shoes"_s, u"shoes red"_s, u"red shoe"_s}));
-    QCOMPARE(cells(*model, PhraseGroupsModel::PhraseColumn, model->index(1, 0)),
+    QCOMPARE(column(*model, PhraseGroupsModel::PhraseColumn, model->index(1, 0)),
              QStringList{u"red shorts"_s});
     QCOMPARE(panel->tree()->model(), model);
 
