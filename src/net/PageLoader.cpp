@@ -191,14 +191,9 @@ void PageLoader::startRequest(const QUrl& url)
     const bool direct = url.scheme().compare(u"http", Qt::CaseInsensitive) == 0 &&
                         url.userInfo().isEmpty() && !goesThroughProxy(url);
     if (direct)
-        askDirect(url);
+        m_direct->get(url);
     else
         askQt(url);
-}
-
-void PageLoader::askDirect(const QUrl& url)
-{
-    m_direct->get(url);
 }
 
 void PageLoader::askQt(const QUrl& url)

@@ -97,7 +97,6 @@ private:
     void abandon();
     void startRequest(const QUrl& url);
     void askQt(const QUrl& url);
-    void askDirect(const QUrl& url);
     void dropReply();
     void onHead(const Head& head);
     void onBody(QByteArrayView piece, qint64 received);
