@@ -1,13 +1,13 @@
 #pragma once
 
-#include "gui/windows/doorway6.h"
-#include "gui/windows/doorway_about.h"
-#include "gui/windows/doorway1.h"
-#include "gui/windows/doorway3.h"
-#include "gui/windows/doorway4.h"
-#include "gui/windows/doorway5.h"
-#include "gui/windows/doorway2.h"
-#include "gui/windows/doorway8.h"
+#include "gui/windows/OptionsDialog.h"
+#include "gui/windows/AboutBox.h"
+#include "gui/windows/MainWindow.h"
+#include "gui/windows/TextReportPreview.h"
+#include "gui/windows/ReportDetailsDialog.h"
+#include "gui/windows/HtmlReportPreview.h"
+#include "gui/windows/ProgressWindow.h"
+#include "gui/windows/TextViewer.h"
 
 // Every window of the program, made once and in this order; later windows may
 // rely on the earlier ones existing. They are destroyed in reverse.

@@ -1,11 +1,11 @@
-#include "gui/windows/doorway2.h"
+#include "gui/windows/ProgressWindow.h"
 
 #include "core/ErrorTrap.h"
 #include "core/ProductName.h"
 #include "gui/widgets/FourDigitDisplay.h"
 #include "gui/widgets/GradientProgress.h"
 #include "gui/windows/ApplicationEvents.h"
-#include "gui/windows/doorway1.h"
+#include "gui/windows/MainWindow.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "gui/windows/doorway1.h"
+#include "gui/windows/MainWindow.h"
 
 #include "core/ErrorTrap.h"
 #include "core/ProductName.h"
@@ -8,8 +8,8 @@
 #include "core/research/SearchText.h"
 #include "gui/widgets/GradientProgress.h"
 #include "gui/windows/ApplicationEvents.h"
-#include "gui/windows/doorway1_parts.h"
-#include "gui/windows/doorway6.h"
+#include "gui/windows/MainWindow_parts.h"
+#include "gui/windows/OptionsDialog.h"
 #include "net/PageLoader.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
 // The main window's handlers that shape the phrase lists and the results grid:
 // each is one of the result lists' operations.
 #include "gui/widgets/GradientProgress.h"
-#include "gui/windows/doorway1.h"
-#include "gui/windows/doorway1_parts.h"
+#include "gui/windows/MainWindow.h"
+#include "gui/windows/MainWindow_parts.h"
 
 #include <QListView>
 #include <QSpinBox>

@@ -4,7 +4,7 @@
 // the bar of the results operations. Both work on the window's controls.
 #include "core/research/ResearchView.h"
 #include "core/results/Progress.h"
-#include "gui/windows/doorway1.h"
+#include "gui/windows/MainWindow.h"
 
 class TForm1::ResearchShown : public ResearchView
 {

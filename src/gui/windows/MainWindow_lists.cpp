@@ -10,7 +10,7 @@
 #include "gui/windows/PhraseGroupsPanel.h"
 #include "gui/windows/WordCountsPanel.h"
 #include "gui/windows/WordListsDialog.h"
-#include "gui/windows/doorway1.h"
+#include "gui/windows/MainWindow.h"
 
 #include <QDir>
 #include <QFrame>

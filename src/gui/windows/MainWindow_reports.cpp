@@ -7,11 +7,11 @@
 #include "gui/seams/MessageBox.h"
 #include "gui/seams/Modal.h"
 #include "gui/widgets/GradientProgress.h"
-#include "gui/windows/doorway1.h"
-#include "gui/windows/doorway3.h"
-#include "gui/windows/doorway4.h"
-#include "gui/windows/doorway5.h"
-#include "gui/windows/doorway_about.h"
+#include "gui/windows/MainWindow.h"
+#include "gui/windows/TextReportPreview.h"
+#include "gui/windows/ReportDetailsDialog.h"
+#include "gui/windows/HtmlReportPreview.h"
+#include "gui/windows/AboutBox.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

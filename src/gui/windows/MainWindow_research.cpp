@@ -6,9 +6,9 @@
 #include "gui/widgets/FourDigitDisplay.h"
 #include "gui/widgets/GradientProgress.h"
 #include "gui/windows/ResearchLogWindow.h"
-#include "gui/windows/doorway1.h"
-#include "gui/windows/doorway1_parts.h"
-#include "gui/windows/doorway2.h"
+#include "gui/windows/MainWindow.h"
+#include "gui/windows/MainWindow_parts.h"
+#include "gui/windows/ProgressWindow.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -1,7 +1,7 @@
-#include "gui/windows/doorway6.h"
+#include "gui/windows/OptionsDialog.h"
 
 #include "core/ErrorTrap.h"
-#include "gui/windows/doorway1.h"
+#include "gui/windows/MainWindow.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>

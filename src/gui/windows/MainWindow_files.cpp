@@ -4,8 +4,8 @@
 #include "gui/seams/MessageBox.h"
 #include "gui/seams/Modal.h"
 #include "gui/widgets/GradientProgress.h"
-#include "gui/windows/doorway1.h"
-#include "gui/windows/doorway8.h"
+#include "gui/windows/MainWindow.h"
+#include "gui/windows/TextViewer.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -1,10 +1,10 @@
 // The Tools menu: tables for other programs (CSV and TSV) out of and into the
-// grid; the research log and the list tools (doorway1_lists.cpp) open from here too.
+// grid; the research log and the list tools (MainWindow_lists.cpp) open from here too.
 #include "core/results/CsvFile.h"
 #include "core/results/ResultFormat.h"
 #include "gui/seams/MessageBox.h"
 #include "gui/widgets/GradientProgress.h"
-#include "gui/windows/doorway1.h"
+#include "gui/windows/MainWindow.h"
 
 #include <QComboBox>
 #include <QFrame>

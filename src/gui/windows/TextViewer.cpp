@@ -1,8 +1,8 @@
-#include "gui/windows/doorway8.h"
+#include "gui/windows/TextViewer.h"
 
 #include "core/ErrorTrap.h"
 #include "core/results/ClipboardText.h"
-#include "gui/windows/doorway1.h"
+#include "gui/windows/MainWindow.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -3,9 +3,9 @@
 #include "core/settings/SettingsFiles.h"
 #include "gui/seams/MessageBox.h"
 #include "gui/seams/Modal.h"
-#include "gui/windows/doorway1.h"
-#include "gui/windows/doorway6.h"
-#include "gui/windows/doorway8.h"
+#include "gui/windows/MainWindow.h"
+#include "gui/windows/OptionsDialog.h"
+#include "gui/windows/TextViewer.h"
 
 #include <QCheckBox>
 #include <QComboBox>
