@@ -3,50 +3,72 @@
 #include "core/ErrorTrap.h"
 #include "core/research/ResearchEngine.h"
 #include "core/results/ResultLists.h"
-#include "gui/seams/FileDialog.h"
+#include "gui/main/SettingsFolder.h"
 
 #include <QMainWindow>
 #include <exception>
-#include <functional>
 #include <memory>
 
 class ApplicationEvents;
-class ComparisonWindow;
-class PhraseGroupsPanel;
-class WordCountsPanel;
-class WordListsDialog;
+class BusyIndicators;
+class ClipboardCopy;
+class GradientProgress;
+class ListTools;
+class PageLoader;
 class QAction;
 class QCheckBox;
 class QComboBox;
 class QFrame;
 class QLabel;
 class QListView;
-class QProgressBar;
 class QPushButton;
 class QSpinBox;
 class QTabWidget;
 class QTableView;
-class GradientProgress;
-class PageLoader;
+class Reports;
 class ResearchJournal;
 class ResearchLogWindow;
+class ResearchScreen;
+class ResultFiles;
 class TForm2;
-class TForm9;
-class TForm7;
 class TForm3;
 class TForm4;
 class TForm5;
 class TForm6;
+class TForm7;
+class TForm9;
+class UserSettings;
 
 // The main window: every command of the program is one of its buttons or menu
-// items. It owns the result lists and the research engine and shows what they
-// hold; its handlers hand each command to them.
+// items. Each handler hands its command on in a line or two: to the result
+// lists and the research engine (the core), or to one of the window's parts,
+// each of which holds what one group of commands needs and nothing more:
+//   ResearchScreen  what a research shows, the resume offer, the research log
+//   UserSettings    the hint and AutoSkip switches, the options, the history
+//   ResultFiles     raw, CSV and TSV files with their dialogs
+//   ClipboardCopy   the copies through the text viewer
+//   Reports         the text and HTML reports
+//   ListTools       word lists, word counts, phrase groups, comparison
+//   BusyIndicators  the bar and the "Please, wait..." strip of this window
+// A new window or tool becomes a part of its own in the same way.
 class TForm1 : public QMainWindow
 {
     Q_OBJECT
 public:
+    // The other windows, made after this one.
+    struct OtherWindows {
+        TForm2* progress = nullptr;
+        TForm3* textReportPreview = nullptr;
+        TForm4* reportDetails = nullptr;
+        TForm5* htmlReportPreview = nullptr;
+        TForm6* about = nullptr;
+        TForm7* options = nullptr;
+        TForm9* textViewer = nullptr;
+    };
+
     explicit TForm1(QWidget* parent = nullptr);
     ~TForm1() override;
+    void attach(const OtherWindows& windows);
 
     // Role names of the data the window owns.
     ResultLists& resultLists() { return *m_lists; }
@@ -57,8 +79,27 @@ public:
     TextList& subPageList() { return m_lists->subPages(); }
     TextList& wordsBuffer() { return m_lists->words(); }
     ResearchEngine& research() { return *m_research; }
-    // The lines of the last HTML report: what the preview shows and Save writes.
-    const QStringList& htmlReport() const { return m_htmlReport; }
+    ResearchJournal& journal() { return *m_journal; }
+    // The parts.
+    ResearchScreen& researchScreen() { return *m_screen; }
+    ListTools& listTools() { return *m_listTools; }
+    Reports& reports() { return *m_reports; }
+
+    // Fixed when the product is built; tests point it at their own server.
+    void setServiceHost(const QString& host) { m_research->setServiceHost(host); }
+    QString serviceHost() const { return m_research->serviceHost(); }
+    // The options dialog sets it; tests and benchmarks too.
+    void setPauseMs(quint32 ms) { m_research->setPauseMs(ms); }
+    quint32 pause() const { return m_research->pauseMs(); }
+    PageLoader* WebBrowser2ForTest() const { return WebBrowser2; }
+    QString searchText() const;
+    static QString homePageAddress();
+    // Where the options, history and word list files are. Set before the window
+    // is first shown.
+    static void setDefaultSettingsFolder(const QString& folder);
+    void setSettingsFolder(const QString& folder) { m_settingsFolder.set(folder); }
+    // At start: an unfinished research is offered for resuming.
+    void offerResume();
 
     // Start, showing and closing.
     void FormCreate();
@@ -73,57 +114,19 @@ public:
     void ComboBox1KeyPress(QChar key);
     void BitBtn1Enter();
     void BitBtn1Click();
+    void BitBtn4Click();
     void BitBtn5Click();
     void BitBtn6Click();
     void ClearSearchTermList1Click();
 
-    // The crawl step. The page loaders' events go to the research engine itself.
-    void BitBtn4Click();
-
-    // Tools > Research Log: the pages of the newest research.
-    void ResearchLog1Click();
-    ResearchLogWindow* researchLogWindow() const { return m_logWindow; }
-    // At start: a journal of a research that never ended is offered for resuming,
-    // once; an unreadable one is set aside.
-    void offerResume();
-    ResearchJournal& journal() { return *m_journal; }
-
-    // Tools > Word Lists..., Word Counts, Group Phrases and Compare With...:
-    // the list tools. The word lists apply at every merge and load.
-    void WordLists1Click();
-    void WordCounts1Click();
-    void GroupPhrases1Click();
-    void CompareWith1Click();
-    WordListsDialog* wordListsDialog() const { return m_wordListsDialog; }
-    WordCountsPanel* wordCountsPanel() const { return m_wordCounts; }
-    PhraseGroupsPanel* phraseGroupsPanel() const { return m_groups; }
-    ComparisonWindow* comparisonWindow() const { return m_comparison; }
-    // From the word counts: the grid narrowed to the phrases holding the word
-    // (Restore Original brings the sorted list back), and the word added to
-    // "Leave out phrases with".
-    void filterByWord(const QString& word);
-    void addLeaveOutWord(const QString& word);
-
-    void setProgressWindow(TForm2* form2) { m_form2 = form2; }
-    // Fixed when the product is built; tests point it at their own server.
-    void setServiceHost(const QString& host) { m_research->setServiceHost(host); }
-    // The options dialog sets it; tests and benchmarks too.
-    void setPauseMs(quint32 ms) { m_research->setPauseMs(ms); }
-    quint32 pause() const { return m_research->pauseMs(); }
-    PageLoader* WebBrowser2ForTest() const { return WebBrowser2; }
-
-    // Raw results files and the copy views.
+    // Raw results files and the copies.
     void save1();
     void save();
     void BitBtn13Click();
-    void ExportCsv1Click();
-    void ExportTsv1Click();
-    void ImportTable1Click();
     void JvMultilineButton2Click();
     void JvMultilineButton1Click();
     void CopyResultstoClipboard1Click();
     void CopyWordsonly1Click();
-    void setTextViewer(TForm9* form9) { m_form9 = form9; }
 
     // Reports, help, web pages and the about box.
     void Text1();
@@ -135,25 +138,16 @@ public:
     void JvHTButton1Click();
     void JvHTButton3Click();
     void About1Click();
-    void setToolDialogs(TForm3* form3, TForm4* form4, TForm5* form5, TForm6* form6)
-    {
-        m_form3 = form3;
-        m_form4 = form4;
-        m_form5 = form5;
-        m_form6 = form6;
-    }
-    QString searchText() const;
-    QString serviceHost() const { return m_research->serviceHost(); }
-    static QString homePageAddress();
 
-    // Preferences: the options dialog, its OK, and the files they live in.
-    void Options1Click();
-    void setOptionsDialog(TForm7* form7) { m_form7 = form7; }
-    void applyOptions(bool showHints, bool autoSkip, int bandwidthIndex);
-    // Where the options and history files are: beside the program, or where
-    // tests put them. Set before the window is first shown.
-    static void setDefaultSettingsFolder(const QString& folder);
-    void setSettingsFolder(const QString& folder) { m_settingsFolder = folder; }
+    // The Tools menu.
+    void ExportCsv1Click();
+    void ExportTsv1Click();
+    void ImportTable1Click();
+    void ResearchLog1Click();
+    void WordLists1Click();
+    void WordCounts1Click();
+    void GroupPhrases1Click();
+    void CompareWith1Click();
 
     // Phrase lists.
     void BitBtn2Click();
@@ -170,7 +164,8 @@ public:
     // check all, merge into grid, sort by weight
     bool finishingSequence();
 
-    // Preferences on the bottom bar and application-wide events.
+    // Preferences: the options dialog, the bottom bar, application-wide events.
+    void Options1Click();
     void JvCheckBox1Click();
     void AutoSkipClick();
     void ApplicationEvents1Exception(const std::exception* error);
@@ -182,11 +177,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // What the research shows, on this window and the progress window.
-    class ResearchShown;
-    // The results operations' bar: JvSpecialProgress2, with this window redrawn.
-    class BusyBar;
-
     template <typename Sender, typename Signal>
     void bind(Sender* sender, Signal signal, void (TForm1::*handler)());
     QAction* addItem(class QMenu* menu, const char* name, const QString& caption,
@@ -194,12 +184,10 @@ private:
     QPushButton* addButton(QWidget* parent, const char* name, const QString& caption,
                            const QString& hint, void (TForm1::*handler)() = nullptr);
 
+    // The controls, made once; the parts are made over them afterwards.
     void buildMenus();
     // Tools: one line per item, so new tools are added, nothing rebuilt.
     void buildToolsMenu(class QMenuBar* bar);
-    void exportTable(bool tabs);
-    // The word lists dialog, the two panels and the comparison window, hidden.
-    void buildListTools();
     QWidget* buildResearchPage();
     QWidget* buildSearchBar();
     QWidget* buildButtonColumn();
@@ -208,53 +196,27 @@ private:
     QWidget* buildBrowserPage();
     QWidget* buildBusyStrip();
     QWidget* buildBottomBar();
+    void buildParts();
     int threshold() const;
+    void setReportCommandsEnabled(bool enabled);
 
-    // Data.
+    // Data. The page loaders are made first: the research engine reads from them.
     ResultLists* m_lists;
-    QStringList m_htmlReport;
-    // The page loaders are made first: the research engine reads from them.
     PageLoader* WebBrowser1 = nullptr;
     PageLoader* WebBrowser2 = nullptr;
-    std::unique_ptr<ResearchShown> m_researchShown;
-    std::unique_ptr<BusyBar> m_busyBar;
-    std::unique_ptr<ResearchEngine> m_research;
     std::unique_ptr<ResearchJournal> m_journal;
-    ResearchLogWindow* m_logWindow = nullptr;
+    SettingsFolder m_settingsFolder;
 
-    TForm2* m_form2 = nullptr;
-    TForm9* m_form9 = nullptr;
-    TForm7* m_form7 = nullptr;
-    TForm3* m_form3 = nullptr;
-    TForm4* m_form4 = nullptr;
-    TForm5* m_form5 = nullptr;
-    TForm6* m_form6 = nullptr;
-    QString m_settingsFolder;
-    // Beside the program, or where tests put it; decided at the first use.
-    const QString& settingsFolder();
-    void settingsLoad();
-    void settingsSave();
-    // The word lists file of the settings folder: read at start, written at
-    // the dialog's OK; failures named as the options file's are.
-    void wordListsLoad();
-    void wordListsSave();
-    void wordListsAccepted();
-    bool writeLines(const QString& path, const QStringList& lines);
-    bool writeLines(const QString& path, const GridRows& rows);
-    // A failed write hides the busy indicators and names the file and the reason.
-    bool writeRawFile(const QString& path, const std::function<bool(QString*)>& write);
-    FileDialog::Options JvSaveDialog1;
-    FileDialog::Options JvSaveDialog2;
-    FileDialog::Options JvOpenDialog1;
-    FileDialog::Options JvSaveDialog3;
-    FileDialog::Options m_csvExportDialog;
-    FileDialog::Options m_tsvExportDialog;
-    FileDialog::Options m_tableImportDialog;
-    FileDialog::Options m_compareDialog;
-    WordListsDialog* m_wordListsDialog = nullptr;
-    WordCountsPanel* m_wordCounts = nullptr;
-    PhraseGroupsPanel* m_groups = nullptr;
-    ComparisonWindow* m_comparison = nullptr;
+    // Parts; the research engine comes after its view, the screen.
+    std::unique_ptr<BusyIndicators> m_busy;
+    std::unique_ptr<ResearchScreen> m_screen;
+    std::unique_ptr<ResearchEngine> m_research;
+    std::unique_ptr<UserSettings> m_settings;
+    std::unique_ptr<ResultFiles> m_files;
+    std::unique_ptr<ClipboardCopy> m_copies;
+    std::unique_ptr<Reports> m_reports;
+    std::unique_ptr<ListTools> m_listTools;
+    TForm6* m_about = nullptr;
 
     // Private state; the research's own is the engine's.
     bool firstShow = false;

@@ -1,20 +1,39 @@
-// The research on the main window: its handlers hand each command to the
-// research engine, and what the engine shows lands on this window and the
-// progress window.
-#include "core/research/ResearchJournal.h"
-#include "gui/seams/MessageBox.h"
-#include "gui/widgets/FourDigitDisplay.h"
-#include "gui/widgets/GradientProgress.h"
-#include "gui/windows/ResearchLogWindow.h"
+// The main window's handlers for the search box, the research commands and the
+// preferences: each hands its command to the research engine or a part.
+#include "core/research/SearchText.h"
+#include "gui/main/BusyIndicators.h"
+#include "gui/main/ResearchScreen.h"
+#include "gui/main/UserSettings.h"
 #include "gui/windows/MainWindow.h"
-#include "gui/windows/MainWindow_parts.h"
-#include "gui/windows/ProgressWindow.h"
 
 #include <QAction>
 #include <QComboBox>
-#include <QLabel>
 #include <QPushButton>
-#include <cstdio>
+#include <QToolTip>
+
+QString TForm1::searchText() const
+{
+    return ComboBox1->currentText();
+}
+
+void TForm1::offerResume()
+{
+    m_screen->offerResume();
+}
+
+void TForm1::ComboBox1Change()
+{
+    m_research->setSearchTerm(ComboBox1->currentText());
+    const bool usable = isSearchTextUsable(ComboBox1->currentText());
+    BitBtn1->setEnabled(usable);
+    Go1->setEnabled(usable);
+}
+
+void TForm1::ComboBox1KeyPress(QChar key)
+{
+    if (key == u'\r' && BitBtn1->isEnabled())
+        BitBtn1Enter();
+}
 
 void TForm1::BitBtn1Enter()
 {
@@ -37,147 +56,47 @@ void TForm1::BitBtn5Click()
     m_research->reset();
 }
 
+void TForm1::BitBtn6Click()
+{
+    close();
+}
+
+void TForm1::ClearSearchTermList1Click()
+{
+    ComboBox1->clear();
+    ComboBox1->clearEditText();
+}
+
 void TForm1::ResearchLog1Click()
 {
-    if (!m_logWindow)
-        m_logWindow = new ResearchLogWindow(m_research->log(), this);
-    m_logWindow->show();
-    m_logWindow->raise();
+    m_screen->showLog();
 }
 
-void TForm1::offerResume()
+void TForm1::Options1Click()
 {
-    JournalState state;
-    QString why;
-    switch (m_journal->read(&state, &why)) {
-    case ResearchJournal::Found::Nothing:
-        return;
-    case ResearchJournal::Found::Unreadable: {
-        const QString aside = m_journal->setAside();
-        const QString where =
-            aside.isEmpty() ? QStringLiteral("removed it") : QStringLiteral("moved it to ") + aside;
-        std::fprintf(stderr, "%s\n",
-                     qPrintable(QStringLiteral("Cannot read the research journal %1 (%2); %3.")
-                                    .arg(m_journal->path(), why, where)));
-        return;
-    }
-    case ResearchJournal::Found::Readable:
-        break;
-    }
-    const QString question =
-        QStringLiteral(
-            "A research did not end. Resume the research for \"%1\" (%2 of %3 sub-pages done)?")
-            .arg(state.term)
-            .arg(state.done.size())
-            .arg(state.subPages.size());
-    if (MessageBox::tell(this, QMessageBox::Question, question, QMessageBox::Yes | QMessageBox::No,
-                         QMessageBox::Yes) != QMessageBox::Yes) {
-        m_journal->remove();
-        return;
-    }
-    ComboBox1->setEditText(state.term);
-    m_research->resume(state);
+    m_settings->openOptions();
 }
 
-void TForm1::TabSheet2Enter()
+void TForm1::JvCheckBox1Click()
 {
-    if (m_form2) {
-        m_form2->JvSpecialProgress1->hide();
-        m_form2->close();
-    }
-    SaveAll1->setEnabled(true);
-    extReportAll1->setEnabled(true);
-    HTMLReportAll1->setEnabled(true);
+    m_settings->hintsSwitched();
 }
 
-void TForm1::ResearchShown::setProgressOpen(bool open)
+void TForm1::AutoSkipClick()
 {
-    if (open)
-        w.m_form2->show();
-    else
-        w.m_form2->close();
+    m_settings->autoSkipSwitched();
 }
 
-void TForm1::ResearchShown::researchStarted(const QString& term)
+void TForm1::ApplicationEvents1Exception(const std::exception*)
 {
-    // The history keeps every term started, repeats included.
-    w.ComboBox1->addItem(term);
+    // No message and no log: the indicators must just not stay on screen.
+    m_busy->hideAll();
 }
 
-void TForm1::ResearchShown::setStartShown(bool shown)
+void TForm1::ApplicationEvents1ShowHint()
 {
-    w.BitBtn1->setVisible(shown);
-}
-
-void TForm1::ResearchShown::setBarShown(bool shown)
-{
-    w.m_form2->JvSpecialProgress1->setVisible(shown);
-}
-
-void TForm1::ResearchShown::setBarMaximum(int maximum)
-{
-    w.m_form2->JvSpecialProgress1->setProgressMaximum(maximum);
-}
-
-void TForm1::ResearchShown::setBarPosition(int position)
-{
-    w.m_form2->JvSpecialProgress1->setProgressPosition(position);
-}
-
-void TForm1::ResearchShown::fillBar()
-{
-    GradientProgress* bar = w.m_form2->JvSpecialProgress1;
-    bar->setProgressPosition(bar->maximum());
-}
-
-void TForm1::ResearchShown::showSubPageIndex(int index)
-{
-    w.m_form2->VrNum1->setValue(index);
-}
-
-void TForm1::ResearchShown::showSubPageCount(int count)
-{
-    w.m_form2->VrNum2->setValue(count);
-}
-
-void TForm1::ResearchShown::showPhraseCount(int count)
-{
-    w.m_form2->VrNum3->setValue(count);
-}
-
-void TForm1::ResearchShown::showCounter(const QString& text)
-{
-    w.counter->setText(text);
-}
-
-void TForm1::ResearchShown::showLastRequested(const QString& text)
-{
-    w.L1->setText(text);
-}
-
-void TForm1::ResearchShown::tell(const QString& summary)
-{
-    MessageBox::tell(&w, QMessageBox::Information, summary);
-}
-
-void TForm1::ResearchShown::warn(const QString& error)
-{
-    MessageBox::tell(&w, QMessageBox::Critical, error);
-}
-
-bool TForm1::ResearchShown::goOnAfterFailure(const QString& question)
-{
-    return MessageBox::tell(&w, QMessageBox::Critical, question, QMessageBox::Yes | QMessageBox::No,
-                            QMessageBox::Yes) != QMessageBox::No;
-}
-
-void TForm1::ResearchShown::showWaiting(const QString& line)
-{
-    w.m_form2->ServiceBusy->setText(line);
-}
-
-void TForm1::ResearchShown::logChanged()
-{
-    if (w.m_logWindow && w.m_logWindow->isVisible())
-        w.m_logWindow->refresh();
+    QPalette palette = QToolTip::palette();
+    palette.setColor(QPalette::ToolTipBase, QColor(255, 255, 0));
+    palette.setColor(QPalette::ToolTipText, Qt::black);
+    QToolTip::setPalette(palette);
 }

@@ -1,27 +1,14 @@
 // The Tools menu: tables for other programs (CSV and TSV) out of and into the
-// grid; the research log and the list tools (MainWindow_lists.cpp) open from here too.
-#include "core/results/CsvFile.h"
-#include "core/results/ResultFormat.h"
-#include "gui/seams/MessageBox.h"
-#include "gui/widgets/GradientProgress.h"
+// grid, the research log and the list tools, each item handed to its part.
+#include "gui/main/ListTools.h"
+#include "gui/main/ResultFiles.h"
 #include "gui/windows/MainWindow.h"
 
-#include <QComboBox>
-#include <QFrame>
 #include <QMenu>
 #include <QMenuBar>
 
 void TForm1::buildToolsMenu(QMenuBar* bar)
 {
-    m_csvExportDialog = {QStringLiteral("Export as CSV"), QStringLiteral("keywords"),
-                         QStringLiteral("csv"),
-                         QStringLiteral("CSV Files (*.csv);;All Files (*.*)")};
-    m_tsvExportDialog = {QStringLiteral("Export as TSV"), QStringLiteral("keywords"),
-                         QStringLiteral("tsv"),
-                         QStringLiteral("TSV Files (*.tsv);;All Files (*.*)")};
-    m_tableImportDialog = {QStringLiteral("Import CSV or TSV"), QString(), QString(),
-                           QStringLiteral("CSV or TSV Files (*.csv *.tsv);;All Files (*.*)")};
-
     QMenu* tools = bar->addMenu(QStringLiteral("Tools"));
     tools->setObjectName(QStringLiteral("Tools1"));
     tools->setAccessibleName(QStringLiteral("Tools"));
@@ -39,50 +26,37 @@ void TForm1::buildToolsMenu(QMenuBar* bar)
     addItem(tools, "CompareWith1", QStringLiteral("Compare With..."), &TForm1::CompareWith1Click);
 }
 
-void TForm1::exportTable(bool tabs)
-{
-    FileDialog::Options& dialog = tabs ? m_tsvExportDialog : m_csvExportDialog;
-    const QString path = FileDialog::getSaveFileName(this, dialog);
-    if (path.isEmpty())
-        return;
-    QString error;
-    // The grid as it stands: filtered, sorted or edited.
-    if (CsvFile::write(path, tabs ? CsvFile::Dialect::Tsv : CsvFile::Dialect::Csv,
-                       m_lists->grid().lines(), &error))
-        return;
-    VrBlotter1->hide();
-    JvSpecialProgress2->hide();
-    MessageBox::tell(this, QMessageBox::Critical, error);
-}
-
 void TForm1::ExportCsv1Click()
 {
-    exportTable(false);
+    m_files->exportTable(false);
 }
 
 void TForm1::ExportTsv1Click()
 {
-    exportTable(true);
+    m_files->exportTable(true);
 }
 
 void TForm1::ImportTable1Click()
 {
-    const QString path = FileDialog::getOpenFileName(this, m_tableImportDialog);
-    if (path.isEmpty())
-        return;
-    // A name ending in neither is read as CSV, the file type the menu offers first.
-    const bool tabs = ResultFormat::fromPath(path) == ResultFormat::Format::Tsv;
-    QString error;
-    std::optional<QStringList> lines =
-        CsvFile::read(path, tabs ? CsvFile::Dialect::Tsv : CsvFile::Dialect::Csv, &error);
-    if (!lines) {
-        // Grid, lists and search box stay as they were.
-        VrBlotter1->hide();
-        JvSpecialProgress2->hide();
-        MessageBox::tell(this, QMessageBox::Critical, error);
-        return;
-    }
-    // As Load Results: grid, lists and sorted copy from the rows.
-    m_lists->takeLoaded(std::move(*lines));
-    ComboBox1->clearEditText();
+    m_files->importTable();
+}
+
+void TForm1::WordLists1Click()
+{
+    m_listTools->openWordLists();
+}
+
+void TForm1::WordCounts1Click()
+{
+    m_listTools->showWordCounts();
+}
+
+void TForm1::GroupPhrases1Click()
+{
+    m_listTools->showPhraseGroups();
+}
+
+void TForm1::CompareWith1Click()
+{
+    m_listTools->compareWith();
 }

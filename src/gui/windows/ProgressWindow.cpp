@@ -102,8 +102,6 @@ TForm2::TForm2(TForm1& mainWindow)
     buttons->addStretch(1);
     buttons->addWidget(minimize);
     rows->addLayout(buttons);
-
-    mainWindow.setProgressWindow(this);
 }
 
 void TForm2::showEvent(QShowEvent* event)

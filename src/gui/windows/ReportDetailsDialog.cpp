@@ -1,7 +1,7 @@
 #include "gui/windows/ReportDetailsDialog.h"
 
-#include "core/reports/ReportTexts.h"
 #include "core/ErrorTrap.h"
+#include "core/reports/ReportTexts.h"
 #include "gui/windows/MainWindow.h"
 #include "gui/windows/TextReportPreview.h"
 
