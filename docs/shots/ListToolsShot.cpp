@@ -2,6 +2,7 @@
 // a small list, without a display, into the PNG named on the command line:
 //     QT_QPA_PLATFORM=offscreen list_tools_shot docs/list-tools.png
 #include "ShotSetup.h"
+#include "gui/main/ListTools.h"
 #include "gui/windows/PelikardApplication.h"
 #include "gui/windows/PhraseGroupsPanel.h"
 #include "gui/windows/Windows.h"
@@ -41,9 +42,9 @@ int main(int argc, char** argv)
     waited.start();
     while (waited.elapsed() < 2000)
         QCoreApplication::processEvents();
-    form.resizeDocks({form.wordCountsPanel(), form.phraseGroupsPanel()}, {330, 360}, Qt::Vertical);
-    form.resizeDocks({form.wordCountsPanel()}, {380}, Qt::Horizontal);
-    QTreeView* tree = form.phraseGroupsPanel()->tree();
+    form.resizeDocks({form.listTools().wordCountsPanel(), form.listTools().phraseGroupsPanel()}, {330, 360}, Qt::Vertical);
+    form.resizeDocks({form.listTools().wordCountsPanel()}, {380}, Qt::Horizontal);
+    QTreeView* tree = form.listTools().phraseGroupsPanel()->tree();
     for (int row = 0; row < 3; ++row)
         tree->expand(tree->model()->index(row, 0));
     QCoreApplication::processEvents();

@@ -112,8 +112,9 @@ QString CliProgress::line(const QString& phrases) const
         .arg(phrases, duration(elapsed), duration(left));
 }
 
-void CliProgress::showCounter(const QString& text)
+void CliProgress::showCount(int phrases)
 {
+    const QString text = QString::number(phrases);
     if (m_terminal) {
         print(u'\r' + line(text) + QStringLiteral("\x1b[K"));
         m_lineOpen = true;
@@ -122,7 +123,21 @@ void CliProgress::showCounter(const QString& text)
     }
 }
 
-bool CliProgress::goOnAfterFailure(const QString&)
+void CliProgress::resultPageRead(int phrases, int subPages)
+{
+    // The line for the result page still counts it as the only page.
+    showCount(phrases);
+    m_termTotal = subPages + 1;
+}
+
+void CliProgress::researchResumed(int resultPhrases, int subPages, int phrases)
+{
+    showCount(resultPhrases);
+    m_termTotal = subPages + 1;
+    showCount(phrases);
+}
+
+bool CliProgress::questionAsked(const QString&)
 {
     m_stopped = m_stopOnError;
     return !m_stopOnError;

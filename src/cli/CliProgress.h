@@ -44,25 +44,24 @@ public:
     // page with its reason, then each failed request as the log has it.
     void summarize(int phrases);
 
-    void setProgressOpen(bool) override {}
     void researchStarted(const QString&) override {}
-    void setStartShown(bool) override {}
-    void setBarShown(bool) override {}
-    void setBarMaximum(int) override {}
-    void setBarPosition(int) override {}
-    void fillBar() override {}
-    void showSubPageIndex(int) override {}
-    void showSubPageCount(int count) override { m_termTotal = count + 1; }
-    void showPhraseCount(int) override {}
-    void showCounter(const QString& text) override;
-    void showLastRequested(const QString&) override {}
-    void tell(const QString&) override { end(); }
-    void warn(const QString&) override { end(); }
-    bool goOnAfterFailure(const QString&) override;
+    void resultPageRequested() override {}
+    void resultPageRead(int phrases, int subPages) override;
+    void researchResumed(int resultPhrases, int subPages, int phrases) override;
+    void subPageRequested(int) override {}
+    void subPageAnswered(int) override {}
+    void phrasesGathered(int phrases) override { showCount(phrases); }
+    void loadingEnded(bool) override {}
+    void researchFinished(const QString&) override { end(); }
+    void failureTold(const QString&) override { end(); }
+    void researchStopped() override {}
+    bool questionAsked(const QString&) override;
     void logChanged() override;
 
 private:
     void end();
+    // The progress line with the phrases gathered so far.
+    void showCount(int phrases);
     void print(const QString& text);
     QString line(const QString& phrases) const;
 

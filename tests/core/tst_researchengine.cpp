@@ -117,18 +117,15 @@ void TestResearchEngine::finishedCrawl()
     QCOMPARE(f->lists.sorted().lines(), f->lists.grid().lines());
     QCOMPARE(f->lists.subPages().selectedIndex(), 2);
     QCOMPARE(f->view.log,
-             (QStringList{u"progress open"_s, u"started red car"_s, u"start hidden"_s,
-                          u"bar hidden"_s, u"bar shown"_s,
-                          // The result page is read.
-                          u"counter 2"_s, u"bar maximum 5"_s, u"bar shown"_s, u"bar at 3"_s,
-                          u"sub-pages 3"_s,
-                          // Each sub-page: requested, read, counted, then the pause.
-                          u"L1 0"_s, u"sub-page 0"_s, u"bar at 0"_s, u"counter 4"_s, u"phrases 4"_s,
-                          u"pause 7"_s, u"L1 1"_s, u"sub-page 1"_s, u"bar at 1"_s, u"counter 5"_s,
-                          u"phrases 5"_s, u"pause 7"_s, u"L1 2"_s, u"sub-page 2"_s, u"bar at 2"_s,
-                          u"counter 6"_s, u"phrases 6"_s, u"pause 7"_s,
+             (QStringList{u"started red car"_s, u"result page requested"_s,
+                          u"result page read: 2 phrases, 3 sub-pages"_s,
+                          // Each sub-page: requested, answered, counted, then the pause.
+                          u"sub-page 0 requested"_s, u"sub-page 0 answered"_s, u"phrases 4"_s,
+                          u"pause 7"_s, u"sub-page 1 requested"_s, u"sub-page 1 answered"_s,
+                          u"phrases 5"_s, u"pause 7"_s, u"sub-page 2 requested"_s,
+                          u"sub-page 2 answered"_s, u"phrases 6"_s, u"pause 7"_s,
                           // The end.
-                          u"bar filled"_s, u"progress closed"_s, finished3, u"start shown"_s}));
+                          u"loading complete"_s, finished3}));
     const ResearchEngine::State& state = f->engine.state();
     QVERIFY(!state.mainPagePending);
     QVERIFY(state.crawlRunning);
@@ -149,9 +146,8 @@ void TestResearchEngine::failedResultPage()
     f->lists.grid().setLines({u"1=old"_s});
     start(u"unknown"_s);
     QTRY_VERIFY(settled());
-    QCOMPARE(f->view.log.mid(f->view.log.size() - 3),
-             (QStringList{u"progress closed"_s, u"warn: "_s + ResearchTexts::resultPageFailed,
-                          u"start shown"_s}));
+    QCOMPARE(f->view.log.mid(f->view.log.size() - 2),
+             (QStringList{u"loading ended"_s, u"warn: "_s + ResearchTexts::resultPageFailed}));
     QCOMPARE(f->lists.grid().lineCount(), 0);
     QVERIFY(f->subSource.asked.isEmpty());
     QVERIFY(!f->engine.state().mainPagePending);
@@ -244,7 +240,7 @@ void TestResearchEngine::resetAtEachMoment()
     f->view.log.clear();
 
     f->engine.reset();
-    QCOMPARE(f->view.log, (QStringList{u"progress closed"_s, u"start shown"_s}));
+    QCOMPARE(f->view.log, (QStringList{u"loading ended"_s, u"stopped"_s}));
     QCOMPARE(f->resultSource.asked.last(), blank);
     QCOMPARE(f->subSource.asked.last(), blank);
     QCOMPARE(f->lists.grid().lineCount(), gridLines);

@@ -154,9 +154,9 @@ void TestResearchRetry::retryAfterTwoSeconds()
     QCOMPARE(f->view.boxes(),
              QStringList{u"tell: RESEARCH ACTION FINISHED.\n\r Results found: 6\n\r\n\r "
                          u"Sub-results downloaded: 3"_s});
-    QCOMPARE(f->view.waiting.first(), u"Service busy, asking again in 2 s"_s);
-    QVERIFY(f->view.waiting.contains(u"Service busy, asking again in 1 s"_s));
-    QCOMPARE(f->view.waiting.last(), QString());
+    QCOMPARE(f->view.busySeconds.first(), 2);
+    QVERIFY(f->view.busySeconds.contains(1));
+    QCOMPARE(f->view.busySeconds.last(), 0);
     QCOMPARE(f->engine.log().entries().at(2).retries, 1);
     QCOMPARE(f->engine.log().entries().at(2).outcome, ResearchLog::loadedOutcome());
 }
@@ -201,7 +201,7 @@ void TestResearchRetry::retryAfterOfAnHourCut()
     f->subSource.failFirst[subAddress(1)] = {busy(429, u"3600"_s)};
     start();
     QVERIFY(QTest::qWaitFor([this] { return f->engine.isWaiting(); }));
-    QCOMPARE(f->view.waiting.first(), u"Service busy, asking again in 1 s"_s);
+    QCOMPARE(f->view.busySeconds.first(), 1);
     QTRY_VERIFY(settled() && !f->view.progressOpen);
     QCOMPARE(askedFor(subAddress(1)).size(), 2);
     const ResearchLog::Entry entry = f->engine.log().entries().at(2);
@@ -231,7 +231,7 @@ void TestResearchRetry::stopDuringWait()
     const qsizetype asked = f->subSource.asked.size();
     f->engine.reset();
     QVERIFY(!f->engine.isWaiting());
-    QCOMPARE(f->view.waiting.last(), QString());
+    QCOMPARE(f->view.busySeconds.last(), 0);
     QCOMPARE(f->subSource.asked.last(), u"about:blank"_s);
     // Well past the wait: nothing more was asked for.
     QTest::qWait(450);

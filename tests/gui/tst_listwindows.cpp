@@ -5,6 +5,7 @@
 #include "core/lists/PhraseGroupsModel.h"
 #include "core/lists/WordCountsModel.h"
 #include "core/lists/WordListFile.h"
+#include "gui/main/ListTools.h"
 #include "gui/windows/ComparisonWindow.h"
 #include "gui/windows/PhraseGroupsPanel.h"
 #include "gui/windows/Windows.h"
@@ -81,7 +82,7 @@ private:
     // The lists typed into the dialog and OK clicked.
     void typeLists(const QString& leaveOut, const QString& keepOnly)
     {
-        WordListsDialog* dialog = form->wordListsDialog();
+        WordListsDialog* dialog = form->listTools().wordListsDialog();
         dialog->leaveOutEdit()->setPlainText(leaveOut);
         dialog->keepOnlyEdit()->setPlainText(keepOnly);
         dialog->findChild<QPushButton*>(u"WordListsOk"_s)->click();
@@ -128,25 +129,25 @@ void TestListWindows::toolsMenuOpensEachTool()
     const int modals = Modal::shownCount();
     trigger("WordLists1");
     QCOMPARE(Modal::shownCount(), modals + 1);
-    QCOMPARE(form->wordListsDialog()->leaveOutEdit()->accessibleName(),
+    QCOMPARE(form->listTools().wordListsDialog()->leaveOutEdit()->accessibleName(),
              u"Leave out phrases with"_s);
-    QCOMPARE(form->wordListsDialog()->keepOnlyEdit()->accessibleName(),
+    QCOMPARE(form->listTools().wordListsDialog()->keepOnlyEdit()->accessibleName(),
              u"Keep only phrases with"_s);
 
     trigger("WordCounts1");
-    QVERIFY(form->wordCountsPanel()->isVisible());
-    QTRY_COMPARE(form->wordCountsPanel()->model()->rowCount(), 7);
+    QVERIFY(form->listTools().wordCountsPanel()->isVisible());
+    QTRY_COMPARE(form->listTools().wordCountsPanel()->model()->rowCount(), 7);
 
     trigger("GroupPhrases1");
-    QVERIFY(form->phraseGroupsPanel()->isVisible());
-    QTRY_COMPARE(form->phraseGroupsPanel()->model()->rowCount(), 4);
+    QVERIFY(form->listTools().phraseGroupsPanel()->isVisible());
+    QTRY_COMPARE(form->listTools().phraseGroupsPanel()->model()->rowCount(), 4);
 
     const QString earlier = dir->filePath(u"earlier.okr"_s);
     QVERIFY(TestFiles::write(earlier, "90=red shoes\r\n"));
     FileDialog::setNextFileName(earlier);
     trigger("CompareWith1");
-    QVERIFY(form->comparisonWindow()->isVisible());
-    QCOMPARE(form->comparisonWindow()->tabs()->tabText(0), u"New phrases (5)"_s);
+    QVERIFY(form->listTools().comparisonWindow()->isVisible());
+    QCOMPARE(form->listTools().comparisonWindow()->tabs()->tabText(0), u"New phrases (5)"_s);
 }
 
 void TestListWindows::wordListsSavedAndAppliedAtMerge()
@@ -165,10 +166,10 @@ void TestListWindows::wordListsSavedAndAppliedAtMerge()
 
     // The dialog shows what each entry removed.
     trigger("WordLists1");
-    QTableWidget* leaveOut = form->wordListsDialog()->leaveOutEffect();
+    QTableWidget* leaveOut = form->listTools().wordListsDialog()->leaveOutEffect();
     QCOMPARE(column(*leaveOut->model(), 0), (QStringList{u"FREE"_s, u"how to"_s}));
     QCOMPARE(column(*leaveOut->model(), 1), (QStringList{u"1"_s, u"1"_s}));
-    QCOMPARE(column(*form->wordListsDialog()->keepOnlyEffect()->model(), 1), QStringList{u"1"_s});
+    QCOMPARE(column(*form->listTools().wordListsDialog()->keepOnlyEffect()->model(), 1), QStringList{u"1"_s});
 
     // Both lists emptied: the next merge is today's grid again.
     typeLists(QString(), QString());
@@ -193,8 +194,8 @@ void TestListWindows::wordListsReadAtStart()
     form->resultLists().takeLoaded({u"9=jobs london"_s, u"8=london eye"_s, u"7=paris"_s});
     QCOMPARE(form->resultsGrid().lines(), QStringList{u"8=london eye"_s});
     trigger("WordLists1");
-    QCOMPARE(form->wordListsDialog()->leaveOutEdit()->toPlainText(), u"jobs\nfree"_s);
-    QCOMPARE(form->wordListsDialog()->keepOnlyEdit()->toPlainText(), u"london"_s);
+    QCOMPARE(form->listTools().wordListsDialog()->leaveOutEdit()->toPlainText(), u"jobs\nfree"_s);
+    QCOMPARE(form->listTools().wordListsDialog()->keepOnlyEdit()->toPlainText(), u"london"_s);
 }
 
 void TestListWindows::wordListsFileFailures()
@@ -224,7 +225,7 @@ void TestListWindows::wordCountsFilterAndDoubleClick()
 {
     form->resultLists().takeLoaded(fixture);
     trigger("WordCounts1");
-    WordCountsPanel* panel = form->wordCountsPanel();
+    WordCountsPanel* panel = form->listTools().wordCountsPanel();
     WordCountsModel* model = panel->model();
     QTRY_COMPARE(model->rowCount(), 7);
     QCOMPARE(column(*model, WordCountsModel::WordColumn),
@@ -261,7 +262,7 @@ void TestListWindows::wordCountsAddToLeaveOut()
 {
     form->resultLists().takeLoaded(fixture);
     trigger("WordCounts1");
-    WordCountsPanel* panel = form->wordCountsPanel();
+    WordCountsPanel* panel = form->listTools().wordCountsPanel();
     QTRY_COMPARE(panel->model()->rowCount(), 7);
     QCOMPARE(panel->table()->actions(), QList<QAction*>{panel->leaveOutAction()});
     QCOMPARE(panel->leaveOutAction()->text(), u"Add to Leave out phrases with"_s);
@@ -280,7 +281,7 @@ void TestListWindows::groupTreeAndExport()
 {
     form->resultLists().takeLoaded(fixture);
     trigger("GroupPhrases1");
-    PhraseGroupsPanel* panel = form->phraseGroupsPanel();
+    PhraseGroupsPanel* panel = form->listTools().phraseGroupsPanel();
     PhraseGroupsModel* model = panel->model();
     QTRY_COMPARE(model->rowCount(), 4);
     QCOMPARE(panel->language(), u"english"_s);
@@ -322,7 +323,7 @@ void TestListWindows::groupTreeAndExport()
 void TestListWindows::panelsCountAwayFromTheWindow()
 {
     trigger("WordCounts1");
-    WordCountsPanel* panel = form->wordCountsPanel();
+    WordCountsPanel* panel = form->listTools().wordCountsPanel();
     QTRY_VERIFY(!panel->busy());
     QStringList lines;
     for (int i = 0; i < 50'000; ++i)
@@ -377,7 +378,7 @@ void TestListWindows::compareTabs()
     form->resultLists().takeLoaded(fixture);
     FileDialog::setNextFileName(earlier);
     trigger("CompareWith1");
-    ComparisonWindow* window = form->comparisonWindow();
+    ComparisonWindow* window = form->listTools().comparisonWindow();
     QVERIFY(window->isVisible());
     QCOMPARE(window->windowTitle(), u"Compare With %1"_s.arg(name));
     QTabWidget* tabs = window->tabs();
@@ -396,7 +397,7 @@ void TestListWindows::compareReadFailure()
     const QString missing = dir->filePath(u"missing.okr"_s);
     FileDialog::setNextFileName(missing);
     trigger("CompareWith1");
-    QVERIFY(!form->comparisonWindow()->isVisible());
+    QVERIFY(!form->listTools().comparisonWindow()->isVisible());
     const QStringList texts = shownTexts();
     QCOMPARE(texts.size(), 1);
     QVERIFY2(texts.first().startsWith(

@@ -6,6 +6,7 @@
 #include "core/results/GridTable.h"
 #include "core/results/PhraseList.h"
 #include "core/results/TextList.h"
+#include "gui/main/Reports.h"
 #include "gui/windows/Windows.h"
 #include <QLabel>
 
@@ -318,7 +319,7 @@ void TestReports::htmlBadWeightIsReported()
     QVERIFY(MessageBox::shown().first().text.contains(QStringLiteral("\"lots\"")));
     // The details dialog was shown, the preview was not.
     QCOMPARE(Modal::shownCount(), previews + 1);
-    QCOMPARE(form->htmlReport().last(), QStringLiteral("<TD bgColor=#e8e8e8>b</TD></TR>"));
+    QCOMPARE(form->reports().htmlLines().last(), QStringLiteral("<TD bgColor=#e8e8e8>b</TD></TR>"));
     QVERIFY(!form->findChild<QProgressBar*>(QStringLiteral("JvSpecialProgress2"))->isVisible());
     MessageBox::clearShown();
 }

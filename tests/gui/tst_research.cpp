@@ -4,6 +4,7 @@
 #include "core/results/GridTable.h"
 #include "core/results/PhraseList.h"
 #include "core/results/TextList.h"
+#include "gui/main/ResearchScreen.h"
 #include "gui/widgets/FourDigitDisplay.h"
 #include "gui/widgets/GradientProgress.h"
 #include "gui/windows/ResearchLogWindow.h"
@@ -480,7 +481,7 @@ void TestResearch::researchLogWindow()
     QAction* open = form->findChild<QAction*>(u"ResearchLog1"_s);
     QCOMPARE(open->text(), QString(u"Research Log"_s));
     open->trigger();
-    ResearchLogWindow* window = form->researchLogWindow();
+    ResearchLogWindow* window = form->researchScreen().logWindow();
     QVERIFY(window && window->isVisible());
     QTableWidget* table = window->table();
     QCOMPARE(table->rowCount(), 4);

@@ -29,6 +29,7 @@ private slots:
     void firstStartAndClose();
     void roundTripsThroughRestarts();
     void okAndCancel();
+    void optionsDialogHandsBackItsChoices();
     void outOfRangeBandwidth();
     void clearedHistoryGivesAnEmptyFile();
     void unwritableFileAtClose();
@@ -253,6 +254,28 @@ void TestSettings::okAndCancel()
     windows->form7.BitBtn6Click();
     QCOMPARE(form->pause(), 1000u);
     QVERIFY(!ApplicationEvents::showsHints(&windows->form7));
+}
+
+void TestSettings::optionsDialogHandsBackItsChoices()
+{
+    TForm7 dialog;
+    QList<Preferences> chosen;
+    connect(&dialog, &TForm7::preferencesChosen, this,
+            [&](const Preferences& preferences) { chosen.append(preferences); });
+    const Preferences shown{false, false, 2};
+    dialog.setPreferences(shown);
+    QCOMPARE(dialog.preferences(), shown);
+    dialog.BitBtn1Click();
+    QVERIFY(chosen.isEmpty());
+    dialog.AutoSkip->setChecked(true);
+    dialog.BitBtn6Click();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(chosen, (QList<Preferences>{{false, true, 2}}));
+    // A stored number outside the list shows no entry and comes back as such.
+    dialog.setPreferences({true, true, -1});
+    QCOMPARE(dialog.ComboBox1->currentIndex(), -1);
+    dialog.BitBtn6Click();
+    QCOMPARE(chosen.last().bandwidthIndex, -1);
 }
 
 void TestSettings::outOfRangeBandwidth()

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "gui/windows/PelikardApplication.h"
-#include "gui/windows/doorway1.h"
+#include "gui/windows/MainWindow.h"
 #include "gui/seams/DesktopOpen.h"
 #include "gui/seams/FileDialog.h"
 #include "gui/seams/MessageBox.h"

@@ -1,7 +1,7 @@
 #pragma once
 // A page source and a view for driving the research engine without a network
 // or windows: pages answered from tables through the event loop, and every
-// thing the engine shows noted in order.
+// event the engine tells noted in order.
 #include "core/research/HtmlDocument.h"
 #include "core/research/PageSource.h"
 #include "core/research/ResearchTexts.h"
@@ -110,47 +110,68 @@ private:
     std::shared_ptr<const HtmlDocument> m_document = HtmlDocument::empty();
 };
 
-// Every thing shown, one line each, in order; the question answered from a queue.
-// The busy line is kept apart: it counts down on its own clock.
+// Every event of the research, one line each, in order; the question answered
+// from a queue. The busy seconds are kept apart: they count down on their own clock.
 class RecordingView : public ResearchView
 {
 public:
     QStringList log;
     QList<bool> answers;
+    // As the windows have them: "Get Words!" hidden from the start of a research
+    // to its end, the progress window open until loading ended.
     bool startShown = true;
     bool progressOpen = false;
 
     void note(const QString& line) { log.append(line); }
-    void setProgressOpen(bool open) override
+    void researchStarted(const QString& term) override
     {
-        progressOpen = open;
-        note(open ? u"progress open"_s : u"progress closed"_s);
+        startShown = false;
+        progressOpen = true;
+        note(u"started "_s + term);
     }
-    void researchStarted(const QString& term) override { note(u"started "_s + term); }
-    void setStartShown(bool shown) override
+    void resultPageRequested() override { note(u"result page requested"_s); }
+    void resultPageRead(int phrases, int subPages) override
     {
-        startShown = shown;
-        note(shown ? u"start shown"_s : u"start hidden"_s);
+        note(u"result page read: %1 phrases, %2 sub-pages"_s.arg(phrases).arg(subPages));
     }
-    void setBarShown(bool shown) override { note(shown ? u"bar shown"_s : u"bar hidden"_s); }
-    void setBarMaximum(int maximum) override { note(u"bar maximum %1"_s.arg(maximum)); }
-    void setBarPosition(int position) override { note(u"bar at %1"_s.arg(position)); }
-    void fillBar() override { note(u"bar filled"_s); }
-    void showSubPageIndex(int index) override { note(u"sub-page %1"_s.arg(index)); }
-    void showSubPageCount(int count) override { note(u"sub-pages %1"_s.arg(count)); }
-    void showPhraseCount(int count) override { note(u"phrases %1"_s.arg(count)); }
-    void showCounter(const QString& text) override { note(u"counter "_s + text); }
-    void showLastRequested(const QString& text) override { note(u"L1 "_s + text); }
-    void tell(const QString& summary) override { note(u"tell: "_s + summary); }
-    void warn(const QString& error) override { note(u"warn: "_s + error); }
-    QStringList waiting;
-    void showWaiting(const QString& line) override { waiting.append(line); }
+    void researchResumed(int resultPhrases, int subPages, int phrases) override
+    {
+        note(u"resumed: %1 phrases, %2 sub-pages, %3 gathered"_s.arg(resultPhrases)
+                 .arg(subPages)
+                 .arg(phrases));
+    }
+    void subPageRequested(int index) override { note(u"sub-page %1 requested"_s.arg(index)); }
+    void subPageAnswered(int index) override { note(u"sub-page %1 answered"_s.arg(index)); }
+    void phrasesGathered(int phrases) override { note(u"phrases %1"_s.arg(phrases)); }
+    void loadingEnded(bool complete) override
+    {
+        progressOpen = false;
+        note(complete ? u"loading complete"_s : u"loading ended"_s);
+    }
+    void researchFinished(const QString& summary) override
+    {
+        startShown = true;
+        note(u"tell: "_s + summary);
+    }
+    void failureTold(const QString& error) override
+    {
+        startShown = true;
+        note(u"warn: "_s + error);
+    }
+    void researchStopped() override
+    {
+        startShown = true;
+        note(u"stopped"_s);
+    }
+    QList<int> busySeconds;
+    void serviceBusy(int secondsLeft) override { busySeconds.append(secondsLeft); }
     int logChanges = 0;
     void logChanged() override { ++logChanges; }
 
-    bool goOnAfterFailure(const QString& question) override
+    bool questionAsked(const QString& question) override
     {
         note(u"asked: "_s + question);
+        startShown = true;
         return answers.isEmpty() ? true : answers.takeFirst();
     }
 

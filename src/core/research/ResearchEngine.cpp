@@ -71,14 +71,13 @@ void ResearchEngine::waitTick()
 {
     const qint64 left = m_retryDeadline.remainingTime();
     if (left > 0) {
-        m_view.showWaiting(
-            QStringLiteral("Service busy, asking again in %1 s").arg((left + 999) / 1000));
+        m_view.serviceBusy(int((left + 999) / 1000));
         // Wake on each whole second left, so the line counts down evenly.
         const qint64 step = left % 1000 == 0 ? 1000 : left % 1000;
         m_retryTimer.start(int(step));
         return;
     }
-    m_view.showWaiting(QString());
+    m_view.serviceBusy(0);
     if (m_try.source)
         m_try.source->navigate(m_try.address);
 }
@@ -88,7 +87,7 @@ void ResearchEngine::stopWaiting()
     if (!m_retryTimer.isActive())
         return;
     m_retryTimer.stop();
-    m_view.showWaiting(QString());
+    m_view.serviceBusy(0);
 }
 
 void ResearchEngine::logOutcome(PageSource& source, const QString& outcome, bool loaded,
@@ -160,13 +159,9 @@ void ResearchEngine::resume(const JournalState& journal)
             qWarning().noquote() << "Cannot write" << m_journal->path() << ":" << error;
     }
     // The displays as the result page left them, then the sub-pages done.
-    m_counter = QString::number(journal.resultPhrases.size());
-    m_view.showCounter(m_counter);
-    m_view.setBarMaximum(m_counter.toInt() + 3);
-    m_view.setBarShown(true);
-    m_view.showSubPageCount(m_lists.subPages().count());
-    showCounter();
-    m_view.showPhraseCount(m_lists.phrases().count());
+    countPhrases();
+    m_view.researchResumed(int(journal.resultPhrases.size()), m_lists.subPages().count(),
+                           m_lists.phrases().count());
     m_state.readSubPage = true;
     m_state.subPageIndex = int(journal.done.size());
     crawlStep();
@@ -191,20 +186,16 @@ void ResearchEngine::pageFailed(PageSource& source, const PageFailure& failure)
         subPageFailed();
 }
 
-void ResearchEngine::showCounter()
+void ResearchEngine::countPhrases()
 {
     m_counter = QString::number(m_lists.phrases().count());
-    m_view.showCounter(m_counter);
 }
 
 bool ResearchEngine::open()
 {
     if (!isSearchTextUsable(m_term))
         return false;
-    m_view.setProgressOpen(true);
     m_view.researchStarted(m_term);
-    m_view.setStartShown(false);
-    m_view.setBarShown(false);
     return true;
 }
 
@@ -225,7 +216,7 @@ void ResearchEngine::requestResultPage()
     m_state.subPageIndex = 0;
     const QString address = ResearchTexts::resultPageAddress(m_serviceHost, m_term);
     m_state.mainPagePending = true;
-    m_view.setBarShown(true);
+    m_view.resultPageRequested();
     request(m_resultPage, address);
 }
 
@@ -233,7 +224,7 @@ void ResearchEngine::reset()
 {
     stopWaiting();
     journalEnd();
-    m_view.setProgressOpen(false);
+    m_view.loadingEnded(false);
     // A sort that fails must not keep Reset from bringing the window back to idle.
     m_lists.finish();
     m_resultPage.stop();
@@ -242,7 +233,7 @@ void ResearchEngine::reset()
     m_state.mainPagePending = false;
     request(m_resultPage, aboutBlank);
     request(m_subPages, aboutBlank);
-    m_view.setStartShown(true);
+    m_view.researchStopped();
 }
 
 void ResearchEngine::resultPageCompleted()
@@ -256,11 +247,8 @@ void ResearchEngine::resultPageCompleted()
     logOutcome(m_resultPage, ResearchLog::loadedOutcome(), true, m_lists.phrases().count());
     journalBegin();
     m_state.readSubPage = true;
-    showCounter();
-    m_view.setBarMaximum(m_counter.toInt() + 3);
-    m_view.setBarShown(true);
-    m_view.setBarPosition(3);
-    m_view.showSubPageCount(m_lists.subPages().count());
+    countPhrases();
+    m_view.resultPageRead(m_lists.phrases().count(), m_lists.subPages().count());
     m_state.subPageIndex = 0;
     handOver();
 }
@@ -281,10 +269,9 @@ void ResearchEngine::resultPageFailed()
 {
     m_state.mainPagePending = false;
     journalEnd();
-    m_view.setProgressOpen(false);
+    m_view.loadingEnded(false);
     m_lists.finish();
-    m_view.warn(ResearchTexts::resultPageFailed);
-    m_view.setStartShown(true);
+    m_view.failureTold(ResearchTexts::resultPageFailed);
 }
 
 void ResearchEngine::crawlStep()
@@ -295,29 +282,27 @@ void ResearchEngine::crawlStep()
     if (m_state.subPageIndex <= n - 1) {
         const QString address = subPages.at(m_state.subPageIndex);
         subPages.setSelectedIndex(m_state.subPageIndex);
-        m_view.showLastRequested(QString::number(m_state.subPageIndex));
-        m_view.showSubPageIndex(m_state.subPageIndex);
+        m_view.subPageRequested(m_state.subPageIndex);
         m_state.readSubPage = true;
         request(m_subPages, address.isEmpty() ? noAddress : address);
         return;
     }
     m_state.readSubPage = false;
     journalEnd();
-    m_view.fillBar();
-    m_view.setProgressOpen(false);
+    m_view.loadingEnded(true);
     m_lists.finish();
     // Every entry was requested; the ones that did not fail loaded.
-    m_view.tell(m_state.subPageErrors > 0
-                    ? ResearchTexts::partialSummary(m_counter, n, m_state.subPageErrors)
-                    : ResearchTexts::finishedSummary(m_counter, n - m_state.subPageErrors));
-    m_view.setStartShown(true);
+    m_view.researchFinished(
+        m_state.subPageErrors > 0
+            ? ResearchTexts::partialSummary(m_counter, n, m_state.subPageErrors)
+            : ResearchTexts::finishedSummary(m_counter, n - m_state.subPageErrors));
 }
 
 void ResearchEngine::subPageCompleted(const QString& address)
 {
     if (address == aboutBlank)
         return;
-    m_view.setBarPosition(m_lists.subPages().selectedIndex());
+    m_view.subPageAnswered(m_lists.subPages().selectedIndex());
     if (!m_state.crawlRunning)
         return;
     const int phrasesFrom = m_lists.phrases().count();
@@ -328,8 +313,8 @@ void ResearchEngine::subPageCompleted(const QString& address)
                    m_lists.phrases().count() - phrasesFrom);
     }
     journalPage(m_state.readSubPage, phrasesFrom, weightsFrom);
-    showCounter();
-    m_view.showPhraseCount(m_lists.phrases().count());
+    countPhrases();
+    m_view.phrasesGathered(m_lists.phrases().count());
     if (m_pause)
         m_pause(m_pauseMs);
     nextSubPage();
@@ -347,16 +332,13 @@ void ResearchEngine::subPageFailed()
     ++m_state.subPageErrors;
     if (m_autoSkip)
         return;
-    const bool goOn = m_view.goOnAfterFailure(ResearchTexts::subPageFailed);
-    m_view.setStartShown(true);
-    if (goOn)
+    if (m_view.questionAsked(ResearchTexts::subPageFailed))
         return;
     journalEnd();
-    m_view.setProgressOpen(false);
+    m_view.loadingEnded(false);
     m_lists.finish();
-    m_view.tell(
+    m_view.researchFinished(
         ResearchTexts::cancelSummary(m_counter, m_state.subPageIndex + 1, m_state.subPageErrors));
-    m_view.setStartShown(true);
     m_state.readSubPage = false;
     m_state.crawlRunning = false;
 }

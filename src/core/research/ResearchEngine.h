@@ -105,7 +105,7 @@ private:
     // would call this.
     void nextSubPage();
     void subPageFailed();
-    void showCounter();
+    void countPhrases();
 
     // The page whose outcome is awaited: the one the log entry and retries are for.
     struct PageTry {

@@ -2,47 +2,51 @@
 
 #include <QString>
 
-// What a research shows while it runs, and the one thing it asks. The windows
-// show it in the progress window and on the main window; a research without a
-// display prints it or ignores it.
+// What happens in a research, told as it happens, and the one thing it asks.
+// The windows turn the events into their displays (progress window, counters,
+// bar, message boxes); a research without a display prints them or ignores
+// them. The events come in this order: started; the result page requested and
+// read (or resumed from a journal); each sub-page requested and answered; then
+// loading ended, the lists finished, and one of finished, failure told or stopped.
 class ResearchView
 {
 public:
     virtual ~ResearchView() = default;
 
-    // The progress window: open while a research loads pages.
-    virtual void setProgressOpen(bool open) = 0;
-    // A research began with this term; the history keeps each one, repeats included.
+    // A research for this term begins (also one resumed); nothing is loaded yet.
     virtual void researchStarted(const QString& term) = 0;
-    // "Get Words!": hidden while a research runs.
-    virtual void setStartShown(bool shown) = 0;
+    // The result page is asked for (again, after a Reset, before the crawl).
+    virtual void resultPageRequested() = 0;
+    // The result page was read: the phrases gathered from it and the number of
+    // sub-page addresses it holds.
+    virtual void resultPageRead(int phrases, int subPages) = 0;
+    // A research a journal recorded goes on: the phrases its result page gave,
+    // its sub-page addresses, and the phrases gathered up to where it stopped.
+    virtual void researchResumed(int resultPhrases, int subPages, int phrases) = 0;
+    // The sub-page with this index in the sub-page list is asked for.
+    virtual void subPageRequested(int index) = 0;
+    // An answer for a sub-page arrived, loaded or not; the index is the entry
+    // marked in the sub-page list.
+    virtual void subPageAnswered(int index) = 0;
+    // The phrases gathered so far, after a sub-page while the crawl runs.
+    virtual void phrasesGathered(int phrases) = 0;
 
-    // The progress window's bar; it keeps its range and position between researches.
-    virtual void setBarShown(bool shown) = 0;
-    virtual void setBarMaximum(int maximum) = 0;
-    virtual void setBarPosition(int position) = 0;
-    virtual void fillBar() = 0;
+    // No more pages load: every sub-page was asked for (complete), or the
+    // research was cut short. The lists are finished right after.
+    virtual void loadingEnded(bool complete) = 0;
+    // How the research ended: a summary to read, the failure of the result
+    // page, or a stop by the user without a word.
+    virtual void researchFinished(const QString& summary) = 0;
+    virtual void failureTold(const QString& error) = 0;
+    virtual void researchStopped() = 0;
 
-    // The progress window's displays: the index of the sub-page requested, the
-    // number of sub-page addresses read, the number of phrases gathered.
-    virtual void showSubPageIndex(int index) = 0;
-    virtual void showSubPageCount(int count) = 0;
-    virtual void showPhraseCount(int count) = 0;
-    // The main window's counters, as decimal text: the phrases gathered, and
-    // the index of the sub-page last requested.
-    virtual void showCounter(const QString& text) = 0;
-    virtual void showLastRequested(const QString& text) = 0;
-
-    // How the research went: a summary to read, or the failure of the result page.
-    virtual void tell(const QString& summary) = 0;
-    virtual void warn(const QString& error) = 0;
     // Asked after a sub-page failed, unless failures are skipped: go on with
     // the next sub-page (true), or cancel the research.
-    virtual bool goOnAfterFailure(const QString& question) = 0;
+    virtual bool questionAsked(const QString& question) = 0;
 
-    // While the service is busy and a page waits to be asked for again: one
-    // line that counts the seconds down; empty when no page waits.
-    virtual void showWaiting(const QString& line) { Q_UNUSED(line); }
+    // While the service is busy and a page waits to be asked for again: the
+    // whole seconds left, counting down; 0 once no page waits.
+    virtual void serviceBusy(int secondsLeft) { Q_UNUSED(secondsLeft); }
     // The research log has a new entry, or was emptied for a new research.
     virtual void logChanged() {}
 };

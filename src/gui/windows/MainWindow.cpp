@@ -1,53 +1,38 @@
-#include "gui/windows/doorway1.h"
+#include "gui/windows/MainWindow.h"
 
 #include "core/ErrorTrap.h"
 #include "core/ProductName.h"
 #include "core/ProductSettings.h"
 #include "core/research/Pause.h"
 #include "core/research/ResearchJournal.h"
-#include "core/research/SearchText.h"
-#include "gui/widgets/GradientProgress.h"
+#include "gui/main/BusyIndicators.h"
+#include "gui/main/ClipboardCopy.h"
+#include "gui/main/ListTools.h"
+#include "gui/main/Reports.h"
+#include "gui/main/ResearchScreen.h"
+#include "gui/main/ResultFiles.h"
+#include "gui/main/UserSettings.h"
 #include "gui/windows/ApplicationEvents.h"
-#include "gui/windows/doorway1_parts.h"
-#include "gui/windows/doorway6.h"
+#include "gui/windows/OptionsDialog.h"
 #include "net/PageLoader.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QIcon>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QToolTip>
 #include <QVBoxLayout>
 
 TForm1::TForm1(QWidget* parent)
     : QMainWindow(parent), m_lists(new ResultLists(this)), WebBrowser1(new PageLoader(this)),
-      WebBrowser2(new PageLoader(this)), m_researchShown(std::make_unique<ResearchShown>(*this)),
-      m_busyBar(std::make_unique<BusyBar>(*this)),
-      m_research(std::make_unique<ResearchEngine>(*WebBrowser1, *WebBrowser2, *m_lists,
-                                                  *m_researchShown, &sleepMilliseconds))
+      WebBrowser2(new PageLoader(this)),
+      m_journal(std::make_unique<ResearchJournal>(ResearchJournal::defaultPath()))
 {
     setObjectName(QStringLiteral("Form1"));
-    m_lists->setWorkBar(m_busyBar.get());
-    m_research->setServiceHost(QString::fromUtf8(ProductSettings::serviceHost));
-    m_journal = std::make_unique<ResearchJournal>(ResearchJournal::defaultPath());
-    m_research->setJournal(m_journal.get());
-    JvSaveDialog1 = {QStringLiteral("Save Keyword List \"As-Is\" (raw text file)"),
-                     QStringLiteral("keywords"), QStringLiteral("okr"),
-                     QStringLiteral("Orvelle Keyword Pelikard Files (*.okr);;ASCII Text Files "
-                                    "(*.txt);;All Files (*.*)")};
-    JvSaveDialog2 = {QStringLiteral("Generate Text-File Report"), QStringLiteral("keyword_report"),
-                     QStringLiteral("txt"), QStringLiteral("Text Files (*.txt);;All Files (*.*)")};
-    JvOpenDialog1 = {QString(), QString(), QString(), JvSaveDialog1.filters};
-    JvSaveDialog3 = {QStringLiteral("Generate HTML-File Report"), QStringLiteral("keyword_report"),
-                     QStringLiteral("html"),
-                     QStringLiteral("HTML Files (*.htm *.html);;All Files (*.*)")};
     setWindowTitle(productName);
     Q_INIT_RESOURCE(icons);
     QIcon icon;
@@ -86,7 +71,7 @@ TForm1::TForm1(QWidget* parent)
     column->addWidget(buildBusyStrip());
     column->addWidget(buildBottomBar());
     setCentralWidget(central);
-    buildListTools();
+    buildParts();
 
     connect(JvPageControl1, &QTabWidget::currentChanged, this, [this](int page) {
         ErrorTrap::guard([&] { page == 0 ? TabSheet2Enter() : TabSheet1Show(); });
@@ -109,11 +94,49 @@ TForm1::TForm1(QWidget* parent)
     FormCreate();
 }
 
+void TForm1::buildParts()
+{
+    m_busy = std::make_unique<BusyIndicators>(*this, *JvSpecialProgress2, *VrBlotter1);
+    m_lists->setWorkBar(m_busy.get());
+    m_screen = std::make_unique<ResearchScreen>(
+        ResearchScreen::Controls{*this, *ComboBox1, *BitBtn1, *counter, *L1});
+    m_research = std::make_unique<ResearchEngine>(*WebBrowser1, *WebBrowser2, *m_lists, *m_screen,
+                                                  &sleepMilliseconds);
+    m_research->setServiceHost(QString::fromUtf8(ProductSettings::serviceHost));
+    m_research->setJournal(m_journal.get());
+    m_screen->setResearch(m_research.get(), m_journal.get());
+    m_settings = std::make_unique<UserSettings>(
+        UserSettings::Controls{*this, *JvCheckBox1, *AutoSkip, *ComboBox1}, *m_research,
+        m_settingsFolder);
+    m_files = std::make_unique<ResultFiles>(*this, *m_lists, *m_busy, *ComboBox1);
+    m_copies = std::make_unique<ClipboardCopy>(*m_lists, *m_busy);
+    m_reports = std::make_unique<Reports>(*this, *m_lists, *m_busy, *m_files);
+    m_listTools = std::make_unique<ListTools>(*this, *m_lists, *m_busy, m_settingsFolder);
+}
+
+void TForm1::attach(const OtherWindows& windows)
+{
+    m_screen->setProgressWindow(windows.progress);
+    m_reports->setDialogs(windows.textReportPreview, windows.reportDetails,
+                          windows.htmlReportPreview);
+    m_about = windows.about;
+    m_settings->setOptionsDialog(windows.options);
+    if (windows.options)
+        connect(windows.options, &TForm7::preferencesChosen, this,
+                [this](const Preferences& chosen) { m_settings->apply(chosen); });
+    m_copies->setTextViewer(windows.textViewer);
+}
+
 TForm1::~TForm1()
 {
     // Focus and pages move while the widgets go; nothing may be handled then.
     disconnect(m_focusWatch);
     JvPageControl1->disconnect(this);
+}
+
+void TForm1::setDefaultSettingsFolder(const QString& folder)
+{
+    SettingsFolder::setDefault(folder);
 }
 
 void TForm1::FormCreate()
@@ -152,8 +175,11 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
 
 void TForm1::FormShow()
 {
-    if (firstShow)
-        settingsLoad();
+    if (firstShow) {
+        firstShow = false;
+        m_settings->load();
+        m_listTools->loadWordLists();
+    }
     // The page set-up, at every showing.
     JvPageControl1->setCurrentIndex(1);
     JvPageControl1->setCurrentIndex(0);
@@ -163,7 +189,7 @@ void TForm1::FormShow()
 
 void TForm1::FormClose()
 {
-    settingsSave();
+    m_settings->save();
 }
 
 void TForm1::ResearchTab1Click()
@@ -173,61 +199,18 @@ void TForm1::ResearchTab1Click()
 
 void TForm1::TabSheet1Show()
 {
-    SaveAll1->setEnabled(false);
-    extReportAll1->setEnabled(false);
-    HTMLReportAll1->setEnabled(false);
+    setReportCommandsEnabled(false);
 }
 
-void TForm1::ComboBox1Change()
+void TForm1::TabSheet2Enter()
 {
-    m_research->setSearchTerm(ComboBox1->currentText());
-    const bool usable = isSearchTextUsable(ComboBox1->currentText());
-    BitBtn1->setEnabled(usable);
-    Go1->setEnabled(usable);
+    m_screen->closeProgress();
+    setReportCommandsEnabled(true);
 }
 
-void TForm1::ComboBox1KeyPress(QChar key)
+void TForm1::setReportCommandsEnabled(bool enabled)
 {
-    if (key == u'\r' && BitBtn1->isEnabled())
-        BitBtn1Enter();
-}
-
-void TForm1::BitBtn6Click()
-{
-    close();
-}
-
-void TForm1::ClearSearchTermList1Click()
-{
-    ComboBox1->clear();
-    ComboBox1->clearEditText();
-}
-
-void TForm1::JvCheckBox1Click()
-{
-    ApplicationEvents::setShowsHints(this, JvCheckBox1->isChecked());
-    if (m_form7)
-        m_form7->JvCheckBox1->setChecked(JvCheckBox1->isChecked());
-}
-
-void TForm1::AutoSkipClick()
-{
-    m_research->setAutoSkip(AutoSkip->isChecked());
-    if (m_form7)
-        m_form7->AutoSkip->setChecked(AutoSkip->isChecked());
-}
-
-void TForm1::ApplicationEvents1Exception(const std::exception*)
-{
-    // No message and no log: the indicators must just not stay on screen.
-    VrBlotter1->hide();
-    JvSpecialProgress2->hide();
-}
-
-void TForm1::ApplicationEvents1ShowHint()
-{
-    QPalette palette = QToolTip::palette();
-    palette.setColor(QPalette::ToolTipBase, QColor(255, 255, 0));
-    palette.setColor(QPalette::ToolTipText, Qt::black);
-    QToolTip::setPalette(palette);
+    SaveAll1->setEnabled(enabled);
+    extReportAll1->setEnabled(enabled);
+    HTMLReportAll1->setEnabled(enabled);
 }

@@ -2,7 +2,7 @@
 #include "core/ProductName.h"
 #include "core/ProductSettings.h"
 #include "gui/widgets/GradientPanel.h"
-#include "gui/windows/doorway1.h"
+#include "gui/windows/MainWindow.h"
 #include "net/PageLoader.h"
 
 #include <QCheckBox>

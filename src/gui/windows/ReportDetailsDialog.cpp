@@ -1,9 +1,9 @@
-#include "gui/windows/doorway4.h"
+#include "gui/windows/ReportDetailsDialog.h"
 
-#include "core/reports/ReportTexts.h"
 #include "core/ErrorTrap.h"
-#include "gui/windows/doorway1.h"
-#include "gui/windows/doorway3.h"
+#include "core/reports/ReportTexts.h"
+#include "gui/windows/MainWindow.h"
+#include "gui/windows/TextReportPreview.h"
 
 #include <QBoxLayout>
 #include <QLabel>

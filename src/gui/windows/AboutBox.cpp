@@ -1,4 +1,4 @@
-#include "gui/windows/doorway_about.h"
+#include "gui/windows/AboutBox.h"
 
 #include "core/ProductName.h"
 #include "core/ProductSettings.h"

@@ -1,4 +1,4 @@
-#include "gui/windows/doorway3.h"
+#include "gui/windows/TextReportPreview.h"
 
 #include <QBoxLayout>
 #include <QPlainTextEdit>

@@ -1,8 +1,7 @@
-#include "gui/windows/doorway8.h"
+#include "gui/windows/TextViewer.h"
 
 #include "core/ErrorTrap.h"
 #include "core/results/ClipboardText.h"
-#include "gui/windows/doorway1.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -13,7 +12,7 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-TForm9::TForm9(TForm1& mainWindow) : QDialog(nullptr)
+TForm9::TForm9() : QDialog(nullptr)
 {
     setObjectName(QStringLiteral("Form9"));
     setWindowTitle(QStringLiteral("Clipboard Content"));
@@ -51,8 +50,6 @@ TForm9::TForm9(TForm1& mainWindow) : QDialog(nullptr)
     bar->addStretch(1);
     bar->addWidget(ok);
     rows->addLayout(bar);
-
-    mainWindow.setTextViewer(this);
 }
 
 void TForm9::setLines(const QStringList& lines)

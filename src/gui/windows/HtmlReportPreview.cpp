@@ -1,4 +1,4 @@
-#include "gui/windows/doorway5.h"
+#include "gui/windows/HtmlReportPreview.h"
 
 #include "gui/widgets/ReportView.h"
 

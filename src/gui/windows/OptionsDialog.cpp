@@ -1,7 +1,6 @@
-#include "gui/windows/doorway6.h"
+#include "gui/windows/OptionsDialog.h"
 
 #include "core/ErrorTrap.h"
-#include "gui/windows/doorway1.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -10,11 +9,10 @@
 #include <QLabel>
 #include <QPushButton>
 
-TForm7::TForm7(TForm1& mainWindow)
+TForm7::TForm7()
     : ToolDialog("Form7", QStringLiteral("Orvelle Keyword Pelikard - Program Properties"),
                  Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                     Qt::WindowCloseButtonHint),
-      m_mainWindow(mainWindow)
+                     Qt::WindowCloseButtonHint)
 {
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPixelSize(11);
@@ -48,14 +46,23 @@ TForm7::TForm7(TForm1& mainWindow)
     connect(rightButton(), &QPushButton::clicked, this,
             [this] { ErrorTrap::guard([this] { BitBtn6Click(); }); });
     setFixedSize(sizeHint());
+}
 
-    mainWindow.setOptionsDialog(this);
+Preferences TForm7::preferences() const
+{
+    return {JvCheckBox1->isChecked(), AutoSkip->isChecked(), ComboBox1->currentIndex()};
+}
+
+void TForm7::setPreferences(const Preferences& shown)
+{
+    JvCheckBox1->setChecked(shown.showHints);
+    AutoSkip->setChecked(shown.autoSkip);
+    ComboBox1->setCurrentIndex(shown.bandwidthIndex);
 }
 
 void TForm7::BitBtn6Click()
 {
-    m_mainWindow.applyOptions(JvCheckBox1->isChecked(), AutoSkip->isChecked(),
-                              ComboBox1->currentIndex());
+    emit preferencesChosen(preferences());
     accept();
 }
 

@@ -4,14 +4,13 @@
 #include <QStringList>
 
 class QPlainTextEdit;
-class TForm1;
 
 // The text viewer: shows a text the user may select and copy but not change.
 class TForm9 : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TForm9(TForm1& mainWindow);
+    TForm9();
 
     const QStringList& lines() const { return m_lines; }
     void clearLines() { setLines({}); }

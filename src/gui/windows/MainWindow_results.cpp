@@ -1,8 +1,6 @@
 // The main window's handlers that shape the phrase lists and the results grid:
 // each is one of the result lists' operations.
-#include "gui/widgets/GradientProgress.h"
-#include "gui/windows/doorway1.h"
-#include "gui/windows/doorway1_parts.h"
+#include "gui/windows/MainWindow.h"
 
 #include <QListView>
 #include <QSpinBox>
@@ -64,24 +62,4 @@ void TForm1::BitBtn14Click()
 void TForm1::BitBtn15Click()
 {
     m_lists->restoreSorted();
-}
-
-void TForm1::BusyBar::setProgressMaximum(int maximum)
-{
-    w.JvSpecialProgress2->setProgressMaximum(maximum);
-}
-
-void TForm1::BusyBar::setProgressPosition(int position)
-{
-    w.JvSpecialProgress2->setProgressPosition(position);
-}
-
-void TForm1::BusyBar::setBarShown(bool shown)
-{
-    w.JvSpecialProgress2->setVisible(shown);
-}
-
-void TForm1::BusyBar::redraw()
-{
-    w.repaint();
 }

@@ -1,11 +1,11 @@
-#include "gui/windows/doorway2.h"
+#include "gui/windows/ProgressWindow.h"
 
 #include "core/ErrorTrap.h"
 #include "core/ProductName.h"
 #include "gui/widgets/FourDigitDisplay.h"
 #include "gui/widgets/GradientProgress.h"
 #include "gui/windows/ApplicationEvents.h"
-#include "gui/windows/doorway1.h"
+#include "gui/windows/MainWindow.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -102,8 +102,6 @@ TForm2::TForm2(TForm1& mainWindow)
     buttons->addStretch(1);
     buttons->addWidget(minimize);
     rows->addLayout(buttons);
-
-    mainWindow.setProgressWindow(this);
 }
 
 void TForm2::showEvent(QShowEvent* event)

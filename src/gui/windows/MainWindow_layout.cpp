@@ -1,4 +1,4 @@
-// Building the main window's controls; the handlers live in the other doorway1 files.
+// Building the main window's controls; the handlers live in the other MainWindow files.
 #include "core/ProductSettings.h"
 #include "core/results/GridTable.h"
 #include "core/results/PhraseList.h"
@@ -7,7 +7,7 @@
 #include "gui/widgets/GradientProgress.h"
 #include "gui/widgets/PhraseCellDelegate.h"
 #include "gui/windows/ApplicationEvents.h"
-#include "gui/windows/doorway1.h"
+#include "gui/windows/MainWindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>

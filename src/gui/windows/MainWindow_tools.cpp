@@ -1,0 +1,62 @@
+// The Tools menu: tables for other programs (CSV and TSV) out of and into the
+// grid, the research log and the list tools, each item handed to its part.
+#include "gui/main/ListTools.h"
+#include "gui/main/ResultFiles.h"
+#include "gui/windows/MainWindow.h"
+
+#include <QMenu>
+#include <QMenuBar>
+
+void TForm1::buildToolsMenu(QMenuBar* bar)
+{
+    QMenu* tools = bar->addMenu(QStringLiteral("Tools"));
+    tools->setObjectName(QStringLiteral("Tools1"));
+    tools->setAccessibleName(QStringLiteral("Tools"));
+    tools->menuAction()->setObjectName(QStringLiteral("ToolsMenu1"));
+    addItem(tools, "ExportCsv1", QStringLiteral("Export as CSV..."), &TForm1::ExportCsv1Click);
+    addItem(tools, "ExportTsv1", QStringLiteral("Export as TSV..."), &TForm1::ExportTsv1Click);
+    addItem(tools, "ImportTable1", QStringLiteral("Import CSV or TSV..."),
+            &TForm1::ImportTable1Click);
+    tools->addSeparator();
+    addItem(tools, "ResearchLog1", QStringLiteral("Research Log"), &TForm1::ResearchLog1Click);
+    tools->addSeparator();
+    addItem(tools, "WordLists1", QStringLiteral("Word Lists..."), &TForm1::WordLists1Click);
+    addItem(tools, "WordCounts1", QStringLiteral("Word Counts"), &TForm1::WordCounts1Click);
+    addItem(tools, "GroupPhrases1", QStringLiteral("Group Phrases"), &TForm1::GroupPhrases1Click);
+    addItem(tools, "CompareWith1", QStringLiteral("Compare With..."), &TForm1::CompareWith1Click);
+}
+
+void TForm1::ExportCsv1Click()
+{
+    m_files->exportTable(false);
+}
+
+void TForm1::ExportTsv1Click()
+{
+    m_files->exportTable(true);
+}
+
+void TForm1::ImportTable1Click()
+{
+    m_files->importTable();
+}
+
+void TForm1::WordLists1Click()
+{
+    m_listTools->openWordLists();
+}
+
+void TForm1::WordCounts1Click()
+{
+    m_listTools->showWordCounts();
+}
+
+void TForm1::GroupPhrases1Click()
+{
+    m_listTools->showPhraseGroups();
+}
+
+void TForm1::CompareWith1Click()
+{
+    m_listTools->compareWith();
+}
