@@ -2,6 +2,7 @@
 #include "support/ScriptedServer.h"
 
 #include <QEventLoop>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrlQuery>
@@ -126,9 +127,13 @@ private slots:
     void redirectRefusals();
     void keepsTheConnectionBetweenPages();
     void staleConnectionIsAskedAgain();
+    void strayBytesRetireTheConnection_data();
+    void strayBytesRetireTheConnection();
 
 private:
     ScriptedServer server;
+    // The server's end of the last /kept-here connection.
+    QPointer<QTcpSocket> keptHere;
 };
 
 void TestPageLoader::initTestCase()
@@ -232,6 +237,11 @@ void TestPageLoader::initTestCase()
     server.answer("/to-loop", 302, "Location: /loop#again\r\n", "");
 
     server.keepOpen("/kept", htmlType, page);
+    server.on("/kept-here", [this](QTcpSocket* socket, const QByteArray&) {
+        keptHere = socket;
+        socket->write("HTTP/1.1 200 OK\r\n" + htmlType +
+                      "Content-Length: " + QByteArray::number(page.size()) + "\r\n\r\n" + page);
+    });
     const QByteArray chunked = QByteArrayLiteral("HTTP/1.1 200 OK\r\n") + htmlType +
                                "Content-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n\r\n";
     server.on("/gzip-chunks", [chunked](QTcpSocket* socket, const QByteArray&) {
@@ -702,6 +712,43 @@ void TestPageLoader::staleConnectionIsAskedAgain()
     QCOMPARE(loader.document().length(u"TD"), 3);
     QCOMPARE(server.requests - requests, 3);
     QCOMPARE(server.connections - connections, 2);
+}
+
+void TestPageLoader::strayBytesRetireTheConnection_data()
+{
+    QTest::addColumn<QByteArray>("stray");
+    const QByteArray smuggled = "<table><tr><td>h</td><td>999</td><td>smuggled phrase</td></tr>";
+    QTest::newRow("an answer nobody asked for")
+        << "HTTP/1.1 200 OK\r\n" + htmlType +
+               "Content-Length: " + QByteArray::number(smuggled.size()) + "\r\n\r\n" + smuggled;
+    QTest::newRow("40 bytes") << QByteArray(40, 'x');
+    // Empty: the server closes the connection instead.
+    QTest::newRow("the server's end") << QByteArray();
+}
+
+void TestPageLoader::strayBytesRetireTheConnection()
+{
+    QFETCH(QByteArray, stray);
+    PageLoader loader;
+    Events events(loader);
+    events.navigate(loader, server.url(u"/kept-here"_s));
+    QTRY_COMPARE(events.log.size(), 1);
+    QVERIFY(keptHere);
+    const int connections = server.connections;
+    // Sent while the program reads nothing, as during the pause between two
+    // sub-pages: the event loop does not run before the next page is asked for.
+    if (stray.isEmpty()) {
+        keptHere->disconnectFromHost();
+    } else {
+        keptHere->write(stray);
+        QVERIFY(keptHere->flush());
+    }
+    events.navigate(loader, server.url(u"/kept"_s));
+    QTRY_COMPARE(events.log.size(), 2);
+    QCOMPARE(events.log.last(), u"complete "_s + server.url(u"/kept"_s));
+    QCOMPARE(loader.document().length(u"TD"), 3);
+    QCOMPARE(loader.document().item(u"TD", 2).innerText, u"red car"_s);
+    QCOMPARE(server.connections - connections, 1);
 }
 
 QTEST_GUILESS_MAIN(TestPageLoader)
