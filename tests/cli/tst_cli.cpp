@@ -30,6 +30,7 @@ private slots:
     void termsFileSharesPhrases();
     void strayAnswerOnAKeptConnection_data();
     void strayAnswerOnAKeptConnection();
+    void credentialsNeverShown();
     void convertByNames();
     void helpAndVersion_data();
     void helpAndVersion();
@@ -103,6 +104,15 @@ void TestCli::initTestCase()
         });
     }
     site.results[u"kept"_s] = SuggestionSite::cellsPage({u"Count"_s, u"120"_s, u"kept"_s}, kept);
+    // The result page moves to an address with a user name and password; its
+    // links are relative, or name credentials of their own.
+    const QByteArray port = QByteArray::number(site.serverPort());
+    site.moved[u"moved"_s] = "http://user:secret@127.0.0.1:" + port + "/moved/results";
+    site.page("/moved/results",
+              SuggestionSite::cellsPage(
+                  {u"Count"_s, u"120"_s, u"moved"_s},
+                  {u"../sub/0"_s, u"/missing"_s,
+                   u"http://ann:hidden@localhost:%1/sub/1"_s.arg(site.serverPort())}));
     QTcpServer closed;
     QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
     closedPort = closed.serverPort();
@@ -302,6 +312,27 @@ void TestCli::strayAnswerOnAKeptConnection()
     QCOMPARE(run.out, QByteArray("120=kept\r\n30=kept phrase 0\r\n20=kept phrase 1\r\n"
                                  "10=kept phrase 2\r\n"));
     QVERIFY2(run.err.contains("4 pages loaded, 0 pages failed"), run.err.constData());
+}
+
+void TestCli::credentialsNeverShown()
+{
+    const qsizetype before = site.received.size();
+    const CliRun run =
+        cli({u"research"_s, u"--pause"_s, u"1"_s, u"--service"_s, site.host(), u"moved"_s});
+    QCOMPARE(run.status, 1);
+    QCOMPARE(run.out, QByteArray("120=moved\r\n70=blue car\r\n30=tea cups\r\n5=Red Car\r\n"));
+    // The progress lines, and the failed request from the research log.
+    const QString missing =
+        u"failed request: http://127.0.0.1:%1/missing: HTTP 404 Not Found"_s.arg(site.serverPort());
+    QVERIFY2(QString::fromUtf8(run.err).contains(missing), run.err.constData());
+    QVERIFY2(run.err.contains(": http://localhost:"), run.err.constData());
+    for (const char* secret : {"user:", "secret", "ann:", "hidden"})
+        QVERIFY2(!run.err.contains(secret), run.err.constData());
+    // Only the result page's own server was given them.
+    for (const QByteArray& request : site.received.mid(before)) {
+        if (request.contains("Authorization"))
+            QVERIFY2(request.contains("GET /moved/results "), request.constData());
+    }
 }
 
 void TestCli::convertByNames()

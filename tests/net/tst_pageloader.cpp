@@ -129,6 +129,8 @@ private slots:
     void staleConnectionIsAskedAgain();
     void strayBytesRetireTheConnection_data();
     void strayBytesRetireTheConnection();
+    void credentialsInARedirect_data();
+    void credentialsInARedirect();
 
 private:
     ScriptedServer server;
@@ -264,6 +266,26 @@ void TestPageLoader::initTestCase()
         socket->write("HTTP/1.1 200 OK\r\n" + htmlType +
                       "Content-Length: " + QByteArray::number(page.size()) + "\r\n\r\n" + page);
     });
+    // A page behind a password, and redirects that hand one out.
+    server.on("/ask-auth", [](QTcpSocket* socket, const QByteArray& request) {
+        const qsizetype at = request.indexOf("\r\nAuthorization: ");
+        const QByteArray body = "<table><tr><td>h</td><td>1</td><td>" +
+                                request.mid(at + 17).split('\r').first() +
+                                "</td></tr></table><a href='next'>n</a>";
+        socket->write(at < 0
+                          ? "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"r\"\r\n"
+                            "Content-Length: 0\r\nConnection: close\r\n\r\n"
+                          : "HTTP/1.1 200 OK\r\n" + htmlType +
+                                "Content-Length: " + QByteArray::number(body.size()) +
+                                "\r\nConnection: close\r\n\r\n" + body);
+        socket->disconnectFromHost();
+    });
+    for (const char* host : {"127.0.0.1", "localhost"}) {
+        server.answer("/credentials-to-" + QByteArray(host), 302,
+                      "Location: http://user:secret@" + QByteArray(host) + ':' +
+                          QByteArray::number(server.serverPort()) + "/ask-auth\r\n",
+                      "");
+    }
     server.on("/hang-up", [](QTcpSocket* socket, const QByteArray&) { socket->abort(); });
     server.on("/cut", [](QTcpSocket* socket, const QByteArray&) {
         socket->write("HTTP/1.1 200 OK\r\n" + htmlType + "Content-Length: 100\r\n\r\n<td>");
@@ -749,6 +771,41 @@ void TestPageLoader::strayBytesRetireTheConnection()
     QCOMPARE(loader.document().length(u"TD"), 3);
     QCOMPARE(loader.document().item(u"TD", 2).innerText, u"red car"_s);
     QCOMPARE(server.connections - connections, 1);
+}
+
+void TestPageLoader::credentialsInARedirect_data()
+{
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<bool>("authorized");
+    QTest::newRow("to its own server") << u"127.0.0.1"_s << true;
+    QTest::newRow("to another server") << u"localhost"_s << false;
+}
+
+void TestPageLoader::credentialsInARedirect()
+{
+    QFETCH(QString, host);
+    QFETCH(bool, authorized);
+    PageLoader loader;
+    Events events(loader);
+    const qsizetype before = server.received.size();
+    events.navigate(loader, server.url(u"/credentials-to-"_s + host));
+    QTRY_VERIFY(events.completed());
+    const QString landed = u"http://%1:%2/ask-auth"_s.arg(host).arg(server.serverPort());
+    QCOMPARE(loader.LocationURL(), landed);
+    bool sent = false;
+    for (const QByteArray& request : server.received.mid(before))
+        sent |= request.contains("\r\nAuthorization: Basic dXNlcjpzZWNyZXQ=");
+    QCOMPARE(sent, authorized);
+    if (authorized) {
+        QCOMPARE(events.log, QStringList{u"complete "_s + landed});
+        QCOMPARE(loader.document().item(u"TD", 2).innerText, u"Basic dXNlcjpzZWNyZXQ="_s);
+        // The page's links do not inherit them.
+        QCOMPARE(loader.document().item(u"A", 0).href,
+                 u"http://127.0.0.1:%1/next"_s.arg(server.serverPort()));
+    } else {
+        QCOMPARE(events.log.first(), u"error 401 "_s + landed);
+        QCOMPARE(loader.errorText(), u"The server answered 401 Unauthorized."_s);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestPageLoader)
