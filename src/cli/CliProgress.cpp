@@ -1,5 +1,6 @@
 #include "cli/CliProgress.h"
 
+#include "core/http/ShownAddress.h"
 #include "core/research/ResearchJournal.h"
 
 #include <cstdio>
@@ -54,22 +55,24 @@ void CliProgress::resumeTerm(const JournalState& journal)
         }
         // The journal keeps no reasons; the log of the run that failed it is gone.
         PageFailure failure;
-        failure.address = journal.subPages.value(i);
+        failure.address = withoutUserInfo(journal.subPages.value(i));
         failure.reason = QStringLiteral("failed before the research was resumed");
         m_failures.append(failure);
     }
 }
 
+// Addresses reach standard error without a user name or password.
 void CliProgress::pageLoaded(const QString& address)
 {
-    m_lastAddress = address;
+    m_lastAddress = withoutUserInfo(address);
 }
 
 void CliProgress::pageFailed(const PageFailure& failure, bool resultPage)
 {
     m_lastFailure = failure;
+    m_lastFailure.address = withoutUserInfo(failure.address);
     m_lastFailureOfResultPage = resultPage;
-    m_lastAddress = failure.address;
+    m_lastAddress = m_lastFailure.address;
 }
 
 void CliProgress::logChanged()

@@ -1,5 +1,6 @@
 #include "net/PageLoader.h"
 
+#include "core/http/ShownAddress.h"
 #include "core/research/PageDecoding.h"
 #include "net/BodyInflater.h"
 #include "net/FailureCause.h"
@@ -50,6 +51,20 @@ QString reasonPhrase(const QByteArray& phrase)
     QString text = QString::fromUtf8(phrase.left(80)).simplified();
     text.removeIf([](QChar c) { return !c.isPrint(); });
     return text;
+}
+
+// Scheme, host and port: what tells one server from another.
+bool sameServer(const QUrl& a, const QUrl& b)
+{
+    return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0 &&
+           a.host().compare(b.host(), Qt::CaseInsensitive) == 0 &&
+           a.port(a.scheme() == u"https" ? 443 : 80) == b.port(b.scheme() == u"https" ? 443 : 80);
+}
+
+// How an address is reported: a user name and password never leave the loader.
+QString shown(const QUrl& url)
+{
+    return url.adjusted(QUrl::RemoveUserInfo).toString(QUrl::FullyEncoded);
 }
 
 // Larger pages are read on another thread.
@@ -157,7 +172,7 @@ void PageLoader::Stop()
 void PageLoader::Navigate(const QString& address)
 {
     abandon();
-    m_location = address;
+    m_location = withoutUserInfo(address);
     m_errorText.clear();
     m_failure = Failure::None;
     m_retryAfter.clear();
@@ -290,7 +305,10 @@ void PageLoader::onBody(QByteArrayView piece, qint64 received)
 
 void PageLoader::follow(const QUrl& from, const QByteArray& location)
 {
-    const QUrl to = from.resolved(QUrl(QString::fromUtf8(location), QUrl::TolerantMode));
+    QUrl to = from.resolved(QUrl(QString::fromUtf8(location), QUrl::TolerantMode));
+    // A user name and password go to the server they came with, never elsewhere.
+    if (!to.userInfo().isEmpty() && !sameServer(from, to))
+        to.setUserInfo(QString());
     if (!isLoadable(to)) {
         const QString scheme = to.scheme();
         return failLoad(
@@ -310,7 +328,7 @@ void PageLoader::follow(const QUrl& from, const QByteArray& location)
     m_visited.insert(key);
     ++m_redirects;
     dropReply();
-    m_location = to.toString(QUrl::FullyEncoded);
+    m_location = shown(to);
     startRequest(to);
 }
 
@@ -350,19 +368,29 @@ void PageLoader::onEnd(QNetworkReply::NetworkError error, const QString& errorTe
                             tr("The server %1 refused the connection.").arg(host));
         case QNetworkReply::HostNotFoundError:
             return failLoad(Failure::HostNotFound, tr("The server %1 was not found.").arg(host));
-        default:
-            return failLoad(Failure::Network, errorText);
+        default: {
+            // Qt's texts may name the address, credentials and all.
+            QString text = errorText;
+            if (!m_url.userInfo().isEmpty()) {
+                for (const QUrl::ComponentFormattingOption format :
+                     {QUrl::PrettyDecoded, QUrl::FullyEncoded})
+                    text.replace(m_url.toString(format),
+                                 m_url.adjusted(QUrl::RemoveUserInfo).toString(format));
+            }
+            return failLoad(Failure::Network, text);
+        }
         }
     }
     if (!m_inflater->complete())
         return failLoad(Failure::NotDecompressed, notDecompressedText());
     m_totalTimer->stop();
     m_idleTimer->stop();
-    m_location = m_url.toString(QUrl::FullyEncoded);
+    m_location = shown(m_url);
     QByteArray body = std::exchange(m_body, {});
     if (!isHtml(contentType))
         return complete(HtmlDocument::empty(), m_location);
-    parse(std::move(body), contentType, m_url);
+    // The page's own links do not inherit the credentials it was asked with.
+    parse(std::move(body), contentType, m_url.adjusted(QUrl::RemoveUserInfo));
 }
 
 void PageLoader::parse(QByteArray body, const QByteArray& contentType, const QUrl& url)
@@ -375,7 +403,7 @@ void PageLoader::parse(QByteArray body, const QByteArray& contentType, const QUr
         return result;
     };
     const auto deliver = [this, url](const ParseResult& result) {
-        const QString address = url.toString(QUrl::FullyEncoded);
+        const QString address = shown(url);
         if (!result.document)
             fail(address, 200, Failure::PageNotRead, result.whyNot);
         else

@@ -2,6 +2,7 @@
 #include "support/ScriptedServer.h"
 
 #include <QEventLoop>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrlQuery>
@@ -126,9 +127,15 @@ private slots:
     void redirectRefusals();
     void keepsTheConnectionBetweenPages();
     void staleConnectionIsAskedAgain();
+    void strayBytesRetireTheConnection_data();
+    void strayBytesRetireTheConnection();
+    void credentialsInARedirect_data();
+    void credentialsInARedirect();
 
 private:
     ScriptedServer server;
+    // The server's end of the last /kept-here connection.
+    QPointer<QTcpSocket> keptHere;
 };
 
 void TestPageLoader::initTestCase()
@@ -232,6 +239,11 @@ void TestPageLoader::initTestCase()
     server.answer("/to-loop", 302, "Location: /loop#again\r\n", "");
 
     server.keepOpen("/kept", htmlType, page);
+    server.on("/kept-here", [this](QTcpSocket* socket, const QByteArray&) {
+        keptHere = socket;
+        socket->write("HTTP/1.1 200 OK\r\n" + htmlType +
+                      "Content-Length: " + QByteArray::number(page.size()) + "\r\n\r\n" + page);
+    });
     const QByteArray chunked = QByteArrayLiteral("HTTP/1.1 200 OK\r\n") + htmlType +
                                "Content-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n\r\n";
     server.on("/gzip-chunks", [chunked](QTcpSocket* socket, const QByteArray&) {
@@ -254,6 +266,26 @@ void TestPageLoader::initTestCase()
         socket->write("HTTP/1.1 200 OK\r\n" + htmlType +
                       "Content-Length: " + QByteArray::number(page.size()) + "\r\n\r\n" + page);
     });
+    // A page behind a password, and redirects that hand one out.
+    server.on("/ask-auth", [](QTcpSocket* socket, const QByteArray& request) {
+        const qsizetype at = request.indexOf("\r\nAuthorization: ");
+        const QByteArray body = "<table><tr><td>h</td><td>1</td><td>" +
+                                request.mid(at + 17).split('\r').first() +
+                                "</td></tr></table><a href='next'>n</a>";
+        socket->write(at < 0
+                          ? "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"r\"\r\n"
+                            "Content-Length: 0\r\nConnection: close\r\n\r\n"
+                          : "HTTP/1.1 200 OK\r\n" + htmlType +
+                                "Content-Length: " + QByteArray::number(body.size()) +
+                                "\r\nConnection: close\r\n\r\n" + body);
+        socket->disconnectFromHost();
+    });
+    for (const char* host : {"127.0.0.1", "localhost"}) {
+        server.answer("/credentials-to-" + QByteArray(host), 302,
+                      "Location: http://user:secret@" + QByteArray(host) + ':' +
+                          QByteArray::number(server.serverPort()) + "/ask-auth\r\n",
+                      "");
+    }
     server.on("/hang-up", [](QTcpSocket* socket, const QByteArray&) { socket->abort(); });
     server.on("/cut", [](QTcpSocket* socket, const QByteArray&) {
         socket->write("HTTP/1.1 200 OK\r\n" + htmlType + "Content-Length: 100\r\n\r\n<td>");
@@ -702,6 +734,78 @@ void TestPageLoader::staleConnectionIsAskedAgain()
     QCOMPARE(loader.document().length(u"TD"), 3);
     QCOMPARE(server.requests - requests, 3);
     QCOMPARE(server.connections - connections, 2);
+}
+
+void TestPageLoader::strayBytesRetireTheConnection_data()
+{
+    QTest::addColumn<QByteArray>("stray");
+    const QByteArray smuggled = "<table><tr><td>h</td><td>999</td><td>smuggled phrase</td></tr>";
+    QTest::newRow("an answer nobody asked for")
+        << "HTTP/1.1 200 OK\r\n" + htmlType +
+               "Content-Length: " + QByteArray::number(smuggled.size()) + "\r\n\r\n" + smuggled;
+    QTest::newRow("40 bytes") << QByteArray(40, 'x');
+    // Empty: the server closes the connection instead.
+    QTest::newRow("the server's end") << QByteArray();
+}
+
+void TestPageLoader::strayBytesRetireTheConnection()
+{
+    QFETCH(QByteArray, stray);
+    PageLoader loader;
+    Events events(loader);
+    events.navigate(loader, server.url(u"/kept-here"_s));
+    QTRY_COMPARE(events.log.size(), 1);
+    QVERIFY(keptHere);
+    const int connections = server.connections;
+    // Sent while the program reads nothing, as during the pause between two
+    // sub-pages: the event loop does not run before the next page is asked for.
+    if (stray.isEmpty()) {
+        keptHere->disconnectFromHost();
+    } else {
+        keptHere->write(stray);
+        QVERIFY(keptHere->flush());
+    }
+    events.navigate(loader, server.url(u"/kept"_s));
+    QTRY_COMPARE(events.log.size(), 2);
+    QCOMPARE(events.log.last(), u"complete "_s + server.url(u"/kept"_s));
+    QCOMPARE(loader.document().length(u"TD"), 3);
+    QCOMPARE(loader.document().item(u"TD", 2).innerText, u"red car"_s);
+    QCOMPARE(server.connections - connections, 1);
+}
+
+void TestPageLoader::credentialsInARedirect_data()
+{
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<bool>("authorized");
+    QTest::newRow("to its own server") << u"127.0.0.1"_s << true;
+    QTest::newRow("to another server") << u"localhost"_s << false;
+}
+
+void TestPageLoader::credentialsInARedirect()
+{
+    QFETCH(QString, host);
+    QFETCH(bool, authorized);
+    PageLoader loader;
+    Events events(loader);
+    const qsizetype before = server.received.size();
+    events.navigate(loader, server.url(u"/credentials-to-"_s + host));
+    QTRY_VERIFY(events.completed());
+    const QString landed = u"http://%1:%2/ask-auth"_s.arg(host).arg(server.serverPort());
+    QCOMPARE(loader.LocationURL(), landed);
+    bool sent = false;
+    for (const QByteArray& request : server.received.mid(before))
+        sent |= request.contains("\r\nAuthorization: Basic dXNlcjpzZWNyZXQ=");
+    QCOMPARE(sent, authorized);
+    if (authorized) {
+        QCOMPARE(events.log, QStringList{u"complete "_s + landed});
+        QCOMPARE(loader.document().item(u"TD", 2).innerText, u"Basic dXNlcjpzZWNyZXQ="_s);
+        // The page's links do not inherit them.
+        QCOMPARE(loader.document().item(u"A", 0).href,
+                 u"http://127.0.0.1:%1/next"_s.arg(server.serverPort()));
+    } else {
+        QCOMPARE(events.log.first(), u"error 401 "_s + landed);
+        QCOMPARE(loader.errorText(), u"The server answered 401 Unauthorized."_s);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestPageLoader)

@@ -1,5 +1,6 @@
 #include "core/research/ResearchEngine.h"
 
+#include "core/http/ShownAddress.h"
 #include "core/research/PageReading.h"
 #include "core/research/ResearchJournal.h"
 #include "core/research/ResearchTexts.h"
@@ -95,8 +96,8 @@ void ResearchEngine::logOutcome(PageSource& source, const QString& outcome, bool
 {
     if (m_try.source != &source)
         return;
-    m_log.append(
-        {m_try.address, outcome, loaded, m_try.since.elapsed(), phrasesRead, m_try.retries});
+    m_log.append({withoutUserInfo(m_try.address), outcome, loaded, m_try.since.elapsed(),
+                  phrasesRead, m_try.retries});
     m_try = {};
     m_view.logChanged();
 }
