@@ -51,8 +51,8 @@ std::optional<QStringList> read(const QByteArray& body, QString* whyNot)
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes = bytes.sliced(3);
     QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    (void)utf8.decode(bytes);
-    if (utf8.hasError())
+    // Decoding is the check; JSON reads the bytes itself.
+    if (const QString decoded = utf8.decode(bytes); utf8.hasError())
         return refuse(u"the answer is not valid UTF-8"_s);
 
     QJsonParseError error;
