@@ -309,6 +309,11 @@ void TestFeedReaders::description()
     QVERIFY2(read, qPrintable(why));
     QCOMPARE(read->shortName, shortName);
     QCOMPARE(read->suggestions.fill(u"a b"), filled);
+    // The template's text reads back alike on its own, as the sources file keeps it.
+    auto again = FeedTemplate::parse(read->suggestions.text());
+    QVERIFY2(again, qPrintable(read->suggestions.text()));
+    again->setOffsets(read->suggestions.indexOffset(), read->suggestions.pageOffset());
+    QCOMPARE(again->fill(u"a b"), filled);
 }
 
 void TestFeedReaders::descriptionRefused_data()

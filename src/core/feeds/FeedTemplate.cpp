@@ -93,9 +93,14 @@ std::optional<FeedTemplate> FeedTemplate::parse(QStringView text, const QUrl& ba
             {u"outputEncoding", Name::OutputEncoding},
         };
         piece.parameter = Name::Unknown;
+        // The text keeps a known parameter without its prefix, so that it
+        // reads back alike without the description's namespaces.
+        QString canonical = asWritten;
         for (const auto& k : known) {
-            if (local == k.name)
+            if (local == k.name) {
                 piece.parameter = k.id;
+                canonical = u'{' + k.name.toString() + (piece.optional ? u"?}"_s : u"}"_s);
+            }
         }
         if (piece.parameter == Name::Unknown && !piece.optional)
             return refuse(
@@ -104,7 +109,7 @@ std::optional<FeedTemplate> FeedTemplate::parse(QStringView text, const QUrl& ba
         hasTerms = hasTerms || piece.parameter == Name::SearchTerms;
         marked += marker(result.m_pieces.size());
         result.m_pieces.append(piece);
-        written.append(asWritten);
+        written.append(canonical);
         i = close + 1;
     }
     if (!hasTerms)

@@ -42,8 +42,9 @@ public:
     int indexOffset() const { return m_indexOffset; }
     int pageOffset() const { return m_pageOffset; }
 
-    // The resolved template with its parameters as written: what is shown
-    // and stored, and what parse() takes back.
+    // The resolved template with its parameters as written (a known one
+    // without a namespace prefix): what is shown and stored, and what parse()
+    // takes back.
     const QString& text() const { return m_text; }
 
     // The address that asks for `terms`: UTF-8, every byte but the unreserved
