@@ -16,14 +16,72 @@ static const QString builtHelp = QStringLiteral(PELIKARD_HELP_CHM);
 
 namespace
 {
-// The real help file with its directory changed the way a damaged file could be.
-enum class Damage { None, IndexLeadsToItself, ListingLeadsToItself, HugeChunks, NoWindow };
+// The real help file with its directory or compression changed the way a
+// damaged or crafted file could be.
+enum class Damage {
+    None,
+    IndexLeadsToItself,
+    ListingLeadsToItself,
+    HugeChunks,
+    NoWindow,
+    WindowNotPowerOfTwo,
+    NoResetInterval,
+    NoWindowsPerReset,
+    ControlDataInOtherSection,
+    ResetTableCompressed,
+    ContentCompressed,
+    LongBlock,
+    LongLastBlock,
+    BlockEndsBeforeItStarts,
+    NoBlocks,
+    NamelessEntry,
+};
+
+quint64 encodedNumber(const QByteArray& bytes, qsizetype& at)
+{
+    quint64 value = 0;
+    for (char byte = char(0x80); byte & 0x80; ++at) {
+        byte = bytes[at];
+        value = (value << 7) | (byte & 0x7f);
+    }
+    return value;
+}
+
+// Where the directory entry of an object keeps its section, and where the
+// object itself is when it is in the uncompressed section.
+struct Object {
+    char* section;
+    char* data;
+};
+
+Object objectOf(QByteArray& chm, QByteArrayView name)
+{
+    const qsizetype entry = chm.indexOf(char(name.size()) + name.toByteArray());
+    Q_ASSERT(entry > 0);
+    qsizetype at = entry + 1 + name.size();
+    const qsizetype section = at++;
+    const quint64 start = encodedNumber(chm, at);
+    const auto dataAt = qFromLittleEndian<quint64>(chm.constData() + 88);
+    return {chm.data() + section, chm.data() + dataAt + start};
+}
 
 QByteArray damaged(QByteArray chm, Damage damage)
 {
+    // Past the end, bytes enough for chmlib to read a block too long for its buffer.
+    const qsizetype realSize = chm.size();
+    chm.append(50'000, '\0');
     const auto directory = qFromLittleEndian<quint64>(chm.constData() + 72);
     char* header = chm.data() + directory;
     char* firstChunk = header + 0x54;
+    const Object controlData = objectOf(chm, "::DataSpace/Storage/MSCompressed/ControlData");
+    const Object resetTable = objectOf(chm, "::DataSpace/Storage/MSCompressed/Transform/"
+                                            "{7FC28940-9D31-11D0-9B27-00A0C91E9C7C}/"
+                                            "InstanceData/ResetTable");
+    const Object content = objectOf(chm, "::DataSpace/Storage/MSCompressed/Content");
+    // The real reset table: two blocks of 32 KB, all pages in the first.
+    Q_ASSERT(qFromLittleEndian<quint32>(resetTable.data + 4) == 2);
+    char* lastStart = resetTable.data + 48;
+    char* compressedLength = resetTable.data + 24;
     switch (damage) {
     case Damage::None:
         break;
@@ -46,7 +104,55 @@ QByteArray damaged(QByteArray chm, Damage damage)
         // The compression's control data with a window size chmlib would divide by.
         qToLittleEndian<quint32>(0, chm.data() + chm.indexOf("LZXC") + 12);
         break;
+    case Damage::WindowNotPowerOfTwo:
+        // 3 x 32 KB, with a reset interval it divides; the decompressor's
+        // window would be 32 KB, shorter than a block.
+        qToLittleEndian<quint32>(3, controlData.data + 12);
+        qToLittleEndian<quint32>(3, controlData.data + 16);
+        break;
+    case Damage::NoResetInterval:
+        qToLittleEndian<quint32>(0, controlData.data + 12);
+        break;
+    case Damage::NoWindowsPerReset:
+        qToLittleEndian<quint32>(0, controlData.data + 20);
+        break;
+    case Damage::ControlDataInOtherSection:
+        // chmlib would read it through a decompressor not yet set up.
+        *controlData.section = 2;
+        break;
+    case Damage::ResetTableCompressed:
+        *resetTable.section = 1;
+        break;
+    case Damage::ContentCompressed:
+        *content.section = 1;
+        break;
+    case Damage::LongBlock:
+        // The first block would run 45,000 bytes, into a buffer of 32 KB + 6 KB.
+        qToLittleEndian<quint64>(45'000, lastStart);
+        qToLittleEndian<quint64>(45'000 + 5'000, compressedLength);
+        break;
+    case Damage::LongLastBlock:
+        // The first block made the last, up to the compressed length.
+        qToLittleEndian<quint32>(1, resetTable.data + 4);
+        qToLittleEndian<quint64>(45'000, compressedLength);
+        break;
+    case Damage::BlockEndsBeforeItStarts:
+        qToLittleEndian<quint64>(6'000, resetTable.data + 40);
+        break;
+    case Damage::NoBlocks:
+        qToLittleEndian<quint32>(0, resetTable.data + 4);
+        break;
+    case Damage::NamelessEntry: {
+        // The first entry ("/", 1 byte) with no name: section 0, start 0 and a
+        // length of 0 spelt in two bytes, so the chunk keeps its length.
+        char* first = firstChunk + 20;
+        Q_ASSERT(QByteArrayView(first, 5) == QByteArrayView("\x01/\x00\x00\x00", 5));
+        memcpy(first, "\x00\x00\x00\x80\x00", 5);
+        break;
     }
+    }
+    if (damage < Damage::LongBlock)
+        chm.truncate(realSize);
     return chm;
 }
 
@@ -232,6 +338,27 @@ void TestHelpArchive::failures_data()
         << damaged(chm, Damage::ListingLeadsToItself) << u"damaged"_s;
     QTest::newRow("huge chunks") << damaged(chm, Damage::HugeChunks) << u"damaged"_s;
     QTest::newRow("no compression window") << damaged(chm, Damage::NoWindow) << u"damaged"_s;
+    const QString settings = u"damaged (its compression settings are unsound)"_s;
+    QTest::newRow("window not a power of two")
+        << damaged(chm, Damage::WindowNotPowerOfTwo) << settings;
+    QTest::newRow("no reset interval") << damaged(chm, Damage::NoResetInterval) << settings;
+    QTest::newRow("no windows per reset") << damaged(chm, Damage::NoWindowsPerReset) << settings;
+    QTest::newRow("compressed data listed as compressed")
+        << damaged(chm, Damage::ContentCompressed) << settings;
+    const QString directory = u"damaged (its directory is unsound)"_s;
+    QTest::newRow("control data in a third section")
+        << damaged(chm, Damage::ControlDataInOtherSection) << directory;
+    QTest::newRow("entry without a name") << damaged(chm, Damage::NamelessEntry) << directory;
+    const QString blocks = u"damaged (its compressed blocks are unsound)"_s;
+    QTest::newRow("block longer than a buffer") << damaged(chm, Damage::LongBlock) << blocks;
+    QTest::newRow("reset table compressed") << damaged(chm, Damage::ResetTableCompressed) << blocks;
+    QTest::newRow("last block longer than a buffer")
+        << damaged(chm, Damage::LongLastBlock) << blocks;
+    QTest::newRow("block ends before it starts")
+        << damaged(chm, Damage::BlockEndsBeforeItStarts) << blocks;
+    QTest::newRow("pages past the blocks")
+        << damaged(chm, Damage::NoBlocks)
+        << u"damaged (its compressed pages lie past its blocks)"_s;
 }
 
 void TestHelpArchive::failures()
