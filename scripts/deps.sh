@@ -4,10 +4,11 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev libmicrohttpd-dev
-          libgumbo-dev libchm-dev libicu-dev libstemmer-dev libcsv-dev fonts-dejavu-core fp-utils)
+          libgumbo-dev libchm-dev libicu-dev libstemmer-dev libcsv-dev libxlsxwriter-dev
+          fonts-dejavu-core fp-utils)
 case "${1:-run}" in
     run) packages+=(xvfb xauth) ;;
-    test) packages+=(clang libclang-rt-14-dev passwd util-linux dpkg-dev make) ;;
+    test) packages+=(clang libclang-rt-14-dev passwd util-linux dpkg-dev make unzip) ;;
     bench) packages+=(mawk coreutils curl) ;;
     package) packages+=(desktop-file-utils appstream dpkg-dev file) ;;
 esac

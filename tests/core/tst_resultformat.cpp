@@ -29,7 +29,8 @@ void TestResultFormat::fromPath_data()
     QTest::newRow("txt") << u"k.TXT"_s << std::optional(Format::Raw);
     QTest::newRow("csv") << u"dir.x/k.Csv"_s << std::optional(Format::Csv);
     QTest::newRow("tsv") << u"k.tsv"_s << std::optional(Format::Tsv);
-    QTest::newRow("other") << u"k.xlsx"_s << std::optional<Format>();
+    QTest::newRow("xlsx") << u"k.xlsx"_s << std::optional(Format::Xlsx);
+    QTest::newRow("other") << u"k.ods"_s << std::optional<Format>();
     QTest::newRow("none") << u"csv"_s << std::optional<Format>();
 }
 
@@ -78,12 +79,14 @@ void TestResultFormat::refused_data()
     QTest::addColumn<QString>("in");
     QTest::addColumn<QString>("out");
     QTest::addColumn<QString>("named");
-    QTest::newRow("input of unknown kind") << u"in.xlsx"_s << u"out.csv"_s << u"in.xlsx"_s;
+    QTest::newRow("workbook input") << u"in.xlsx"_s << u"out.csv"_s << u"in.xlsx"_s;
+    QTest::newRow("input of unknown kind") << u"in.ods"_s << u"out.csv"_s << u"in.ods"_s;
     QTest::newRow("output of unknown kind") << u"in.okr"_s << u"out.json"_s << u"out.json"_s;
     QTest::newRow("missing input") << u"missing.csv"_s << u"out.okr"_s << u"missing.csv"_s;
     QTest::newRow("missing raw input") << u"missing.okr"_s << u"out.csv"_s << u"missing.okr"_s;
     QTest::newRow("unwritable output") << u"in.okr"_s << u"no/dir/out.tsv"_s << u"out.tsv"_s;
     QTest::newRow("unwritable raw output") << u"in.okr"_s << u"no/dir/out.txt"_s << u"out.txt"_s;
+    QTest::newRow("unwritable workbook") << u"in.okr"_s << u"no/dir/out.xlsx"_s << u"out.xlsx"_s;
 }
 
 void TestResultFormat::refused()

@@ -160,13 +160,15 @@ qsizetype appendRows(Dialect dialect, const QStringList& lines, qsizetype from, 
     return next;
 }
 
-QByteArray join(Dialect dialect, const QStringList& lines)
+QByteArray join(Dialect dialect, const QStringList& lines, Bom bom)
 {
     qsizetype most = 16;
     for (const QString& line : lines)
         most += line.size() * 3 + 7;
     QByteArray bytes;
     bytes.reserve(most);
+    if (bom == Bom::With)
+        bytes.append("\xEF\xBB\xBF");
     appendHeader(dialect, bytes);
     appendRows(dialect, lines, 0, std::numeric_limits<qsizetype>::max(), bytes);
     return bytes;

@@ -7,7 +7,7 @@
 namespace CsvFile
 {
 
-bool write(const QString& path, Dialect dialect, const QStringList& lines, QString* error)
+bool write(const QString& path, Dialect dialect, const QStringList& lines, QString* error, Bom bom)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
@@ -19,6 +19,8 @@ bool write(const QString& path, Dialect dialect, const QStringList& lines, QStri
     constexpr qsizetype piece = 1 << 20;
     QByteArray chunk;
     chunk.reserve(piece + (1 << 12));
+    if (bom == Bom::With)
+        chunk.append("\xEF\xBB\xBF");
     appendHeader(dialect, chunk);
     qsizetype next = 0;
     do {

@@ -16,6 +16,10 @@ namespace CsvFile
 {
 
 enum class Dialect { Csv, Tsv };
+// "Excel-friendly": UTF-8's byte-order mark ahead of the header, by which
+// spreadsheets tell UTF-8 from their own code page. Without it the bytes are
+// the same as ever.
+enum class Bom { Without, With };
 
 // Encoding a piece at a time, for a writer that sends each chunk on: the rows
 // of lines[from], lines[from + 1], ... are appended to chunk until it holds at
@@ -24,7 +28,7 @@ void appendHeader(Dialect dialect, QByteArray& chunk);
 qsizetype appendRows(Dialect dialect, const QStringList& lines, qsizetype from, qsizetype piece,
                      QByteArray& chunk);
 // The whole file at once.
-QByteArray join(Dialect dialect, const QStringList& lines);
+QByteArray join(Dialect dialect, const QStringList& lines, Bom bom = Bom::Without);
 
 // Grid lines ("weight=phrase") from the bytes of a file: UTF-8 with or without
 // a byte-order mark, or UTF-16 with one. Empty with `problem` set when no
@@ -32,7 +36,8 @@ QByteArray join(Dialect dialect, const QStringList& lines);
 std::optional<QStringList> parse(Dialect dialect, const QByteArray& bytes, QString* problem);
 
 // Whole or not at all; errors name the file and give the system's reason.
-bool write(const QString& path, Dialect dialect, const QStringList& lines, QString* error);
+bool write(const QString& path, Dialect dialect, const QStringList& lines, QString* error,
+           Bom bom = Bom::Without);
 std::optional<QStringList> read(const QString& path, Dialect dialect, QString* error);
 
 } // namespace CsvFile

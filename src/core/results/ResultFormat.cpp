@@ -2,6 +2,7 @@
 #include "core/results/CsvFile.h"
 #include "core/results/FileErrors.h"
 #include "core/results/RawFile.h"
+#include "core/results/XlsxFile.h"
 
 #include <QFileInfo>
 
@@ -13,7 +14,7 @@ namespace
 
 QString unknownFormat()
 {
-    return QStringLiteral("the name ends in none of .okr, .txt (raw), .csv or .tsv");
+    return QStringLiteral("the name ends in none of .okr, .txt (raw), .csv, .tsv or .xlsx");
 }
 
 CsvFile::Dialect dialectOf(Format format)
@@ -47,6 +48,8 @@ std::optional<Format> fromPath(const QString& path)
         return Format::Csv;
     if (suffix == u"tsv")
         return Format::Tsv;
+    if (suffix == u"xlsx")
+        return Format::Xlsx;
     return std::nullopt;
 }
 
@@ -55,6 +58,11 @@ std::optional<QStringList> read(const QString& path, QString* error)
     const auto format = fromPath(path);
     if (!format) {
         *error = FileErrors::cannotRead(path, unknownFormat());
+        return std::nullopt;
+    }
+    if (*format == Format::Xlsx) {
+        *error = FileErrors::cannotRead(
+            path, QStringLiteral("Excel workbooks are written only; read a .csv or .tsv export"));
         return std::nullopt;
     }
     if (*format != Format::Raw)
@@ -66,15 +74,18 @@ std::optional<QStringList> read(const QString& path, QString* error)
     return lines;
 }
 
-bool write(const QString& path, const QStringList& lines, QString* error)
+bool write(const QString& path, const QStringList& lines, QString* error, CsvFile::Bom bom)
 {
     const auto format = fromPath(path);
     if (!format) {
         *error = FileErrors::cannotWrite(path, unknownFormat());
         return false;
     }
+    if (*format == Format::Xlsx)
+        return XlsxFile::write(path, lines, error);
     if (*format != Format::Raw)
-        return CsvFile::write(path, dialectOf(*format), lines, error);
+        return CsvFile::write(path, dialectOf(*format), lines, error,
+                              *format == Format::Csv ? bom : CsvFile::Bom::Without);
     QString reason;
     const bool anyBreak = std::any_of(lines.begin(), lines.end(), hasLineBreak);
     if (RawFile::write(path, anyBreak ? oneLineEach(lines) : lines, &reason))
@@ -83,7 +94,7 @@ bool write(const QString& path, const QStringList& lines, QString* error)
     return false;
 }
 
-bool convert(const QString& in, const QString& out, QString* error)
+bool convert(const QString& in, const QString& out, QString* error, CsvFile::Bom bom)
 {
     // The output's name is checked first, so a wrong one costs no reading.
     if (!fromPath(out)) {
@@ -91,7 +102,7 @@ bool convert(const QString& in, const QString& out, QString* error)
         return false;
     }
     const auto lines = read(in, error);
-    return lines && write(out, *lines, error);
+    return lines && write(out, *lines, error, bom);
 }
 
 } // namespace ResultFormat

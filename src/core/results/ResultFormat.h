@@ -1,25 +1,29 @@
 #pragma once
 
+#include "core/results/CsvFile.h"
+
 #include <QString>
 #include <QStringList>
 #include <optional>
 
 // Results files by the ending of their names: ".okr" and ".txt" raw, ".csv"
-// and ".tsv" tables of weight and phrase, in any case. Every error names the
-// file and gives the reason.
+// and ".tsv" tables of weight and phrase, ".xlsx" an Excel workbook (written,
+// not read), in any case. Every error names the file and gives the reason.
 namespace ResultFormat
 {
 
-enum class Format { Raw, Csv, Tsv };
+enum class Format { Raw, Csv, Tsv, Xlsx };
 
 std::optional<Format> fromPath(const QString& path);
 
 std::optional<QStringList> read(const QString& path, QString* error);
 // Whole or not at all. A raw file holds one line per row, so a line break
-// inside a row is written as a blank there.
-bool write(const QString& path, const QStringList& lines, QString* error);
+// inside a row is written as a blank there. `bom` marks a CSV file only.
+bool write(const QString& path, const QStringList& lines, QString* error,
+           CsvFile::Bom bom = CsvFile::Bom::Without);
 
 // Reads `in` and writes its rows to `out`, each in the format its name gives.
-bool convert(const QString& in, const QString& out, QString* error);
+bool convert(const QString& in, const QString& out, QString* error,
+             CsvFile::Bom bom = CsvFile::Bom::Without);
 
 } // namespace ResultFormat

@@ -6,6 +6,7 @@
 #include "core/results/GridLine.h"
 #include "core/results/RawFile.h"
 #include "core/results/Weight.h"
+#include "core/results/XlsxFile.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -23,6 +24,8 @@ std::optional<Format> formatNamed(const QString& name)
         return Format::Tsv;
     if (name == QStringLiteral("json"))
         return Format::Json;
+    if (name == QStringLiteral("xlsx"))
+        return Format::Xlsx;
     return std::nullopt;
 }
 
@@ -50,28 +53,33 @@ QByteArray json(const QStringList& lines)
 
 } // namespace
 
-QByteArray encode(Format format, const QStringList& lines)
+QByteArray encode(Format format, const QStringList& lines, CsvFile::Bom bom)
 {
     switch (format) {
     case Format::Raw:
         return RawFile::join(lines);
     case Format::Csv:
-        return CsvFile::join(CsvFile::Dialect::Csv, lines);
+        return CsvFile::join(CsvFile::Dialect::Csv, lines, bom);
     case Format::Tsv:
         return CsvFile::join(CsvFile::Dialect::Tsv, lines);
+    case Format::Xlsx:
+        return {};
     case Format::Json:
         break;
     }
     return json(lines);
 }
 
-bool write(const QString& path, Format format, const QStringList& lines, QString* error)
+bool write(const QString& path, Format format, const QStringList& lines, QString* error,
+           CsvFile::Bom bom)
 {
     switch (format) {
     case Format::Csv:
-        return CsvFile::write(path, CsvFile::Dialect::Csv, lines, error);
+        return CsvFile::write(path, CsvFile::Dialect::Csv, lines, error, bom);
     case Format::Tsv:
         return CsvFile::write(path, CsvFile::Dialect::Tsv, lines, error);
+    case Format::Xlsx:
+        return XlsxFile::write(path, lines, error);
     case Format::Raw:
     case Format::Json:
         break;
