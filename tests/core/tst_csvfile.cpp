@@ -49,6 +49,8 @@ private slots:
     void encodedInPieces();
     void roundTrip_data();
     void roundTrip();
+    void excelFriendlyMark_data();
+    void excelFriendlyMark();
     void parse_data();
     void parse();
     void refused_data();
@@ -146,6 +148,32 @@ void TestCsvFile::roundTrip()
     const auto read = CsvFile::read(path, dialect, &error);
     QVERIFY2(read, qPrintable(error));
     QCOMPARE(*read, back);
+}
+
+void TestCsvFile::excelFriendlyMark_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("nothing") << QStringList{};
+    QTest::newRow("awkward") << awkward;
+}
+
+void TestCsvFile::excelFriendlyMark()
+{
+    // The mark goes ahead of the very same bytes, and reading skips it.
+    QFETCH(QStringList, lines);
+    const QByteArray plain = CsvFile::join(Dialect::Csv, lines);
+    QVERIFY(!plain.startsWith("\xEF\xBB\xBF"));
+    QCOMPARE(CsvFile::join(Dialect::Csv, lines, CsvFile::Bom::Without), plain);
+    QCOMPARE(CsvFile::join(Dialect::Csv, lines, CsvFile::Bom::With), "\xEF\xBB\xBF" + plain);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"k.csv"_s);
+    QString error;
+    QVERIFY2(CsvFile::write(path, Dialect::Csv, lines, &error, CsvFile::Bom::With),
+             qPrintable(error));
+    QCOMPARE(TestFiles::read(path), "\xEF\xBB\xBF" + plain);
+    const auto read = CsvFile::read(path, Dialect::Csv, &error);
+    QVERIFY2(read, qPrintable(error));
+    QCOMPARE(*read, lines);
 }
 
 void TestCsvFile::parse_data()

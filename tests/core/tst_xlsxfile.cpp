@@ -1,3 +1,4 @@
+#include "core/lists/ListWorkbooks.h"
 #include "core/results/ResultFormat.h"
 #include "core/results/XlsxFile.h"
 #include "support/TestFiles.h"
@@ -10,6 +11,7 @@
 using namespace Qt::StringLiterals;
 
 using Rows = QList<QStringList>;
+using Part = ComparisonExport::Part;
 
 // Workbooks as spreadsheets read them: text cells, number cells, the header
 // row frozen under its filter; whole or not at all.
@@ -25,6 +27,8 @@ private slots:
     void failedWriteLeavesNothing_data();
     void failedWriteLeavesNothing();
     void convertByName();
+    void comparisonParts_data();
+    void comparisonParts();
 
 private:
     // No scratch file of a workbook outlives its writing.
@@ -178,6 +182,42 @@ void TestXlsxFile::convertByName()
     QVERIFY(!ResultFormat::convert(book, dir.filePath(u"back.csv"_s), &error));
     QVERIFY2(error.contains(u"out.XLSX"_s), qPrintable(error));
     QVERIFY(!QFile::exists(dir.filePath(u"back.csv"_s)));
+}
+
+void TestXlsxFile::comparisonParts_data()
+{
+    // The rows of the CSV export, numbers where the weights read as one.
+    QTest::addColumn<Part>("part");
+    QTest::addColumn<QList<int>>("order");
+    QTest::addColumn<Rows>("rows");
+    QTest::newRow("new, sorted by the user") << Part::Added << QList<int>{1, 0, 7}
+                                             << Rows{{u"s:weight"_s, u"s:phrase"_s},
+                                                     {u"n:3"_s, u"s:newer"_s},
+                                                     {u"n:5"_s, u"s:new, shiny"_s}};
+    QTest::newRow("gone") << Part::Gone << QList<int>{}
+                          << Rows{{u"s:weight"_s, u"s:phrase"_s}, {u"n:9"_s, u"s:=old"_s}};
+    QTest::newRow("changed") << Part::Changed << QList<int>{}
+                             << Rows{{u"s:phrase"_s, u"s:old weight"_s, u"s:new weight"_s,
+                                      u"s:difference"_s},
+                                     {u"s:same"_s, u"n:10"_s, u"n:12"_s, u"n:2"_s},
+                                     {u"s:say \"hi\""_s, u"s:x"_s, u"n:4"_s}};
+}
+
+void TestXlsxFile::comparisonParts()
+{
+    QFETCH(Part, part);
+    QFETCH(QList<int>, order);
+    QFETCH(Rows, rows);
+    const ListComparison comparison =
+        compareLists({u"12=same"_s, u"5=new, shiny"_s, u"4=say \"hi\""_s, u"3=newer"_s},
+                     {u"10=same"_s, u"9==old"_s, u"x=say \"hi\""_s});
+    QTemporaryDir dir(newFolder());
+    const QString path = dir.filePath(u"part.xlsx"_s);
+    const WriteResult written = ListWorkbooks::saveComparison(path, comparison, part, order);
+    QVERIFY2(written.ok(), qPrintable(written.reason()));
+    QCOMPARE(WorkbookParts::open(path).rows(), rows);
+    QVERIFY(ListWorkbooks::isWorkbookName(path));
+    QVERIFY(!ListWorkbooks::isWorkbookName(dir.filePath(u"part.csv"_s)));
 }
 
 QTEST_APPLESS_MAIN(TestXlsxFile)

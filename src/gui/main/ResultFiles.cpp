@@ -22,9 +22,13 @@ ResultFiles::ResultFiles(QWidget& window, ResultLists& lists, BusyIndicators& bu
     m_csvExportDialog = {QStringLiteral("Export as CSV"), QStringLiteral("keywords"),
                          QStringLiteral("csv"),
                          QStringLiteral("CSV Files (*.csv);;All Files (*.*)")};
+    m_csvExportDialog.checkBox = QStringLiteral("Excel-friendly CSV");
     m_tsvExportDialog = {QStringLiteral("Export as TSV"), QStringLiteral("keywords"),
                          QStringLiteral("tsv"),
                          QStringLiteral("TSV Files (*.tsv);;All Files (*.*)")};
+    m_workbookExportDialog = {QStringLiteral("Export as Excel Workbook"),
+                              QStringLiteral("keywords"), QStringLiteral("xlsx"),
+                              QStringLiteral("Excel Workbook (*.xlsx);;All Files (*.*)")};
     m_tableImportDialog = {QStringLiteral("Import CSV or TSV"), QString(), QString(),
                            QStringLiteral("CSV or TSV Files (*.csv *.tsv);;All Files (*.*)")};
 }

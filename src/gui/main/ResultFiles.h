@@ -13,8 +13,8 @@ class ResultLists;
 
 // The results as files, with their dialogs: raw files saved and loaded
 // (whole, checked or filtered phrases, words only), CSV and TSV exported and
-// imported. A failure hides the busy signs and names the file and the reason;
-// a failed load leaves grid, lists and search box as they were.
+// imported, an Excel workbook exported. A failure hides the busy signs and names the file and the
+// reason; a failed load leaves grid, lists and search box as they were.
 class ResultFiles
 {
 public:
@@ -25,7 +25,9 @@ public:
     void load();
     void saveFiltered();
     void saveWordsOnly();
+    // CSV with the dialog's "Excel-friendly CSV" box: a byte-order mark first.
     void exportTable(bool tabs);
+    void exportWorkbook();
     void importTable();
 
     // Lines as a raw text file, asked for with the text file dialog the
@@ -47,5 +49,6 @@ private:
     FileDialog::Options JvOpenDialog1;
     FileDialog::Options m_csvExportDialog;
     FileDialog::Options m_tsvExportDialog;
+    FileDialog::Options m_workbookExportDialog;
     FileDialog::Options m_tableImportDialog;
 };

@@ -1,7 +1,9 @@
-// Tables for other programs: the grid out to CSV or TSV, and such a file in.
+// Tables for other programs: the grid out to CSV, TSV or an Excel workbook,
+// and a CSV or TSV file in.
 #include "core/results/CsvFile.h"
 #include "core/results/ResultFormat.h"
 #include "core/results/ResultLists.h"
+#include "core/results/XlsxFile.h"
 #include "gui/main/ResultFiles.h"
 
 #include <QComboBox>
@@ -14,8 +16,19 @@ void ResultFiles::exportTable(bool tabs)
         return;
     QString error;
     // The grid as it stands: filtered, sorted or edited.
+    const CsvFile::Bom bom = !tabs && dialog.checked ? CsvFile::Bom::With : CsvFile::Bom::Without;
     if (!CsvFile::write(path, tabs ? CsvFile::Dialect::Tsv : CsvFile::Dialect::Csv,
-                        m_lists.grid().lines(), &error))
+                        m_lists.grid().lines(), &error, bom))
+        failed(error);
+}
+
+void ResultFiles::exportWorkbook()
+{
+    const QString path = FileDialog::getSaveFileName(&m_window, m_workbookExportDialog);
+    if (path.isEmpty())
+        return;
+    QString error;
+    if (!XlsxFile::write(path, m_lists.grid().lines(), &error))
         failed(error);
 }
 

@@ -1,13 +1,22 @@
 #include "gui/seams/FileDialog.h"
 
+#include <QCheckBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QQueue>
+#include <QRegularExpression>
+#include <optional>
 
 namespace
 {
+struct Choice {
+    QString name;
+    std::optional<bool> checked;
+};
+
 struct SeamState {
-    QQueue<QString> names;
+    QQueue<Choice> names;
     bool automatic = false;
     FileDialog::Options last;
 };
@@ -17,15 +26,42 @@ SeamState& seam()
     return state;
 }
 
+// "Excel Workbook (*.xlsx)" gives "xlsx"; an entry of several patterns or of
+// "*.*" gives nothing.
+QString onlySuffixOf(const QString& filter)
+{
+    static const QRegularExpression one(QStringLiteral(R"(\(\*\.(\w+)\)$)"));
+    const QRegularExpressionMatch match = one.match(filter.trimmed());
+    return match.hasMatch() ? match.captured(1) : QString();
+}
+
+// The box goes below Qt's own dialog; a desktop's native one takes no widget.
+QCheckBox* addCheckBox(QFileDialog& dialog, const FileDialog::Options& options)
+{
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    auto* grid = qobject_cast<QGridLayout*>(dialog.layout());
+    if (!grid)
+        return nullptr;
+    auto* box = new QCheckBox(options.checkBox, &dialog);
+    box->setObjectName(QStringLiteral("FileDialogOption"));
+    box->setAccessibleName(options.checkBox);
+    box->setChecked(options.checked);
+    grid->addWidget(box, grid->rowCount(), 0, 1, grid->columnCount());
+    return box;
+}
+
 QString run(QWidget* parent, FileDialog::Options& options, QFileDialog::AcceptMode mode)
 {
     seam().last = options;
     QString chosen;
     if (!seam().names.isEmpty()) {
-        chosen = seam().names.dequeue();
+        const Choice next = seam().names.dequeue();
+        chosen = next.name;
         if (!chosen.isEmpty() && !options.defaultSuffix.isEmpty() &&
             QFileInfo(chosen).suffix().isEmpty())
             chosen += u'.' + options.defaultSuffix;
+        if (!chosen.isEmpty() && next.checked)
+            options.checked = *next.checked;
     } else if (!seam().automatic) {
         QFileDialog dialog(parent, options.title, options.fileName, options.filters);
         dialog.setAcceptMode(mode);
@@ -33,8 +69,18 @@ QString run(QWidget* parent, FileDialog::Options& options, QFileDialog::AcceptMo
                                                            : QFileDialog::ExistingFile);
         dialog.setDefaultSuffix(options.defaultSuffix);
         dialog.setOption(QFileDialog::ReadOnly, false);
-        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+        if (!options.defaultSuffix.isEmpty())
+            QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                             [&dialog](const QString& filter) {
+                                 if (const QString suffix = onlySuffixOf(filter); !suffix.isEmpty())
+                                     dialog.setDefaultSuffix(suffix);
+                             });
+        QCheckBox* box = options.checkBox.isEmpty() ? nullptr : addCheckBox(dialog, options);
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
             chosen = dialog.selectedFiles().constFirst();
+            if (box)
+                options.checked = box->isChecked();
+        }
     }
     if (!chosen.isEmpty())
         options.fileName = chosen;
@@ -54,7 +100,12 @@ QString FileDialog::getOpenFileName(QWidget* parent, Options& options)
 
 void FileDialog::setNextFileName(const QString& fileName)
 {
-    seam().names.enqueue(fileName);
+    seam().names.enqueue({fileName, std::nullopt});
+}
+
+void FileDialog::setNextChoice(const QString& fileName, bool checked)
+{
+    seam().names.enqueue({fileName, checked});
 }
 
 void FileDialog::setAutomatic(bool automatic)

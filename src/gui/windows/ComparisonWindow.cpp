@@ -2,6 +2,7 @@
 
 #include "core/ErrorTrap.h"
 #include "core/lists/ComparisonModel.h"
+#include "core/lists/ListWorkbooks.h"
 #include "core/results/FileErrors.h"
 #include "gui/seams/MessageBox.h"
 
@@ -24,10 +25,9 @@ constexpr Part parts[3] = {Part::Added, Part::Gone, Part::Changed};
 } // namespace
 
 ComparisonWindow::ComparisonWindow(QWidget* parent)
-    : QDialog(parent),
-      m_tabs(new QTabWidget(this)), m_exportDialog{u"Export Comparison as CSV"_s, u"comparison"_s,
-                                                   u"csv"_s,
-                                                   u"CSV Files (*.csv);;All Files (*.*)"_s}
+    : QDialog(parent), m_tabs(new QTabWidget(this)),
+      m_exportDialog{u"Export Comparison as CSV"_s, u"comparison"_s, u"csv"_s,
+                     u"CSV Files (*.csv);;Excel Workbook (*.xlsx);;All Files (*.*)"_s}
 {
     setObjectName(u"CompareWindow"_s);
     setWindowTitle(u"Compare With"_s);
@@ -106,7 +106,10 @@ void ComparisonWindow::exportCsv()
     if (path.isEmpty())
         return;
     const WriteResult written =
-        ComparisonExport::save(path, shown->comparison(), shown->part(), shown->order());
+        ListWorkbooks::isWorkbookName(path)
+            ? ListWorkbooks::saveComparison(path, shown->comparison(), shown->part(),
+                                            shown->order())
+            : ComparisonExport::save(path, shown->comparison(), shown->part(), shown->order());
     if (!written)
         MessageBox::tell(this, QMessageBox::Critical,
                          FileErrors::cannotWrite(path, written.reason()));

@@ -142,6 +142,7 @@ public:
     // The Tools menu.
     void ExportCsv1Click();
     void ExportTsv1Click();
+    void ExportXlsx1Click();
     void ImportTable1Click();
     void ResearchLog1Click();
     void WordLists1Click();

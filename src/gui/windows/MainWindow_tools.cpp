@@ -1,4 +1,4 @@
-// The Tools menu: tables for other programs (CSV and TSV) out of and into the
+// The Tools menu: tables for other programs (CSV, TSV, Excel) out of and into the
 // grid, the research log and the list tools, each item handed to its part.
 #include "gui/main/ListTools.h"
 #include "gui/main/ResultFiles.h"
@@ -15,6 +15,8 @@ void TForm1::buildToolsMenu(QMenuBar* bar)
     tools->menuAction()->setObjectName(QStringLiteral("ToolsMenu1"));
     addItem(tools, "ExportCsv1", QStringLiteral("Export as CSV..."), &TForm1::ExportCsv1Click);
     addItem(tools, "ExportTsv1", QStringLiteral("Export as TSV..."), &TForm1::ExportTsv1Click);
+    addItem(tools, "ExportXlsx1", QStringLiteral("Export as Excel Workbook..."),
+            &TForm1::ExportXlsx1Click);
     addItem(tools, "ImportTable1", QStringLiteral("Import CSV or TSV..."),
             &TForm1::ImportTable1Click);
     tools->addSeparator();
@@ -34,6 +36,11 @@ void TForm1::ExportCsv1Click()
 void TForm1::ExportTsv1Click()
 {
     m_files->exportTable(true);
+}
+
+void TForm1::ExportXlsx1Click()
+{
+    m_files->exportWorkbook();
 }
 
 void TForm1::ImportTable1Click()

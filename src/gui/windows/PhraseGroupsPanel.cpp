@@ -2,6 +2,7 @@
 
 #include "core/ErrorTrap.h"
 #include "core/lists/GroupExport.h"
+#include "core/lists/ListWorkbooks.h"
 #include "core/lists/PhraseGroups.h"
 #include "core/lists/PhraseGroupsModel.h"
 #include "core/lists/Stemmer.h"
@@ -21,9 +22,9 @@ using namespace Qt::StringLiterals;
 
 PhraseGroupsPanel::PhraseGroupsPanel(QWidget* parent)
     : ListPanel(u"GroupPhrasesPanel"_s, u"Group Phrases"_s, parent),
-      m_model(new PhraseGroupsModel(this)), m_exportDialog{u"Export Groups as CSV"_s, u"groups"_s,
-                                                           u"csv"_s,
-                                                           u"CSV Files (*.csv);;All Files (*.*)"_s}
+      m_model(new PhraseGroupsModel(this)),
+      m_exportDialog{u"Export Groups as CSV"_s, u"groups"_s, u"csv"_s,
+                     u"CSV Files (*.csv);;Excel Workbook (*.xlsx);;All Files (*.*)"_s}
 {
     auto* body = new QWidget(this);
     // Wide enough for a phrase and its numbers beside the grid.
@@ -89,7 +90,10 @@ void PhraseGroupsPanel::exportCsv()
     const QString path = FileDialog::getSaveFileName(this, m_exportDialog);
     if (path.isEmpty())
         return;
-    const WriteResult written = GroupExport::save(path, m_model->lines(), m_model->grouping());
+    const WriteResult written =
+        ListWorkbooks::isWorkbookName(path)
+            ? ListWorkbooks::saveGroups(path, m_model->lines(), m_model->grouping())
+            : GroupExport::save(path, m_model->lines(), m_model->grouping());
     if (!written)
         MessageBox::tell(this, QMessageBox::Critical,
                          FileErrors::cannotWrite(path, written.reason()));
