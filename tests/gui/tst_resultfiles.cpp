@@ -5,15 +5,20 @@
 #include "gui/windows/Windows.h"
 #include "support/GuiTestMain.h"
 #include "support/TestFiles.h"
+#include "support/WorkbookParts.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QFile>
+#include <QFileDialog>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <cerrno>
 
 class TestResultFiles : public QObject
@@ -35,6 +40,11 @@ private slots:
     void copyResults();
     void copyWordsOnly();
     void emptyGridLeavesTheClipboard();
+    void workbookExport();
+    void workbookExportFailures_data();
+    void workbookExportFailures();
+    void excelFriendlyCsv();
+    void realDialogCarriesItsBox();
 
 private:
     QByteArray fileBytes(const QString& name) { return TestFiles::read(dir->filePath(name)); }
@@ -328,6 +338,143 @@ void TestResultFiles::emptyGridLeavesTheClipboard()
     form->CopyWordsonly1Click();
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("before"));
     QVERIFY(windows->form9.lines().isEmpty());
+}
+
+void TestResultFiles::workbookExport()
+{
+    // The grid as it stands, phrases as text (a formula's look included),
+    // weights as numbers where they read as one.
+    form->resultsGrid().setLines(
+        {QStringLiteral("120=red car"), QStringLiteral("7==1+1"), QStringLiteral("n/a=blue")});
+    FileDialog::setNextFileName(dir->filePath(QStringLiteral("typed")));
+    item("ExportXlsx1")->trigger();
+    QCOMPARE(MessageBox::shown().size(), 0);
+    const FileDialog::Options shown = FileDialog::lastShown();
+    QCOMPARE(shown.title, QStringLiteral("Export as Excel Workbook"));
+    QCOMPARE(shown.fileName, QStringLiteral("keywords"));
+    QCOMPARE(shown.defaultSuffix, QStringLiteral("xlsx"));
+    QVERIFY(shown.filters.startsWith(QStringLiteral("Excel Workbook (*.xlsx)")));
+    QCOMPARE(item("ExportXlsx1")->text(), QStringLiteral("Export as Excel Workbook..."));
+    const WorkbookParts book = WorkbookParts::open(dir->filePath(QStringLiteral("typed.xlsx")));
+    QCOMPARE(book.rows(), (QList<QStringList>{
+                              {QStringLiteral("s:weight"), QStringLiteral("s:phrase")},
+                              {QStringLiteral("n:120"), QStringLiteral("s:red car")},
+                              {QStringLiteral("n:7"), QStringLiteral("s:=1+1")},
+                              {QStringLiteral("s:n/a"), QStringLiteral("s:blue")},
+                          }));
+    QVERIFY(book.sheet.contains("state=\"frozen\""));
+    QVERIFY(book.sheet.contains("<autoFilter ref=\"A1:B4\"/>"));
+}
+
+void TestResultFiles::workbookExportFailures_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("phrase");
+    QTest::newRow("folder missing")
+        << QStringLiteral("no/such/folder/out.xlsx") << QStringLiteral("a");
+    QTest::newRow("phrase too long for a cell")
+        << QStringLiteral("old.xlsx") << QString(40'000, u'x');
+}
+
+void TestResultFiles::workbookExportFailures()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, phrase);
+    writeFile(QStringLiteral("old.xlsx"), "old bytes");
+    form->resultsGrid().setLines({QStringLiteral("1=a"), QStringLiteral("2=") + phrase});
+    FileDialog::setNextFileName(dir->filePath(name));
+    item("ExportXlsx1")->trigger();
+    QCOMPARE(MessageBox::shown().size(), 1);
+    QCOMPARE(MessageBox::shown().first().icon, QMessageBox::Critical);
+    QVERIFY2(MessageBox::shown().first().text.contains(QFileInfo(name).fileName()),
+             qPrintable(MessageBox::shown().first().text));
+    MessageBox::clearShown();
+    QCOMPARE(fileBytes(QStringLiteral("old.xlsx")), QByteArray("old bytes"));
+    QCOMPARE(
+        QDir(dir->path()).entryList(QDir::Files | QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot),
+        QStringList{QStringLiteral("old.xlsx")});
+}
+
+void TestResultFiles::excelFriendlyCsv()
+{
+    const QStringList lines{QStringLiteral("9=caf\u00e9 cr\u00e8me"), QStringLiteral("3=a, b")};
+    form->resultsGrid().setLines(lines);
+    const QByteArray plain("weight,phrase\r\n9,caf\xc3\xa9 cr\xc3\xa8me\r\n3,\"a, b\"\r\n");
+    const QByteArray marked = "\xEF\xBB\xBF" + plain;
+    // The box is offered unticked; ticked once, it stays so for the next export.
+    FileDialog::setNextFileName(dir->filePath(QStringLiteral("plain.csv")));
+    item("ExportCsv1")->trigger();
+    QCOMPARE(FileDialog::lastShown().checkBox, QStringLiteral("Excel-friendly CSV"));
+    QVERIFY(!FileDialog::lastShown().checked);
+    QCOMPARE(fileBytes(QStringLiteral("plain.csv")), plain);
+    FileDialog::setNextChoice(dir->filePath(QStringLiteral("marked.csv")), true);
+    item("ExportCsv1")->trigger();
+    QCOMPARE(fileBytes(QStringLiteral("marked.csv")), marked);
+    FileDialog::setNextFileName(dir->filePath(QStringLiteral("again.csv")));
+    item("ExportCsv1")->trigger();
+    QVERIFY(FileDialog::lastShown().checked);
+    QCOMPARE(fileBytes(QStringLiteral("again.csv")), marked);
+    FileDialog::setNextChoice(dir->filePath(QStringLiteral("unticked.csv")), false);
+    item("ExportCsv1")->trigger();
+    QCOMPARE(fileBytes(QStringLiteral("unticked.csv")), plain);
+    // TSV has no such box and no mark.
+    FileDialog::setNextFileName(dir->filePath(QStringLiteral("tabs.tsv")));
+    item("ExportTsv1")->trigger();
+    QVERIFY(FileDialog::lastShown().checkBox.isEmpty());
+    QVERIFY(!fileBytes(QStringLiteral("tabs.tsv")).startsWith("\xEF"));
+
+    // The marked file comes back as it went out.
+    form->resultsGrid().setLines({QStringLiteral("1=other")});
+    FileDialog::setNextFileName(dir->filePath(QStringLiteral("marked.csv")));
+    item("ImportTable1")->trigger();
+    QCOMPARE(MessageBox::shown().size(), 0);
+    QCOMPARE(form->resultsGrid().lines(), lines);
+}
+
+void TestResultFiles::realDialogCarriesItsBox()
+{
+    // Qt's own dialog, answered from a timer: the box is there to tick, and
+    // choosing the workbook entry makes a typed name end in ".xlsx".
+    FileDialog::Options options{QStringLiteral("Export"),
+                                QString(),
+                                QStringLiteral("csv"),
+                                QStringLiteral("CSV Files (*.csv);;Excel Workbook (*.xlsx);;"
+                                               "All Files (*.*)"),
+                                QStringLiteral("Excel-friendly CSV"),
+                                false};
+    bool answered = false;
+    QTimer answer;
+    answer.setInterval(20);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        answer.stop();
+        auto* box = dialog->findChild<QCheckBox*>(QStringLiteral("FileDialogOption"));
+        answered = box && box->text() == QStringLiteral("Excel-friendly CSV") && box->isVisible();
+        if (box)
+            box->setChecked(true);
+        auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        if (types) {
+            types->setCurrentIndex(1);
+            emit types->activated(1);
+            emit types->textActivated(types->itemText(1));
+        }
+        dialog->selectFile(dir->filePath(QStringLiteral("book")));
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    answer.start();
+    // Closed without a choice should anything above go wrong.
+    QTimer::singleShot(20'000, [] {
+        if (QWidget* modal = QApplication::activeModalWidget())
+            modal->close();
+    });
+    FileDialog::setAutomatic(false);
+    const QString chosen = FileDialog::getSaveFileName(form, options);
+    FileDialog::setAutomatic(true);
+    QVERIFY(answered);
+    QCOMPARE(chosen, dir->filePath(QStringLiteral("book.xlsx")));
+    QVERIFY(options.checked);
 }
 
 PELIKARD_GUI_TEST_MAIN(TestResultFiles)

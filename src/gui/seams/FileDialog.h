@@ -19,7 +19,7 @@ public:
         // extension makes it the default suffix.
         QString filters;
         // A check box under the file list, such as "Excel-friendly CSV"; empty for none.
-        QString checkBox;
+        QString checkBox = {};
         // The box's state offered; after a choice, the state chosen.
         bool checked = false;
     };
