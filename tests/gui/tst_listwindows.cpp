@@ -14,6 +14,7 @@
 #include "support/GuiTestMain.h"
 #include "support/ModelText.h"
 #include "support/TestFiles.h"
+#include "support/WorkbookParts.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -61,6 +62,8 @@ private slots:
     void compareTabs_data();
     void compareTabs();
     void compareReadFailure();
+    void compareExports_data();
+    void compareExports();
 
 private:
     void start()
@@ -169,7 +172,8 @@ void TestListWindows::wordListsSavedAndAppliedAtMerge()
     QTableWidget* leaveOut = form->listTools().wordListsDialog()->leaveOutEffect();
     QCOMPARE(column(*leaveOut->model(), 0), (QStringList{u"FREE"_s, u"how to"_s}));
     QCOMPARE(column(*leaveOut->model(), 1), (QStringList{u"1"_s, u"1"_s}));
-    QCOMPARE(column(*form->listTools().wordListsDialog()->keepOnlyEffect()->model(), 1), QStringList{u"1"_s});
+    QCOMPARE(column(*form->listTools().wordListsDialog()->keepOnlyEffect()->model(), 1),
+             QStringList{u"1"_s});
 
     // Both lists emptied: the next merge is today's grid again.
     typeLists(QString(), QString());
@@ -308,6 +312,20 @@ void TestListWindows::groupTreeAndExport()
                                                "cheap shoes,10,cheap shoes\r\n"
                                                "blue hat,5,blue hat\r\n"));
 
+    // The same rows as a workbook, by the name's ending.
+    QVERIFY(FileDialog::lastShown().filters.contains(u";;Excel Workbook (*.xlsx);;"_s));
+    const QString book = dir->filePath(u"groups.xlsx"_s);
+    FileDialog::setNextFileName(book);
+    panel->exportButton()->click();
+    QCOMPARE(WorkbookParts::open(book).rows(),
+             (QList<QStringList>{{u"s:group"_s, u"s:weight"_s, u"s:phrase"_s},
+                                 {u"s:red shoes"_s, u"n:90"_s, u"s:red shoes"_s},
+                                 {u"s:red shoes"_s, u"n:50"_s, u"s:shoes red"_s},
+                                 {u"s:red shoes"_s, u"n:20"_s, u"s:red shoe"_s},
+                                 {u"s:red shorts"_s, u"n:30"_s, u"s:red shorts"_s},
+                                 {u"s:cheap shoes"_s, u"n:10"_s, u"s:cheap shoes"_s},
+                                 {u"s:blue hat"_s, u"n:5"_s, u"s:blue hat"_s}}));
+
     const QString nowhere = dir->filePath(u"gone/groups.csv"_s);
     FileDialog::setNextFileName(nowhere);
     panel->exportButton()->click();
@@ -403,6 +421,53 @@ void TestListWindows::compareReadFailure()
     QVERIFY2(texts.first().startsWith(
                  u"Could not read \"%1\": "_s.arg(QDir::toNativeSeparators(missing))),
              qPrintable(texts.first()));
+}
+
+void TestListWindows::compareExports_data()
+{
+    // The tab shown goes out as CSV or as a workbook, by the name's ending.
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("csv");
+    QTest::addColumn<QList<QStringList>>("rows");
+    QTest::newRow("new phrases, csv")
+        << 0 << u"new.csv"_s << QByteArray("weight,phrase\r\n30,red shorts\r\n")
+        << QList<QStringList>{};
+    QTest::newRow("new phrases, workbook")
+        << 0 << u"new.XLSX"_s << QByteArray()
+        << QList<QStringList>{{u"s:weight"_s, u"s:phrase"_s}, {u"n:30"_s, u"s:red shorts"_s}};
+    QTest::newRow("gone phrases, workbook")
+        << 1 << u"gone.xlsx"_s << QByteArray()
+        << QList<QStringList>{{u"s:weight"_s, u"s:phrase"_s}, {u"n:7"_s, u"s:green hat"_s}};
+    QTest::newRow("changed weights, workbook")
+        << 2 << u"changed.xlsx"_s << QByteArray()
+        << QList<QStringList>{
+               {u"s:phrase"_s, u"s:old weight"_s, u"s:new weight"_s, u"s:difference"_s},
+               {u"s:red shoes"_s, u"n:95"_s, u"n:90"_s, u"n:-5"_s}};
+}
+
+void TestListWindows::compareExports()
+{
+    QFETCH(int, tab);
+    QFETCH(QString, name);
+    QFETCH(QByteArray, csv);
+    QFETCH(QList<QStringList>, rows);
+    const QString earlier = dir->filePath(u"march.okr"_s);
+    QVERIFY(TestFiles::write(earlier, "95=Red Shoes\r\n50=shoes red\r\n7=green hat\r\n"
+                                      "20=red shoe\r\n10=cheap shoes\r\n5=blue hat\r\n"));
+    form->resultLists().takeLoaded(fixture);
+    FileDialog::setNextFileName(earlier);
+    trigger("CompareWith1");
+    ComparisonWindow* window = form->listTools().comparisonWindow();
+    window->tabs()->setCurrentIndex(tab);
+    const QString path = dir->filePath(name);
+    FileDialog::setNextFileName(path);
+    window->findChild<QPushButton*>(u"ExportComparison"_s)->click();
+    QVERIFY(FileDialog::lastShown().filters.contains(u"Excel Workbook (*.xlsx)"_s));
+    if (rows.isEmpty())
+        QCOMPARE(TestFiles::read(path), csv);
+    else
+        QCOMPARE(WorkbookParts::open(path).rows(), rows);
 }
 
 PELIKARD_GUI_TEST_MAIN(TestListWindows)
