@@ -22,8 +22,9 @@ int runConvert(const CliOptions::Convert& convert)
 {
     for (const QString& path : {convert.in, convert.out})
         if (!ResultFormat::fromPath(path)) {
-            printTo(stderr, QStringLiteral("\"%1\" ends in none of .okr, .txt, .csv, .tsv.\n%2")
-                                .arg(path, CliOptions::usage()));
+            printTo(stderr,
+                    QStringLiteral("\"%1\" ends in none of .okr, .txt, .csv, .tsv, .xlsx.\n%2")
+                        .arg(path, CliOptions::usage()));
             return UsageError;
         }
     QString error;
@@ -32,7 +33,7 @@ int runConvert(const CliOptions::Convert& convert)
         printTo(stderr, error + u'\n');
         return UsageError;
     }
-    if (!ResultFormat::write(convert.out, *lines, &error)) {
+    if (!ResultFormat::write(convert.out, *lines, &error, convert.bom)) {
         printTo(stderr, error + u'\n');
         return OutputNotWritten;
     }

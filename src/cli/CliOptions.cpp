@@ -3,6 +3,7 @@
 #include "core/ProductVersion.h"
 #include "core/research/SearchText.h"
 #include "core/research/ServiceChoice.h"
+#include "core/results/ResultFormat.h"
 
 #include <QCommandLineParser>
 #include <QFile>
@@ -28,14 +29,14 @@ QString usageText()
         "          term is researched, a journal in the user's data folder records\n"
         "          each sub-page done, for --resume.\n"
         "convert   converts a results file by the endings of the names:\n"
-        "          .okr or .txt (raw), .csv, .tsv.\n"
+        "          .okr or .txt (raw), .csv, .tsv; .xlsx (Excel) as output only.\n"
         "\n"
         "Options of research:\n"
         "  --terms FILE          the terms one a line, - for standard input\n"
         "  --service HOST[:PORT] the keyword-suggestion service (else PELIKARD_SERVICE,\n"
         "                        else the built-in one)\n"
         "  --pause MS            the pause after each sub-page, 1 at least (1000)\n"
-        "  --format FORMAT       raw, csv, tsv or json (raw)\n"
+        "  --format FORMAT       raw, csv, tsv, json or xlsx (raw); xlsx needs --out\n"
         "  --out FILE            the output file (standard output)\n"
         "  --gathered            every phrase as read, repeats included, unsorted\n"
         "  --stop-on-error       stop at the first sub-page that fails\n"
@@ -46,6 +47,10 @@ QString usageText()
         "  --proxy URL           http://[USER:PASSWORD@]HOST:PORT or socks5://...\n"
         "                        (else the system's proxy settings)\n"
         "  -q, --quiet           no progress and no summary on standard error\n"
+        "\n"
+        "Option of research (--format csv) and convert (to .csv):\n"
+        "  --csv-bom             start the CSV with a UTF-8 byte-order mark, by which\n"
+        "                        spreadsheets such as Excel read its letters right\n"
         "\n"
         "The summary names each failed page with its reason, then each failed\n"
         "request with its outcome and retries.\n"
@@ -109,8 +114,9 @@ Parsed parse(const QStringList& arguments)
     const QCommandLineOption stopOnError(QStringLiteral("stop-on-error"));
     const QCommandLineOption resume(QStringLiteral("resume"));
     const QCommandLineOption proxy(QStringLiteral("proxy"), QString(), QStringLiteral("URL"));
+    const QCommandLineOption csvBom(QStringLiteral("csv-bom"));
     parser.addOptions({help, version, terms, service, pause, format, out, quiet, gathered,
-                       stopOnError, resume, proxy});
+                       stopOnError, resume, proxy, csvBom});
     if (!parser.parse(arguments))
         return refuse(parser.errorText());
     if (parser.isSet(help))
@@ -131,7 +137,13 @@ Parsed parse(const QStringList& arguments)
                                   .arg(option.names().constLast()));
         if (positional.size() != 2)
             return refuse(QStringLiteral("convert needs an input and an output file."));
-        return Convert{positional.at(0), positional.at(1)};
+        Convert convert{positional.at(0), positional.at(1)};
+        if (parser.isSet(csvBom)) {
+            if (ResultFormat::fromPath(convert.out) != ResultFormat::Format::Csv)
+                return refuse(QStringLiteral("--csv-bom needs an output file ending in .csv."));
+            convert.bom = CsvFile::Bom::With;
+        }
+        return convert;
     }
     if (command != QStringLiteral("research"))
         return refuse(QStringLiteral("Unknown command \"%1\".").arg(command));
@@ -173,7 +185,7 @@ Parsed parse(const QStringList& arguments)
         const std::optional<ResultOutput::Format> named =
             ResultOutput::formatNamed(parser.value(format));
         if (!named)
-            return refuse(QStringLiteral("--format takes raw, csv, tsv or json, not \"%1\".")
+            return refuse(QStringLiteral("--format takes raw, csv, tsv, json or xlsx, not \"%1\".")
                               .arg(parser.value(format)));
         research.format = *named;
     }
@@ -181,6 +193,14 @@ Parsed parse(const QStringList& arguments)
         research.out = parser.value(out);
         if (research.out.isEmpty())
             return refuse(QStringLiteral("--out needs a file name."));
+    }
+    // A workbook is no text for a terminal or a pipe.
+    if (research.format == ResultOutput::Format::Xlsx && research.out.isNull())
+        return refuse(QStringLiteral("--format xlsx needs --out FILE."));
+    if (parser.isSet(csvBom)) {
+        if (research.format != ResultOutput::Format::Csv)
+            return refuse(QStringLiteral("--csv-bom goes with --format csv."));
+        research.bom = CsvFile::Bom::With;
     }
     if (parser.isSet(proxy)) {
         research.proxy = parser.value(proxy);

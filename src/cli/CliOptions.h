@@ -17,6 +17,8 @@ struct Research {
     ResultOutput::Format format = ResultOutput::Format::Raw;
     // Null for standard output.
     QString out;
+    // A CSV output starts with UTF-8's byte-order mark (--csv-bom).
+    CsvFile::Bom bom = CsvFile::Bom::Without;
     bool quiet = false;
     bool gathered = false;
     bool stopOnError = false;
@@ -29,6 +31,7 @@ struct Research {
 struct Convert {
     QString in;
     QString out;
+    CsvFile::Bom bom = CsvFile::Bom::Without;
 };
 
 // Text for standard output (help, version), then exit 0.

@@ -140,10 +140,11 @@ bool writeOutput(const CliOptions::Research& options, const QStringList& lines)
 {
     QString error;
     if (!options.out.isNull()) {
-        if (ResultOutput::write(options.out, options.format, lines, &error))
+        if (ResultOutput::write(options.out, options.format, lines, &error, options.bom))
             return true;
     } else {
-        if (writeAll(STDOUT_FILENO, ResultOutput::encode(options.format, lines), &error))
+        if (writeAll(STDOUT_FILENO, ResultOutput::encode(options.format, lines, options.bom),
+                     &error))
             return true;
         error = QStringLiteral("Could not write standard output: ") + error;
     }

@@ -1,6 +1,7 @@
 #include "support/CliRun.h"
 #include "support/SuggestionSite.h"
 #include "support/TestFiles.h"
+#include "support/WorkbookParts.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -32,6 +33,7 @@ private slots:
     void strayAnswerOnAKeptConnection();
     void credentialsNeverShown();
     void convertByNames();
+    void workbookOutput();
     void helpAndVersion_data();
     void helpAndVersion();
 
@@ -169,6 +171,15 @@ void TestCli::exitStatus_data()
     QTest::newRow("pause 0") << QStringList{u"--pause"_s, u"0"_s, u"all"_s} << 2 << u"--pause"_s;
     QTest::newRow("bad format") << QStringList{u"--format"_s, u"xml"_s, u"all"_s} << 2
                                 << u"--format"_s;
+    QTest::newRow("workbook to standard output")
+        << QStringList{u"--format"_s, u"xlsx"_s, u"all"_s} << 2 << u"--format xlsx needs --out"_s;
+    QTest::newRow("mark without csv")
+        << QStringList{u"--csv-bom"_s, u"all"_s} << 2 << u"--csv-bom goes with --format csv"_s;
+    QTest::newRow("unwritable workbook")
+        << QStringList{u"--service"_s, host,       u"--format"_s,
+                       u"xlsx"_s,      u"--out"_s, u"/no/such/folder/out.xlsx"_s,
+                       u"all"_s}
+        << 4 << u"\"/no/such/folder/out.xlsx\": No such file or directory"_s;
     QTest::newRow("no term") << QStringList{u"--service"_s, host, u"  "_s} << 2
                              << u"No search term"_s;
     QTest::newRow("unwritable output")
@@ -199,6 +210,10 @@ void TestCli::output_data()
     QTest::newRow("csv") << QStringList{u"--format"_s, u"csv"_s}
                          << QByteArray("weight,phrase\r\n120,red car\r\n70,blue car\r\n"
                                        "40,red cars\r\n30,tea cups\r\n");
+    QTest::newRow("csv, marked for spreadsheets")
+        << QStringList{u"--format"_s, u"csv"_s, u"--csv-bom"_s}
+        << QByteArray("\xEF\xBB\xBFweight,phrase\r\n120,red car\r\n70,blue car\r\n"
+                      "40,red cars\r\n30,tea cups\r\n");
     QTest::newRow("json") << QStringList{u"--format"_s, u"json"_s}
                           << QByteArray("[\n  {\"phrase\":\"red car\",\"weight\":120},\n"
                                         "  {\"phrase\":\"blue car\",\"weight\":70},\n"
@@ -347,10 +362,42 @@ void TestCli::convertByNames()
     QCOMPARE(cli({u"convert"_s, raw, tsv}).status, 0);
     QCOMPARE(TestFiles::read(tsv),
              QByteArray("weight\tphrase\r\n7\ta, \"b\"\r\n3\t\xd0\xb4\xd0\xbe\xd0\xbc\r\n"));
+    // A workbook by its name; a mark on request, for CSV only.
+    const QString book = dir.filePath(u"out.xlsx"_s);
+    QCOMPARE(cli({u"convert"_s, csv, book}).status, 0);
+    QCOMPARE(WorkbookParts::open(book).rows(),
+             (QList<QStringList>{{u"s:weight"_s, u"s:phrase"_s},
+                                 {u"n:7"_s, u"s:a, \"b\""_s},
+                                 {u"n:3"_s, u"s:\u0434\u043e\u043c"_s}}));
+    const QString marked = dir.filePath(u"marked.csv"_s);
+    QCOMPARE(cli({u"convert"_s, u"--csv-bom"_s, raw, marked}).status, 0);
+    QCOMPARE(TestFiles::read(marked), "\xEF\xBB\xBF" + TestFiles::read(csv));
+    QCOMPARE(cli({u"convert"_s, marked, raw}).status, 0);
+    QCOMPARE(TestFiles::read(raw), QByteArray("7=a, \"b\"\r\n3=\xd0\xb4\xd0\xbe\xd0\xbc\r\n"));
+    QCOMPARE(cli({u"convert"_s, u"--csv-bom"_s, raw, dir.filePath(u"no-mark.tsv"_s)}).status, 2);
+    QVERIFY(!QFile::exists(dir.filePath(u"no-mark.tsv"_s)));
+    QCOMPARE(cli({u"convert"_s, book, dir.filePath(u"from-book.csv"_s)}).status, 2);
     QCOMPARE(cli({u"convert"_s, csv, dir.filePath(u"out.xls"_s)}).status, 2);
     QCOMPARE(cli({u"convert"_s, dir.filePath(u"none.csv"_s), raw}).status, 2);
     QCOMPARE(cli({u"convert"_s, csv, u"/no/such/folder/x.okr"_s}).status, 4);
     QCOMPARE(cli({u"convert"_s, csv}).status, 2);
+}
+
+void TestCli::workbookOutput()
+{
+    const QString path = dir.filePath(u"research.xlsx"_s);
+    const CliRun run = cli({u"research"_s, u"-q"_s, u"--pause"_s, u"1"_s, u"--service"_s,
+                            site.host(), u"--format"_s, u"xlsx"_s, u"--out"_s, path, u"all"_s});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.out, QByteArray());
+    const WorkbookParts book = WorkbookParts::open(path);
+    QCOMPARE(book.rows(), (QList<QStringList>{{u"s:weight"_s, u"s:phrase"_s},
+                                              {u"n:120"_s, u"s:red car"_s},
+                                              {u"n:70"_s, u"s:blue car"_s},
+                                              {u"n:40"_s, u"s:red cars"_s},
+                                              {u"n:30"_s, u"s:tea cups"_s}}));
+    QVERIFY(book.sheet.contains("state=\"frozen\""));
+    QVERIFY(book.sheet.contains("<autoFilter ref=\"A1:B5\"/>"));
 }
 
 void TestCli::helpAndVersion_data()
