@@ -77,12 +77,10 @@ void TestXlsxFile::cells_data()
         << Rows{{u"n:-5"_s, u"s:x"_s}, {u"n:7"_s, u"s:y"_s}, {u"n:3"_s, u"s:z"_s}};
     QTest::newRow("markup and scripts")
         << QStringList{u"3=<b>&amp; \"q\" 'a'"_s, u"4=кроссовки 東京"_s, u"5=tab\there"_s,
-                       u"6=two\nlines"_s, u"7= blanks "_s}
-        << Rows{{u"n:3"_s, u"s:<b>&amp; \"q\" 'a'"_s},
-                {u"n:4"_s, u"s:кроссовки 東京"_s},
-                {u"n:5"_s, u"s:tab\there"_s},
-                {u"n:6"_s, u"s:two\nlines"_s},
-                {u"n:7"_s, u"s: blanks "_s}};
+                       u"6=two\r\nlines"_s,       u"7= blanks "_s,       u"8=bell\u0007"_s}
+        << Rows{{u"n:3"_s, u"s:<b>&amp; \"q\" 'a'"_s}, {u"n:4"_s, u"s:кроссовки 東京"_s},
+                {u"n:5"_s, u"s:tab\there"_s},          {u"n:6"_s, u"s:two\r\nlines"_s},
+                {u"n:7"_s, u"s: blanks "_s},           {u"n:8"_s, u"s:bell\u0007"_s}};
 }
 
 void TestXlsxFile::cells()
@@ -127,7 +125,7 @@ void TestXlsxFile::headerFrozenUnderAFilter()
     QVERIFY2(book.sheet.contains(filter), book.sheet.constData());
     QCOMPARE(book.rows().value(0), (QStringList{u"s:weight"_s, u"s:phrase"_s}));
     // The header in bold: its cells carry a style of their own, the data none.
-    QVERIFY(book.sheet.contains("<c r=\"A1\" s=\"1\" t=\"s\">"));
+    QVERIFY(book.sheet.contains("<c r=\"A1\" s=\"1\" t=\"inlineStr\">"));
     QCOMPARE(WorkbookParts::part(path, u"xl/workbook.xml"_s).contains("name=\"Keywords\""), true);
 }
 

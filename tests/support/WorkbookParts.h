@@ -3,12 +3,13 @@
 #include <QByteArray>
 #include <QList>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 #include <QXmlStreamReader>
 
 // An .xlsx file as a test reads it back: its first sheet's XML and its
-// shared strings, taken out with unzip, and the sheet's cells as text.
+// shared strings (if any), taken out with unzip, and the sheet's cells as text.
 struct WorkbookParts {
     QByteArray sheet;
     QByteArray strings;
@@ -24,15 +25,29 @@ struct WorkbookParts {
         return unzip.readAllStandardOutput();
     }
 
+    // Characters XML cannot hold are written as "_x" and four hex digits "_".
+    static QString decoded(QString text)
+    {
+        static const QRegularExpression escaped(QStringLiteral("_x([0-9A-Fa-f]{4})_"));
+        QRegularExpressionMatch match;
+        qsizetype from = 0;
+        while ((match = escaped.match(text, from)).hasMatch()) {
+            const QChar c(char16_t(match.captured(1).toUShort(nullptr, 16)));
+            text.replace(match.capturedStart(), match.capturedLength(), c);
+            from = match.capturedStart() + 1;
+        }
+        return text;
+    }
+
     static WorkbookParts open(const QString& path)
     {
         return {part(path, QStringLiteral("xl/worksheets/sheet1.xml")),
                 part(path, QStringLiteral("xl/sharedStrings.xml"))};
     }
 
-    // Each row's cells from column A: "s:" and the text of a shared string,
-    // "n:" and a number, "?" for any other kind (a formula among them), ""
-    // for a cell not written.
+    // Each row's cells from column A: "s:" and the text of a string (shared
+    // or inline, "_x000D_" and such decoded), "n:" and a number, "?" for any
+    // other kind (a formula among them), "" for a cell not written.
     QList<QStringList> rows() const
     {
         QStringList shared;
@@ -44,7 +59,7 @@ struct WorkbookParts {
             if (texts.name() == u"si")
                 shared.append(QString());
             else if (texts.name() == u"t" && !shared.isEmpty())
-                shared.last() += texts.readElementText();
+                shared.last() += decoded(texts.readElementText());
         }
         QList<QStringList> table;
         QXmlStreamReader xml(sheet);
@@ -70,6 +85,8 @@ struct WorkbookParts {
                 table.last().last() = QStringLiteral("?");
             } else if (xml.name() == u"f" && !table.isEmpty()) {
                 type = QStringLiteral("formula");
+            } else if (xml.name() == u"t" && type == u"inlineStr" && column > 0) {
+                table.last()[column - 1] = QStringLiteral("s:") + decoded(xml.readElementText());
             } else if (xml.name() == u"v" && !table.isEmpty() && column > 0) {
                 const QString value = xml.readElementText();
                 if (type == u"s")

@@ -1,5 +1,6 @@
 #include "core/results/XlsxFile.h"
 
+#include "core/files/PieceWriter.h"
 #include "core/files/SafeFile.h"
 #include "core/results/FileErrors.h"
 #include "core/results/GridLine.h"
@@ -47,8 +48,9 @@ WriteResult copyInto(const QString& from, QIODevice& sink)
             return WriteResult::failed(file.errorString());
         if (got == 0)
             return WriteResult::done();
-        if (sink.write(piece.constData(), got) != got)
-            return WriteResult::failed(sink.errorString());
+        if (WriteResult written = PieceWriter::writeWhole(sink, QByteArrayView(piece).first(got));
+            !written)
+            return written;
     }
 }
 
@@ -119,7 +121,11 @@ WriteResult build(const QString& book, const QString& folder, const Sheet& sheet
     const QByteArray bookName = QFile::encodeName(book);
     QByteArray scratch = QFile::encodeName(folder);
     lxw_workbook_options options = {};
-    // libxlsxwriter's own scratch files go beside the workbook, not to /tmp.
+    // Each row goes out to a scratch file as it is written, its texts inline
+    // rather than in a table of shared strings: a million rows take a few
+    // megabytes instead of half a gigabyte. The scratch files go beside the
+    // workbook, in the private folder.
+    options.constant_memory = LXW_TRUE;
     options.tmpdir = scratch.data();
     lxw_workbook* workbook = workbook_new_opt(bookName.constData(), &options);
     if (!workbook)
