@@ -1,6 +1,7 @@
 // The main window's preferences: the options dialog's OK, and the options and
 // history files read at the first showing and written at close.
 #include "core/settings/SettingsFiles.h"
+#include "core/settings/SettingsFolder.h"
 #include "gui/seams/MessageBox.h"
 #include "gui/seams/Modal.h"
 #include "gui/windows/doorway1.h"
@@ -9,7 +10,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 
 namespace
 {
@@ -43,9 +43,8 @@ void TForm1::applyOptions(bool showHints, bool autoSkip, int bandwidthIndex)
 const QString& TForm1::settingsFolder()
 {
     if (m_settingsFolder.isEmpty())
-        m_settingsFolder = defaultFolder().isEmpty()
-                               ? Settings::folderFor(QCoreApplication::applicationDirPath())
-                               : defaultFolder();
+        m_settingsFolder =
+            defaultFolder().isEmpty() ? Settings::folderForThisProgram() : defaultFolder();
     return m_settingsFolder;
 }
 
