@@ -25,6 +25,25 @@ foreach(size 48 256)
             RENAME ${APP_ID}.png)
 endforeach()
 
+# Manual pages, written by hand in docs/man/ (fuller than --help: files,
+# environment, exit status), the version filled in and gzipped as Debian keeps them.
+string(TIMESTAMP PELIKARD_MAN_DATE "%Y-%m-%d" UTC)
+set(PELIKARD_MAN_PAGES)
+foreach(program pelikard pelikard-cli pelikard-suggestd)
+    set(page ${PROJECT_BINARY_DIR}/docs/man/${program}.1)
+    configure_file(${PROJECT_SOURCE_DIR}/docs/man/${program}.1 ${page} @ONLY)
+    add_custom_command(OUTPUT ${page}.gz
+        COMMAND gzip -9 -n -k -f ${page}
+        DEPENDS ${page}
+        COMMENT "Compressing ${program}.1")
+    list(APPEND PELIKARD_MAN_PAGES ${page}.gz)
+endforeach()
+add_custom_target(man_pages ALL DEPENDS ${PELIKARD_MAN_PAGES})
+install(FILES ${PELIKARD_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# What Debian looks for in /usr/share/doc/pelikard.
+install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/data/copyright
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/pelikard)
+
 set(CPACK_PACKAGE_NAME pelikard)
 set(CPACK_PACKAGE_VENDOR "Orvelle")
 set(CPACK_PACKAGE_CONTACT "Orvelle <pelikard@localhost>")
@@ -35,6 +54,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 # The libraries' packages come from what the programs actually link.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Only the programs: their symbols stay in the build.
+set(CPACK_STRIP_FILES ON)
 # The platform plugins and the fonts a window needs are no link dependency.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-dejavu-core")
 include(CPack)
