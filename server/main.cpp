@@ -6,6 +6,7 @@
 #include "ServerOptions.h"
 #include "SuggestionIndex.h"
 #include "SuggestionSite.h"
+#include "core/ProductVersion.h"
 
 #include <cerrno>
 #include <chrono>
@@ -84,6 +85,10 @@ int main(int argc, char** argv)
     if (options.help) {
         std::fputs(ServerOptions::usage(), stdout);
         return 0;
+    }
+    if (options.version) {
+        std::printf("pelikard-suggestd %s\n", productVersion);
+        return std::fflush(stdout) == 0 ? 0 : 1;
     }
     if (!options.error.empty()) {
         std::fprintf(stderr, "pelikard-suggestd: %s\n\n%s", options.error.c_str(),

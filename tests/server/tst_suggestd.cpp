@@ -152,6 +152,8 @@ void TestSuggestd::commandLine_data()
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("says");
     QTest::newRow("help") << QStringList{u"--help"_s} << 0 << u"--data FILE"_s;
+    QTest::newRow("version") << QStringList{u"--version"_s} << 0
+                             << u"pelikard-suggestd " PELIKARD_VERSION "\n"_s;
     QTest::newRow("unknown option") << QStringList{u"--fast"_s} << 2 << u"unknown option --fast"_s;
     QTest::newRow("bad port") << QStringList{u"--port"_s, u"99999"_s} << 2 << u"not a port"_s;
     QTest::newRow("bad time") << QStringList{u"--idle-timeout"_s, u"0"_s} << 2
