@@ -231,6 +231,10 @@ Rows read(std::string_view text, const Header& header)
                           ++rows.malformed;
                           return;
                       }
+                      if (phrase.size() > SuggestionIndex::maxPhraseBytes) {
+                          ++rows.tooLong;
+                          return;
+                      }
                       rows.phrases.emplace_back(std::move(phrase), *searches);
                   });
     return rows;
