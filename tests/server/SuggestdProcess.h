@@ -45,9 +45,11 @@ public:
         while (!m_process.canReadLine() && waited.elapsed() < 10000)
             m_process.waitForReadyRead(100);
         const QByteArray line = m_process.readLine().trimmed();
+        if (!line.startsWith("listening on http://"))
+            return false;
         const qsizetype colon = line.lastIndexOf(':');
         m_port = quint16(line.mid(colon + 1).chopped(1).toUInt());
-        return line.startsWith("listening on http://") && m_port != 0;
+        return m_port != 0;
     }
 
     quint16 port() const { return m_port; }
@@ -139,19 +141,18 @@ public:
             ::send(fd, bytes.constData(), std::size_t(bytes.size()), MSG_DONTWAIT | MSG_NOSIGNAL);
     }
 
-    // Opens a new connection for each one the server has closed; how many.
+    // Opens a new connection for each one the server has closed, up to 256 at a
+    // time so that a server closing them as fast leaves the caller time; how many.
     int reopenClosed()
     {
         int reopened = 0;
         epoll_event events[256];
-        int count = 0;
-        while ((count = epoll_wait(m_epoll, events, 256, 0)) > 0) {
-            for (int i = 0; i < count; ++i) {
-                const int fd = events[i].data.fd;
-                m_fds.erase(fd);
-                ::close(fd);
-                reopened += openOne();
-            }
+        const int count = epoll_wait(m_epoll, events, 256, 0);
+        for (int i = 0; i < count; ++i) {
+            const int fd = events[i].data.fd;
+            m_fds.erase(fd);
+            ::close(fd);
+            reopened += openOne();
         }
         return reopened;
     }

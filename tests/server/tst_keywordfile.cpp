@@ -188,6 +188,9 @@ void TestKeywordFile::overLongPhrases_data()
         << "Keyword,Volume\n\"" + QByteArray(600, 'a') + "\n" + QByteArray(600, 'a') +
                "\",5\napple,3\n"
         << QStringList{u"apple=3"_s} << 1 << 0;
+    QTest::newRow("planner: header after a long title line")
+        << u"p.txt"_s << QByteArray(100 * 1024, 't') + "\nKeyword,Volume\napple,3\n"
+        << QStringList{u"apple=3"_s} << 0 << 0;
     QTest::newRow("planner: all too long") << u"p.csv"_s << "Keyword,Volume\n" + over + ",5\n"
                                            << QStringList() << 1 << 0;
 }

@@ -182,7 +182,7 @@ void TestSuggestd::overLongPhrasesSkipped()
     // A phrase of megabytes would be copied into every page that matches it.
     QTemporaryDir dir;
     const QString path = dir.filePath(u"long.tsv"_s);
-    QVERIFY(TestFiles::write(path, "car wash\t5\ncar " + QByteArray(4 << 20, 'x') + "\t9\ncar " +
+    QVERIFY(TestFiles::write(path, "car wash\t5\ncar " + QByteArray(1 << 20, 'x') + "\t9\ncar " +
                                        QByteArray(1021, 'y') + "\t8\n" + "car " +
                                        QByteArray(1020, 'z') + "\t7\nno count\n"));
     SuggestdProcess own;
