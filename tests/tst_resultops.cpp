@@ -3,6 +3,7 @@
 #include "core/results/Progress.h"
 #include "core/results/ResultOps.h"
 #include "core/results/Weight.h"
+#include "support/GridLines.h"
 
 #include <QAbstractItemModelTester>
 #include <QRandomGenerator>
@@ -157,7 +158,7 @@ void TestResultOps::merge()
     QFETCH(QStringList, weights);
     QFETCH(QStringList, grid);
     PhraseList* list = makePhrases(this, phrases);
-    QCOMPARE(ResultOps::mergeIntoGrid(*list, weights), grid);
+    QCOMPARE(GridLines::mergeIntoGrid(*list, weights), grid);
 }
 
 void TestResultOps::mergeLooksAtThePhraseCell()
@@ -166,7 +167,7 @@ void TestResultOps::mergeLooksAtThePhraseCell()
     // to that cell is a repeat, and one equal to the phrase read is not.
     PhraseList* list =
         makePhrases(this, {QStringLiteral("b"), QStringLiteral("c=b"), QStringLiteral("b")});
-    const QStringList grid = ResultOps::mergeIntoGrid(
+    const QStringList grid = GridLines::mergeIntoGrid(
         *list, {QStringLiteral("1=c"), QStringLiteral("2"), QStringLiteral("3")});
     QCOMPARE(grid, (QStringList{QStringLiteral("1=c=b"), QStringLiteral("3=b")}));
 }
@@ -174,10 +175,10 @@ void TestResultOps::mergeLooksAtThePhraseCell()
 void TestResultOps::mergeSkipsUnchecked()
 {
     PhraseList* list = makePhrases(this, {QStringLiteral("a"), QStringLiteral("b")}, false);
-    QCOMPARE(ResultOps::mergeIntoGrid(*list, {QStringLiteral("1"), QStringLiteral("2")}),
+    QCOMPARE(GridLines::mergeIntoGrid(*list, {QStringLiteral("1"), QStringLiteral("2")}),
              QStringList{});
     list->setChecked(1, true);
-    QCOMPARE(ResultOps::mergeIntoGrid(*list, {QStringLiteral("1"), QStringLiteral("2")}),
+    QCOMPARE(GridLines::mergeIntoGrid(*list, {QStringLiteral("1"), QStringLiteral("2")}),
              QStringList{QStringLiteral("2=b")});
 }
 
@@ -227,7 +228,7 @@ void TestResultOps::sort()
     QFETCH(bool, sorts);
     QFETCH(QStringList, sorted);
     Recorder progress;
-    const auto result = ResultOps::sortByWeight(lines, &progress);
+    const auto result = GridLines::sortByWeight(lines, &progress);
     QCOMPARE(result.has_value(), sorts);
     if (sorts)
         QCOMPARE(*result, sorted);
@@ -260,22 +261,22 @@ void TestResultOps::filter()
     QFETCH(QStringList, lines);
     QFETCH(int, threshold);
     QFETCH(QStringList, kept);
-    QCOMPARE(ResultOps::filterByWeight(lines, threshold), kept);
+    QCOMPARE(GridLines::filterByWeight(lines, threshold), kept);
 }
 
 void TestResultOps::exportChecked()
 {
     PhraseList* list =
         makePhrases(this, {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("a")});
-    QCOMPARE(ResultOps::exportChecked(
+    QCOMPARE(GridLines::exportChecked(
                  *list, {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}),
              (QStringList{QStringLiteral("1=a"), QStringLiteral("2=b"), QStringLiteral("3=a")}));
     list->setChecked(1, false);
-    QCOMPARE(ResultOps::exportChecked(
+    QCOMPARE(GridLines::exportChecked(
                  *list, {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}),
              (QStringList{QStringLiteral("1=a"), QStringLiteral("3=a")}));
     list->clear();
-    QCOMPARE(ResultOps::exportChecked(*list, {}), QStringList{});
+    QCOMPARE(GridLines::exportChecked(*list, {}), QStringList{});
 }
 
 void TestResultOps::phraseListMarks()
@@ -301,7 +302,7 @@ void TestResultOps::progressRule()
 {
     PhraseList* list = makePhrases(this, QStringList(30, QStringLiteral("same")));
     Recorder progress;
-    ResultOps::mergeIntoGrid(*list, QStringList(30, QStringLiteral("1")), &progress);
+    GridLines::mergeIntoGrid(*list, QStringList(30, QStringLiteral("1")), &progress);
     // First in the twelfth step, then every eleventh.
     QCOMPARE(progress.positions, (QList<int>{11, 22}));
 }
@@ -332,9 +333,9 @@ void TestResultOps::matchesRowByRowWork()
     for (int i = 0; i < list->count(); ++i)
         list->setChecked(i, random.bounded(4) != 0);
 
-    const QStringList merged = ResultOps::mergeIntoGrid(*list, weights);
+    const QStringList merged = GridLines::mergeIntoGrid(*list, weights);
     QCOMPARE(merged, slowMerge(*list, weights));
-    const auto sorted = ResultOps::sortByWeight(merged);
+    const auto sorted = GridLines::sortByWeight(merged);
     QVERIFY(sorted);
     QCOMPARE(*sorted, *slowSort(merged));
 }

@@ -1,12 +1,13 @@
 // Whole researches run by the engine alone: scripted page sources answer from
 // tables, a recording view notes what would be shown, the pause records.
-#include "core/research/HtmlDocument.h"
+#include "core/html/HtmlDocument.h"
 #include "core/research/PageSource.h"
 #include "core/research/ResearchEngine.h"
 #include "core/research/ResearchTexts.h"
 #include "core/research/ResearchView.h"
-#include "core/results/ResultLists.h"
 #include "core/results/ResultOps.h"
+#include "core/session/ResultLists.h"
+#include "support/GridLines.h"
 #include "support/ScriptedSource.h"
 
 #include <QHash>
@@ -328,8 +329,8 @@ void TestResearchEngine::wordListsAtTheFinish()
     QCOMPARE(f->lists.lastListEffect().keepOnlyRemoved, notKeptBy);
     if (lists == WordLists{}) {
         // Exactly the merge and sort of the gathered lists.
-        const auto sorted = ResultOps::sortByWeight(
-            ResultOps::mergeIntoGrid(f->lists.phrases(), f->lists.weights().lines()));
+        const auto sorted = GridLines::sortByWeight(
+            GridLines::mergeIntoGrid(f->lists.phrases(), f->lists.weights().lines()));
         QVERIFY(sorted);
         QCOMPARE(f->lists.grid().lines(), *sorted);
     }

@@ -3,7 +3,7 @@
 #include "core/research/ResearchEngine.h"
 #include "core/research/ResearchJournal.h"
 #include "core/research/ResearchTexts.h"
-#include "core/results/ResultLists.h"
+#include "core/session/ResultLists.h"
 #include "support/ScriptedSource.h"
 #include "support/TestFiles.h"
 

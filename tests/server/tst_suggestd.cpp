@@ -1,5 +1,5 @@
 #include "SuggestionIndex.h"
-#include "core/research/HtmlDocument.h"
+#include "core/html/HtmlDocument.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>

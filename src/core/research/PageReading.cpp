@@ -1,6 +1,6 @@
 #include "core/research/PageReading.h"
 
-#include "core/research/HtmlDocument.h"
+#include "core/html/HtmlDocument.h"
 #include "core/results/PhraseList.h"
 #include "core/results/TextList.h"
 
