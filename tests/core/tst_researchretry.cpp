@@ -5,7 +5,7 @@
 #include "core/research/ResearchTexts.h"
 #include "core/research/RetryPolicy.h"
 #include "core/session/ResultLists.h"
-#include "support/ScriptedSource.h"
+#include "support/EngineFixture.h"
 
 #include <QTest>
 
@@ -51,34 +51,18 @@ private slots:
     void logListsEveryOutcome();
 
 private:
-    struct Fixture {
-        ScriptedSource resultSource;
-        ScriptedSource subSource;
-        ResultLists lists;
-        RecordingView view;
-        ResearchEngine engine{resultSource, subSource, lists, view, {}};
-    };
-    bool settled() const
-    {
-        return f->view.startShown && !f->engine.isWaiting() && f->resultSource.pending == 0 &&
-               f->subSource.pending == 0;
-    }
-    void start()
-    {
-        f->engine.setSearchTerm(term);
-        f->engine.start();
-    }
+    bool settled() const { return f->settled(); }
+    void start() { f->start(); }
     QStringList askedFor(const QString& address) const
     {
         return f->subSource.asked.filter(address);
     }
-    std::unique_ptr<Fixture> f;
+    std::unique_ptr<EngineFixture> f;
 };
 
 void TestResearchRetry::init()
 {
-    f = std::make_unique<Fixture>();
-    f->engine.setServiceHost(host);
+    f = std::make_unique<EngineFixture>();
     addRedCar(f->resultSource, f->subSource);
 }
 

@@ -86,7 +86,7 @@ std::optional<QStringList> slowSort(QStringList grid)
 
 } // namespace
 
-class TestResultOps : public QObject
+class TestGridOperations : public QObject
 {
     Q_OBJECT
 private slots:
@@ -105,7 +105,7 @@ private slots:
     void matchesRowByRowWork();
 };
 
-void TestResultOps::merge_data()
+void TestGridOperations::merge_data()
 {
     QTest::addColumn<QStringList>("phrases");
     QTest::addColumn<QStringList>("weights");
@@ -152,7 +152,7 @@ void TestResultOps::merge_data()
         << QStringList{QString::fromUtf8("1=straße"), QStringLiteral("2=strasse")};
 }
 
-void TestResultOps::merge()
+void TestGridOperations::merge()
 {
     QFETCH(QStringList, phrases);
     QFETCH(QStringList, weights);
@@ -161,7 +161,7 @@ void TestResultOps::merge()
     QCOMPARE(GridLines::mergeIntoGrid(*list, weights), grid);
 }
 
-void TestResultOps::mergeLooksAtThePhraseCell()
+void TestGridOperations::mergeLooksAtThePhraseCell()
 {
     // A weight holding "=" moves text into the phrase cell; a later phrase equal
     // to that cell is a repeat, and one equal to the phrase read is not.
@@ -172,7 +172,7 @@ void TestResultOps::mergeLooksAtThePhraseCell()
     QCOMPARE(grid, (QStringList{QStringLiteral("1=c=b"), QStringLiteral("3=b")}));
 }
 
-void TestResultOps::mergeSkipsUnchecked()
+void TestGridOperations::mergeSkipsUnchecked()
 {
     PhraseList* list = makePhrases(this, {QStringLiteral("a"), QStringLiteral("b")}, false);
     QCOMPARE(GridLines::mergeIntoGrid(*list, {QStringLiteral("1"), QStringLiteral("2")}),
@@ -182,7 +182,7 @@ void TestResultOps::mergeSkipsUnchecked()
              QStringList{QStringLiteral("2=b")});
 }
 
-void TestResultOps::sort_data()
+void TestGridOperations::sort_data()
 {
     QTest::addColumn<QStringList>("lines");
     QTest::addColumn<bool>("sorts");
@@ -222,7 +222,7 @@ void TestResultOps::sort_data()
                                   << QStringList{};
 }
 
-void TestResultOps::sort()
+void TestGridOperations::sort()
 {
     QFETCH(QStringList, lines);
     QFETCH(bool, sorts);
@@ -235,7 +235,7 @@ void TestResultOps::sort()
     QCOMPARE(progress.maximum, int(lines.size()) - 1);
 }
 
-void TestResultOps::filter_data()
+void TestGridOperations::filter_data()
 {
     QTest::addColumn<QStringList>("lines");
     QTest::addColumn<int>("threshold");
@@ -256,7 +256,7 @@ void TestResultOps::filter_data()
         << QStringList{QStringLiteral("1,000=a")};
 }
 
-void TestResultOps::filter()
+void TestGridOperations::filter()
 {
     QFETCH(QStringList, lines);
     QFETCH(int, threshold);
@@ -264,7 +264,7 @@ void TestResultOps::filter()
     QCOMPARE(GridLines::filterByWeight(lines, threshold), kept);
 }
 
-void TestResultOps::exportChecked()
+void TestGridOperations::exportChecked()
 {
     PhraseList* list =
         makePhrases(this, {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("a")});
@@ -279,7 +279,7 @@ void TestResultOps::exportChecked()
     QCOMPARE(GridLines::exportChecked(*list, {}), QStringList{});
 }
 
-void TestResultOps::phraseListMarks()
+void TestGridOperations::phraseListMarks()
 {
     PhraseList list;
     QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -298,7 +298,7 @@ void TestResultOps::phraseListMarks()
     QVERIFY(!list.isChecked(0));
 }
 
-void TestResultOps::progressRule()
+void TestGridOperations::progressRule()
 {
     PhraseList* list = makePhrases(this, QStringList(30, QStringLiteral("same")));
     Recorder progress;
@@ -307,14 +307,14 @@ void TestResultOps::progressRule()
     QCOMPARE(progress.positions, (QList<int>{11, 22}));
 }
 
-void TestResultOps::matchesRowByRowWork_data()
+void TestGridOperations::matchesRowByRowWork_data()
 {
     QTest::addColumn<quint32>("seed");
     for (quint32 seed : {1u, 2u, 3u, 42u, 4711u})
         QTest::newRow(qPrintable(QString::number(seed))) << seed;
 }
 
-void TestResultOps::matchesRowByRowWork()
+void TestGridOperations::matchesRowByRowWork()
 {
     QFETCH(quint32, seed);
     QRandomGenerator random(seed);
@@ -340,5 +340,5 @@ void TestResultOps::matchesRowByRowWork()
     QCOMPARE(*sorted, *slowSort(merged));
 }
 
-QTEST_GUILESS_MAIN(TestResultOps)
-#include "tst_resultops.moc"
+QTEST_GUILESS_MAIN(TestGridOperations)
+#include "tst_gridoperations.moc"
