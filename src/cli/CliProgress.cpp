@@ -61,20 +61,6 @@ void CliProgress::resumeTerm(const JournalState& journal)
     }
 }
 
-// Addresses reach standard error without a user name or password.
-void CliProgress::pageLoaded(const QString& address)
-{
-    m_lastAddress = withoutUserInfo(address);
-}
-
-void CliProgress::pageFailed(const PageFailure& failure, bool resultPage)
-{
-    m_lastFailure = failure;
-    m_lastFailure.address = withoutUserInfo(failure.address);
-    m_lastFailureOfResultPage = resultPage;
-    m_lastAddress = m_lastFailure.address;
-}
-
 void CliProgress::logChanged()
 {
     if (!m_log)
@@ -86,20 +72,17 @@ void CliProgress::logChanged()
     for (; m_logCounted < entries.size(); ++m_logCounted) {
         const ResearchLog::Entry& entry = entries.at(m_logCounted);
         ++m_termDone;
-        if (entry.loaded) {
+        m_lastAddress = withoutUserInfo(entry.reached);
+        if (entry.loaded()) {
             ++m_loaded;
             continue;
         }
         m_failedRequests.append(entry);
-        const bool heard = m_lastFailure.address == entry.address;
-        PageFailure failure = m_lastFailure;
-        if (!heard) {
-            failure = {};
-            failure.address = entry.address;
-            failure.reason = entry.outcome;
-        }
+        // Named by the page asked for, wherever its redirects led.
+        PageFailure failure = *entry.failure;
+        failure.address = withoutUserInfo(entry.address);
         m_failures.append(failure);
-        m_resultPageFailed = m_resultPageFailed || (heard && m_lastFailureOfResultPage);
+        m_resultPageFailed = m_resultPageFailed || entry.resultPage;
     }
 }
 
@@ -163,7 +146,7 @@ void CliProgress::summarize(int phrases)
         text += QStringLiteral("failed: %1: %2\n").arg(failure.address, failure.reason);
     for (const ResearchLog::Entry& request : std::as_const(m_failedRequests))
         text += QStringLiteral("failed request: %1: %2, %3\n")
-                    .arg(request.address, request.outcome,
+                    .arg(request.address, request.outcome(),
                          request.retries == 1 ? QStringLiteral("1 retry")
                                               : QStringLiteral("%1 retries").arg(request.retries));
     print(text);

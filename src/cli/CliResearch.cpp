@@ -4,12 +4,11 @@
 #include "cli/CliProgress.h"
 #include "cli/ExitStatus.h"
 #include "cli/StreamWriter.h"
-#include "core/research/ObservedSource.h"
 #include "core/research/Pause.h"
 #include "core/research/ResearchEngine.h"
 #include "core/research/ResearchJournal.h"
 #include "core/research/SearchText.h"
-#include "core/results/ResultLists.h"
+#include "core/session/ResultLists.h"
 #include "net/PageLoader.h"
 
 #include <QEventLoop>
@@ -83,14 +82,8 @@ void untilEnded(CliProgress& progress, const std::function<void()>& begin)
 void researchTerms(const CliOptions::Research& options, const JournalState* resumed,
                    ResearchJournal& journal, CliProgress& progress, Gathered& all)
 {
-    PageLoader resultLoader;
-    PageLoader subLoader;
-    ObservedSource resultPage(
-        resultLoader, {[&](const QString& address) { progress.pageLoaded(address); },
-                       [&](const PageFailure& failure) { progress.pageFailed(failure, true); }});
-    ObservedSource subPages(
-        subLoader, {[&](const QString& address) { progress.pageLoaded(address); },
-                    [&](const PageFailure& failure) { progress.pageFailed(failure, false); }});
+    PageLoader resultPage;
+    PageLoader subPages;
     ResultLists lists;
     ResearchEngine engine(resultPage, subPages, lists, progress, &sleepMilliseconds);
     engine.setServiceHost(options.service);

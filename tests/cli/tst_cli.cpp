@@ -27,6 +27,8 @@ private slots:
     void serviceChosen_data();
     void serviceChosen();
     void summaryOrder();
+    void resultPageFailsAfterRedirects_data();
+    void resultPageFailsAfterRedirects();
     void termsFileSharesPhrases();
     void strayAnswerOnAKeptConnection_data();
     void strayAnswerOnAKeptConnection();
@@ -50,6 +52,10 @@ private:
     QString sub(const QString& path) const { return site.url(path); }
 
     SuggestionSite site;
+    // A service whose result page redirects, where to by the term.
+    ScriptedServer redirecting;
+    QHash<QString, QByteArray> redirectTo;
+    ScriptedServer plainPort;
     QTemporaryDir dir;
     quint16 closedPort = 0;
     int busyAnswers = 0;
@@ -116,6 +122,40 @@ void TestCli::initTestCase()
     QTcpServer closed;
     QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
     closedPort = closed.serverPort();
+
+    QVERIFY(redirecting.isListening());
+    const auto redirect = [](QTcpSocket* socket, const QByteArray& to) {
+        socket->write("HTTP/1.1 302 Found\r\nLocation: " + to +
+                      "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+        socket->disconnectFromHost();
+    };
+    redirecting.on(SuggestionSite::resultPath,
+                   [this, redirect](QTcpSocket* socket, const QByteArray& request) {
+                       const QUrl target(QString::fromLatin1(request.split(' ').value(1)));
+                       const QString term =
+                           QUrlQuery(target.query()).queryItemValue(u"term"_s, QUrl::FullyDecoded);
+                       redirect(socket, redirectTo.value(term));
+                   });
+    redirecting.on(
+        "/loop", [redirect](QTcpSocket* socket, const QByteArray&) { redirect(socket, "/loop"); });
+    redirecting.on("/hop", [redirect](QTcpSocket* socket, const QByteArray& request) {
+        const QByteArray path = request.split(' ').value(1);
+        const int left = path.mid(path.indexOf('=') + 1).toInt();
+        if (left > 0)
+            return redirect(socket, "/hop?left=" + QByteArray::number(left - 1));
+        socket->write("HTTP/1.1 200 OK\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+        socket->disconnectFromHost();
+    });
+    redirecting.on("/silent",
+                   [](QTcpSocket* socket, const QByteArray&) { socket->disconnectFromHost(); });
+    plainPort.greeting = "HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\n\r\n";
+    redirectTo[u"loop"_s] = "/loop";
+    // The result page's own redirect and ten more.
+    redirectTo[u"hops"_s] = "/hop?left=10";
+    redirectTo[u"silent"_s] = "/silent";
+    redirectTo[u"https"_s] =
+        "https://127.0.0.1:" + QByteArray::number(plainPort.serverPort()) + "/";
+    redirectTo[u"missing"_s] = "/missing";
 }
 
 void TestCli::exitStatus_data()
@@ -251,6 +291,37 @@ void TestCli::serviceChosen()
     const CliRun run = cli(arguments + QStringList{u"all"_s}, env);
     QCOMPARE(run.status, status);
     QCOMPARE(site.terms, status == 0 ? QStringList{u"all"_s} : QStringList{});
+}
+
+void TestCli::resultPageFailsAfterRedirects_data()
+{
+    QTest::addColumn<QString>("term");
+    // Empty where the TLS library words it.
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("redirect loop") << u"loop"_s << u"The page redirects in a loop."_s;
+    QTest::newRow("11 hops") << u"hops"_s << u"The page redirects more than 10 times."_s;
+    QTest::newRow("a silent page")
+        << u"silent"_s << u"The server 127.0.0.1 closed the connection without answering."_s;
+    QTest::newRow("https on a plain port") << u"https"_s << QString();
+    QTest::newRow("302 to a 404") << u"missing"_s << u"The server answered 404 Not Found."_s;
+}
+
+void TestCli::resultPageFailsAfterRedirects()
+{
+    // However many hops the result page took, its failure is the result
+    // page's: the exit status and the reason are those of the last hop.
+    QFETCH(QString, term);
+    QFETCH(QString, reason);
+    const QString host = u"127.0.0.1:%1"_s.arg(redirecting.serverPort());
+    const CliRun run = cli({u"research"_s, u"--pause"_s, u"1"_s, u"--service"_s, host, term});
+    const QString err = QString::fromUtf8(run.err);
+    QVERIFY2(run.status == 3, qPrintable(err));
+    QVERIFY2(
+        err.contains(u"0 phrases, 0 pages loaded, 1 pages failed\nfailed: http://%1/"_s.arg(host)),
+        qPrintable(err));
+    const QString failedLine = err.mid(err.indexOf(u"\nfailed: "_s) + 1).section(u'\n', 0, 0);
+    if (!reason.isEmpty())
+        QVERIFY2(failedLine.endsWith(u": "_s + reason), qPrintable(failedLine));
 }
 
 void TestCli::summaryOrder()

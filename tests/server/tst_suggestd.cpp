@@ -1,6 +1,6 @@
 #include "SuggestdProcess.h"
 #include "SuggestionIndex.h"
-#include "core/research/HtmlDocument.h"
+#include "core/html/HtmlDocument.h"
 #include "support/TestFiles.h"
 
 #include <QNetworkAccessManager>
