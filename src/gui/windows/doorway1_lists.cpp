@@ -99,7 +99,8 @@ void TForm1::CompareWith1Click()
     if (path.isEmpty())
         return;
     QString error;
-    const std::optional<QStringList> earlier = ResultFormat::read(path, &error);
+    QString warning;
+    const std::optional<QStringList> earlier = ResultFormat::read(path, &error, &warning);
     if (!earlier) {
         VrBlotter1->hide();
         JvSpecialProgress2->hide();
@@ -111,6 +112,8 @@ void TForm1::CompareWith1Click()
         path);
     m_comparison->show();
     m_comparison->raise();
+    if (!warning.isEmpty())
+        MessageBox::tell(this, QMessageBox::Warning, warning);
 }
 
 void TForm1::wordListsLoad()

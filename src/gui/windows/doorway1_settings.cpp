@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDebug>
 
 namespace
 {
@@ -54,6 +55,9 @@ void TForm1::settingsLoad()
     firstShow = false;
     m_research->setPauseMs(1000);
     const Settings::Stored stored = Settings::load(settingsFolder());
+    // Read as missing, so without a message box; the log still says what was moved.
+    for (const QString& line : stored.setAside)
+        qWarning().noquote() << line;
     // The text viewer's lines were the options file's buffer: they are left empty.
     m_form9->clearLines();
     AutoSkip->setChecked(stored.options.autoSkip);

@@ -73,8 +73,9 @@ void TForm1::ImportTable1Click()
     // A name ending in neither is read as CSV, the file type the menu offers first.
     const bool tabs = ResultFormat::fromPath(path) == ResultFormat::Format::Tsv;
     QString error;
+    QString warning;
     std::optional<QStringList> lines =
-        CsvFile::read(path, tabs ? CsvFile::Dialect::Tsv : CsvFile::Dialect::Csv, &error);
+        CsvFile::read(path, tabs ? CsvFile::Dialect::Tsv : CsvFile::Dialect::Csv, &error, &warning);
     if (!lines) {
         // Grid, lists and search box stay as they were.
         VrBlotter1->hide();
@@ -85,4 +86,7 @@ void TForm1::ImportTable1Click()
     // As Load Results: grid, lists and sorted copy from the rows.
     m_lists->takeLoaded(std::move(*lines));
     ComboBox1->clearEditText();
+    // The rest is in the grid; the rows left out are told, never dropped unseen.
+    if (!warning.isEmpty())
+        MessageBox::tell(this, QMessageBox::Warning, warning);
 }
