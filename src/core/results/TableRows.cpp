@@ -60,12 +60,15 @@ class Library
 public:
     Library(char delimiter, Sink& sink) : m_reading{&sink}
     {
-        // Strict at the end only: a quotation mark still open there is told, not closed.
-        m_ready = csv_init(&m_parser, CSV_STRICT_FINI) == 0;
+        m_ready = csv_init(&m_parser, 0) == 0;
         if (!m_ready)
             return;
         csv_set_delim(&m_parser, static_cast<unsigned char>(delimiter));
         csv_set_space_func(&m_parser, noBlanks);
+        // A cell grows by this much at a time, each time copied: by the
+        // default 128 bytes, a quotation mark left open over a megabyte took
+        // tens of thousands of copies.
+        csv_set_blk_size(&m_parser, 64 << 10);
     }
     ~Library()
     {
@@ -87,10 +90,14 @@ public:
     enum class End { Closed, QuoteOpen, Failed };
     End finish(QString* problem)
     {
+        // The library's own states (libcsv.c): 2 is FIELD_BEGUN, inside a
+        // field; with `quoted` set, its quotation mark is still open. Its
+        // strict end would also refuse every stray mark on the way.
+        constexpr int fieldBegun = 2;
+        if (m_ready && m_parser.pstate == fieldBegun && m_parser.quoted)
+            return End::QuoteOpen;
         if (m_ready && csv_fini(&m_parser, onCell, onRowEnd, &m_reading) == 0)
             return End::Closed;
-        if (m_ready && csv_error(&m_parser) == CSV_EPARSE)
-            return End::QuoteOpen;
         *problem = QString::fromUtf8(csv_strerror(CSV_ENOMEM));
         return End::Failed;
     }
