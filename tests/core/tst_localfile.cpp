@@ -25,7 +25,7 @@ using namespace Qt::StringLiterals;
 namespace
 {
 
-enum class Kind { Pipe, DeviceLink, Folder, Socket };
+enum class Kind { Pipe, DeviceLink, Socket };
 
 // Makes a thing that is no regular file at the path; its kind's words.
 QString make(Kind kind, const QString& path)
@@ -36,8 +36,6 @@ QString make(Kind kind, const QString& path)
         return ::mkfifo(name.constData(), 0600) == 0 ? u"named pipe"_s : QString();
     case Kind::DeviceLink:
         return QFile::link(u"/dev/zero"_s, path) ? u"device"_s : QString();
-    case Kind::Folder:
-        return QDir().mkpath(path) ? u"folder"_s : QString();
     case Kind::Socket: {
         sockaddr_un address = {};
         address.sun_family = AF_UNIX;
@@ -144,6 +142,7 @@ private slots:
     void refusesWhatIsNoRegularFile();
     void readsUpToItsLimit();
     void missingAndFailed();
+    void aFolderIsLeftWhereItIs();
     void streamsAreBounded();
     void readersRefuse_data();
     void readersRefuse();
@@ -169,7 +168,6 @@ void TestLocalFile::refusesWhatIsNoRegularFile_data()
     QTest::addColumn<Kind>("kind");
     QTest::newRow("named pipe without a writer") << Kind::Pipe;
     QTest::newRow("link to /dev/zero") << Kind::DeviceLink;
-    QTest::newRow("folder") << Kind::Folder;
     QTest::newRow("socket") << Kind::Socket;
 }
 
@@ -221,6 +219,20 @@ void TestLocalFile::missingAndFailed()
         QSKIP("root may read any file");
     QCOMPARE(refused.outcome, LocalFile::Outcome::Failed);
     QCOMPARE(refused.reason, qt_error_string(EACCES));
+}
+
+void TestLocalFile::aFolderIsLeftWhereItIs()
+{
+    // No file, in the system's words; nobody's folder is moved.
+    QVERIFY(QDir(m_dir->path()).mkdir(QString::fromLatin1(WordListFile::fileName)));
+    const QString folder = path(QString::fromLatin1(WordListFile::fileName));
+    const LocalFile::Reading reading = LocalFile::read(folder, 100);
+    QCOMPARE(reading.outcome, LocalFile::Outcome::Failed);
+    QCOMPARE(reading.reason, qt_error_string(EISDIR));
+    const WordListFile::ReadResult words = WordListFile::read(folder);
+    QVERIFY(words.failure);
+    QCOMPARE(words.failure->reason, qt_error_string(EISDIR));
+    QVERIFY(QFileInfo(folder).isDir());
 }
 
 void TestLocalFile::streamsAreBounded()

@@ -33,8 +33,6 @@ Reading failed(int error)
 // What a file that is no regular file is instead.
 QString kindOf(mode_t mode)
 {
-    if (S_ISDIR(mode))
-        return u"it is a folder, not a file"_s;
     if (S_ISFIFO(mode))
         return u"it is a named pipe, not a regular file"_s;
     if (S_ISCHR(mode) || S_ISBLK(mode))
@@ -80,6 +78,10 @@ Reading openChecked(const QString& path, qint64 limit, int* fd, qint64* size = n
     }
     if (::fstat(*fd, &status) != 0)
         return failed(errno);
+    // A folder cannot hang a reader or fill the memory: it is no file to read,
+    // in the system's words, and stays where it is.
+    if (S_ISDIR(status.st_mode))
+        return failed(EISDIR);
     if (!S_ISREG(status.st_mode))
         return result(Outcome::Refused, kindOf(status.st_mode));
     if (status.st_size > limit)

@@ -15,9 +15,10 @@ enum class Outcome {
     Read,
     // There is no such file (a link to nothing included).
     Missing,
-    // Not a regular file, or larger than the limit: not one the reader can use.
+    // Not a regular file (a named pipe, a device, a socket), or larger than
+    // the limit: not one the reader can use.
     Refused,
-    // The system refused to open or read it.
+    // The system refused to open or read it, or it is a folder.
     Failed,
 };
 
