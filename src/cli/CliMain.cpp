@@ -28,7 +28,8 @@ int runConvert(const CliOptions::Convert& convert)
             return UsageError;
         }
     QString error;
-    const std::optional<QStringList> lines = ResultFormat::read(convert.in, &error);
+    QString warning;
+    const std::optional<QStringList> lines = ResultFormat::read(convert.in, &error, &warning);
     if (!lines) {
         printTo(stderr, error + u'\n');
         return UsageError;
@@ -36,6 +37,11 @@ int runConvert(const CliOptions::Convert& convert)
     if (!ResultFormat::write(convert.out, *lines, &error)) {
         printTo(stderr, error + u'\n');
         return OutputNotWritten;
+    }
+    // The rows read are written; the ones refused are told, as failed sub-pages are.
+    if (!warning.isEmpty()) {
+        printTo(stderr, warning + u'\n');
+        return SomeInputRefused;
     }
     return AllLoaded;
 }

@@ -2,11 +2,12 @@
 
 #include "core/ProductVersion.h"
 #include "core/research/LocalService.h"
+#include "core/files/LocalFile.h"
 #include "core/research/SearchText.h"
 #include "core/research/ServiceChoice.h"
 
 #include <QCommandLineParser>
-#include <QFile>
+#include <unistd.h>
 
 namespace CliOptions
 {
@@ -54,9 +55,10 @@ QString usageText()
         "The summary names each failed page with its reason, then each failed\n"
         "request with its outcome and retries.\n"
         "\n"
-        "Exit status: 0 every page loaded, 1 some sub-pages failed, 2 usage error,\n"
-        "3 a result page failed or the service cannot be reached, 4 the output\n"
-        "cannot be written, 5 --resume found no research to go on with.\n");
+        "Exit status: 0 every page loaded, 1 some sub-pages failed (convert: some\n"
+        "rows of the input refused, the rest written), 2 usage error, 3 a result\n"
+        "page failed or the service cannot be reached, 4 the output cannot be\n"
+        "written, 5 --resume found no research to go on with.\n");
 }
 
 Refused refuse(const QString& message)
@@ -64,21 +66,20 @@ Refused refuse(const QString& message)
     return Refused{message};
 }
 
-// Terms one a line; lines of blanks only are no terms.
+// Terms one a line; lines of blanks only are no terms. A file of terms far
+// larger than any list of them, or no regular file, is refused.
 bool readTerms(const QString& path, QStringList& terms, QString* problem)
 {
-    QFile file;
+    constexpr qint64 limit = 64 << 20;
     const bool stdinput = path == QStringLiteral("-");
-    const bool opened = stdinput ? file.open(stdin, QIODevice::ReadOnly)
-                                 : (file.setFileName(path), file.open(QIODevice::ReadOnly));
-    QByteArray bytes;
-    if (opened)
-        bytes = file.readAll();
-    if (!opened || file.error() != QFileDevice::NoError) {
+    const LocalFile::Reading reading =
+        stdinput ? LocalFile::readStream(STDIN_FILENO, limit) : LocalFile::read(path, limit);
+    if (!reading.ok()) {
         *problem = QStringLiteral("Could not read \"%1\": %2")
-                       .arg(stdinput ? QStringLiteral("standard input") : path, file.errorString());
+                       .arg(stdinput ? QStringLiteral("standard input") : path, reading.reason);
         return false;
     }
+    const QByteArray& bytes = reading.bytes;
     const QStringList lines = QString::fromUtf8(bytes).split(u'\n');
     for (QString line : lines) {
         if (line.endsWith(u'\r'))

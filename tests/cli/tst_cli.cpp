@@ -1,11 +1,14 @@
 #include "support/CliRun.h"
+#include "support/SmallDisk.h"
 #include "support/SuggestionSite.h"
 #include "support/TestFiles.h"
 
+#include <QDir>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -34,6 +37,9 @@ private slots:
     void strayAnswerOnAKeptConnection();
     void credentialsNeverShown();
     void convertByNames();
+    void convertTellsRefusedRows();
+    void fullDiskKeepsTheOldOutput_data();
+    void fullDiskKeepsTheOldOutput();
     void helpAndVersion_data();
     void helpAndVersion();
 
@@ -360,6 +366,12 @@ void TestCli::termsFileSharesPhrases()
     QCOMPARE(run.out, QByteArray("120=red car\r\n70=blue car\r\n40=red cars\r\n30=tea cups\r\n"
                                  "9=green car\r\n"));
     QCOMPARE(cli(common + QStringList{dir.filePath(u"missing.txt"_s)}).status, 2);
+    // A named pipe with no writer is refused, not waited on.
+    const QString pipe = dir.filePath(u"terms.pipe"_s);
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    run = cli(common + QStringList{pipe});
+    QCOMPARE(run.status, 2);
+    QVERIFY2(run.err.contains("named pipe"), run.err.constData());
 }
 
 void TestCli::strayAnswerOnAKeptConnection_data()
@@ -422,6 +434,67 @@ void TestCli::convertByNames()
     QCOMPARE(cli({u"convert"_s, dir.filePath(u"none.csv"_s), raw}).status, 2);
     QCOMPARE(cli({u"convert"_s, csv, u"/no/such/folder/x.okr"_s}).status, 4);
     QCOMPARE(cli({u"convert"_s, csv}).status, 2);
+}
+
+void TestCli::convertTellsRefusedRows()
+{
+    // Before, the rows after an unclosed quote went into one cell and a NUL
+    // cut its phrase, without a word.
+    const QString csv = dir.filePath(u"broken.csv"_s);
+    const QString raw = dir.filePath(u"broken.okr"_s);
+    QVERIFY(TestFiles::write(csv, QByteArray("weight,phrase\r\n1,a") + '\0' +
+                                      "b\r\n2,\"open\r\n3,c\r\n"));
+    const CliRun run = cli({u"convert"_s, csv, raw});
+    QCOMPARE(run.status, 1);
+    QVERIFY2(run.err.contains("Refused 1 row of"), run.err.constData());
+    QVERIFY2(run.err.contains("line 3 is never closed"), run.err.constData());
+    QVERIFY2(run.err.contains(QFile::encodeName(csv)), run.err.constData());
+    QCOMPARE(TestFiles::read(raw), QByteArray("1=a\xEF\xBF\xBD"
+                                              "b\r\n3=c\r\n"));
+}
+
+void TestCli::fullDiskKeepsTheOldOutput_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("output");
+    const QStringList research{u"research"_s,  u"-q"_s,     u"--pause"_s, u"1"_s,
+                               u"--service"_s, site.host(), u"all"_s};
+    for (const char* format : {"csv", "tsv", "raw", "json"}) {
+        const QString name = u"out."_s + QString::fromLatin1(format);
+        QTest::addRow("research --format %s", format)
+            << research + QStringList{u"--format"_s, QString::fromLatin1(format), u"--out"_s}
+            << name;
+    }
+    for (const char* ending : {"csv", "tsv", "okr"})
+        QTest::addRow("convert to .%s", ending)
+            << QStringList{u"convert"_s, dir.filePath(u"in.okr"_s)}
+            << u"out."_s + QString::fromLatin1(ending);
+}
+
+void TestCli::fullDiskKeepsTheOldOutput()
+{
+    // Before, a CSV or TSV output on a full disk became an empty file and the
+    // program said nothing and ended with 0.
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, output);
+    QVERIFY(TestFiles::write(dir.filePath(u"in.okr"_s), "5=red car\r\n"));
+    QTemporaryDir mountPoint;
+    SmallDisk disk(mountPoint.path(), "8k");
+    if (!disk.mounted())
+        QSKIP(disk.whyNot().constData());
+    // Two pages: the old output takes one, a filler the other.
+    const QString target = QDir(mountPoint.path()).filePath(output);
+    const QByteArray before("weight,phrase\r\n1,old\r\n");
+    QVERIFY(TestFiles::write(target, before));
+    QVERIFY(TestFiles::write(QDir(mountPoint.path()).filePath(u"filler"_s), QByteArray(4096, 'f')));
+
+    const CliRun run = cli(arguments + QStringList{target});
+    QCOMPARE(run.status, 4);
+    QVERIFY2(run.err.contains(QFile::encodeName(target)), run.err.constData());
+    QVERIFY2(run.err.contains(qt_error_string(ENOSPC).toUtf8()), run.err.constData());
+    QCOMPARE(TestFiles::read(target), before);
+    QCOMPARE(QDir(mountPoint.path()).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{u"filler"_s, output}));
 }
 
 void TestCli::helpAndVersion_data()

@@ -1,5 +1,6 @@
 // The journal of a research that runs: written as it goes, removed when the
 // research ends, read back at start to go on where it stopped.
+#include "core/html/MarkupBudget.h"
 #include "core/research/ResearchEngine.h"
 #include "core/research/ResearchJournal.h"
 #include "core/research/ResearchTexts.h"
@@ -115,6 +116,21 @@ void TestResearchJournal::unreadable_data()
         << QByteArray(whole).replace("result\t2", "result\t9") << u"line 3"_s;
     QTest::newRow("sub-page count wrong")
         << QByteArray(whole).replace("subpages\t3", "subpages\t4") << u"line 4"_s;
+    // No page holds more links or cells than the page loader lets it hold
+    // elements; a journal claiming more would take hours or gigabytes.
+    const qsizetype most = qsizetype(MarkupBudget::maxElements);
+    const QByteArray head = whole.left(whole.indexOf("subpages"));
+    QTest::newRow("more sub-pages than a page links")
+        << head + "subpages\t" + QByteArray::number(most + 1) + QByteArray(most + 1, '\t') + '\n'
+        << u"line 4"_s;
+    const QByteArray pages = whole.left(whole.indexOf("page\t0"));
+    QTest::newRow("more phrases than a page holds")
+        << pages + "page\t0\tloaded\t" + QByteArray::number(most + 1) + QByteArray(most + 1, '\t') +
+               '\n'
+        << u"line 5"_s;
+    QTest::newRow("more weights than a page holds")
+        << pages + "page\t0\tloaded\t0" + QByteArray(most + 1, '\t') + '\n'
+        << u"line 5"_s;
 }
 
 void TestResearchJournal::unreadable()

@@ -12,6 +12,10 @@ namespace Settings
 struct Stored {
     Options options;
     QStringList history;
+    // A file that is no regular file (a named pipe, a link to a device) or is
+    // far too large is moved aside and read as missing; one line for each:
+    // its path, the reason and where it went.
+    QStringList setAside;
 };
 
 // Which folder holds them: SettingsFolder.h.

@@ -3,6 +3,7 @@
 #include "core/results/ResultFormat.h"
 #include "core/session/ResultLists.h"
 #include "gui/main/ResultFiles.h"
+#include "gui/seams/MessageBox.h"
 
 #include <QComboBox>
 
@@ -27,8 +28,9 @@ void ResultFiles::importTable()
     // A name ending in neither is read as CSV, the file type the menu offers first.
     const bool tabs = ResultFormat::fromPath(path) == ResultFormat::Format::Tsv;
     QString error;
+    QString warning;
     std::optional<QStringList> lines =
-        CsvFile::read(path, tabs ? CsvFile::Dialect::Tsv : CsvFile::Dialect::Csv, &error);
+        CsvFile::read(path, tabs ? CsvFile::Dialect::Tsv : CsvFile::Dialect::Csv, &error, &warning);
     if (!lines) {
         failed(error);
         return;
@@ -36,4 +38,7 @@ void ResultFiles::importTable()
     // As Load Results: grid, lists and sorted copy from the rows.
     m_lists.takeLoaded(std::move(*lines));
     m_searchBox.clearEditText();
+    // The rest is in the grid; the rows left out are told, never dropped unseen.
+    if (!warning.isEmpty())
+        MessageBox::tell(&m_window, QMessageBox::Warning, warning);
 }
