@@ -158,12 +158,15 @@ void TestCli::exitStatus_data()
     QTest::newRow("bad proxy") << QStringList{u"--proxy"_s, u"ftp://p.test"_s, u"all"_s} << 2
                                << u"The proxy address ftp://p.test is not"_s;
     QTest::newRow("proxy without a host")
-        << QStringList{u"--proxy"_s, u"socks5://"_s, u"all"_s} << 2 << u"Usage:"_s;
+        << QStringList{u"--proxy"_s, u"socks5://"_s, u"all"_s} << 2
+        << u"is not http://HOST:PORT or socks5://HOST:PORT.\n"
+           "Try 'pelikard-cli --help' for more information.\n"_s;
     QTest::newRow("empty proxy") << QStringList{u"--proxy="_s, u"all"_s} << 2
                                  << u"--proxy needs an address"_s;
     QTest::newRow("resume with a term")
         << QStringList{u"--resume"_s, u"all"_s} << 2 << u"--resume takes no search terms"_s;
-    QTest::newRow("bad option") << QStringList{u"--fast"_s, u"all"_s} << 2 << u"Usage:"_s;
+    QTest::newRow("bad option") << QStringList{u"--fast"_s, u"all"_s} << 2
+                                << u"Unknown option 'fast'"_s;
     QTest::newRow("bad service") << QStringList{u"--service"_s, u"host:0"_s, u"all"_s} << 2
                                  << u"1 to 65535"_s;
     QTest::newRow("pause 0") << QStringList{u"--pause"_s, u"0"_s, u"all"_s} << 2 << u"--pause"_s;
