@@ -1,6 +1,8 @@
+#include "cli/CliConvert.h"
 #include "cli/CliOptions.h"
 #include "cli/CliResearch.h"
 #include "cli/ExitStatus.h"
+#include "cli/UsageError.h"
 #include "core/platform/HugePages.h"
 #include "core/results/ResultFormat.h"
 #include "net/LocalServiceStarter.h"
@@ -9,44 +11,6 @@
 #include <QCoreApplication>
 #include <csignal>
 #include <cstdio>
-
-namespace
-{
-
-void printTo(FILE* stream, const QString& text)
-{
-    const QByteArray bytes = text.toLocal8Bit();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
-}
-
-int runConvert(const CliOptions::Convert& convert)
-{
-    for (const QString& path : {convert.in, convert.out})
-        if (!ResultFormat::fromPath(path)) {
-            printTo(stderr, QStringLiteral("\"%1\" ends in none of .okr, .txt, .csv, .tsv.\n%2")
-                                .arg(path, CliOptions::usage()));
-            return UsageError;
-        }
-    QString error;
-    QString warning;
-    const std::optional<QStringList> lines = ResultFormat::read(convert.in, &error, &warning);
-    if (!lines) {
-        printTo(stderr, error + u'\n');
-        return UsageError;
-    }
-    if (!ResultFormat::write(convert.out, *lines, &error)) {
-        printTo(stderr, error + u'\n');
-        return OutputNotWritten;
-    }
-    // The rows read are written; the ones refused are told, as failed sub-pages are.
-    if (!warning.isEmpty()) {
-        printTo(stderr, warning + u'\n');
-        return SomeInputRefused;
-    }
-    return AllLoaded;
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -58,26 +22,20 @@ int main(int argc, char** argv)
 
     const CliOptions::Parsed parsed = CliOptions::parse(QCoreApplication::arguments());
     if (const auto* info = std::get_if<CliOptions::Info>(&parsed)) {
-        printTo(stdout, info->text);
+        const QByteArray bytes = info->text.toLocal8Bit();
+        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
         return std::fflush(stdout) == 0 ? AllLoaded : OutputNotWritten;
     }
-    if (const auto* refused = std::get_if<CliOptions::Refused>(&parsed)) {
-        printTo(
-            stderr,
-            QStringLiteral("pelikard-cli: %1\n\n%2").arg(refused->message, CliOptions::usage()));
-        return UsageError;
-    }
+    if (const auto* refused = std::get_if<CliOptions::Refused>(&parsed))
+        return usageError(refused->message);
     if (const auto* convert = std::get_if<CliOptions::Convert>(&parsed))
         return runConvert(*convert);
     const auto& research = std::get<CliOptions::Research>(parsed);
     // The system's proxy settings, unless --proxy names one.
     ProxySetup::useSystemSettings();
     QString proxyError;
-    if (!research.proxy.isEmpty() && !ProxySetup::useProxy(research.proxy, &proxyError)) {
-        printTo(stderr,
-                QStringLiteral("pelikard-cli: %1\n\n%2").arg(proxyError, CliOptions::usage()));
-        return UsageError;
-    }
+    if (!research.proxy.isEmpty() && !ProxySetup::useProxy(research.proxy, &proxyError))
+        return usageError(proxyError);
     // Declared after the application, so the server stops before it goes.
     LocalServiceStarter localServer(LocalServiceStarter::besideProgram());
     if (const auto endpoint = LocalService::onThisMachine(research.service)) {

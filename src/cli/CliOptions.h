@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <variant>
 
 // The command line of pelikard-cli, read and checked before anything runs.
@@ -30,7 +31,10 @@ struct Research {
 
 struct Convert {
     QString in;
+    // "-" for standard output.
     QString out;
+    // As --format names it; else by the output's name, raw for standard output.
+    std::optional<ResultOutput::Format> format;
 };
 
 // Text for standard output (help, version), then exit 0.
@@ -38,7 +42,7 @@ struct Info {
     QString text;
 };
 
-// What is wrong, for standard error with the usage; exit 2.
+// What is wrong, one line for standard error, then where the usage is; exit 2.
 struct Refused {
     QString message;
 };
@@ -47,5 +51,7 @@ using Parsed = std::variant<Research, Convert, Info, Refused>;
 
 Parsed parse(const QStringList& arguments);
 QString usage();
+// The line after a usage error.
+QString tryHelp();
 
 } // namespace CliOptions

@@ -1,9 +1,12 @@
 #include "cli/CliProgress.h"
 
+#include "cli/RunRecord.h"
 #include "core/http/ShownAddress.h"
 #include "core/research/ResearchJournal.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <unistd.h>
 
 namespace
@@ -17,10 +20,25 @@ QString duration(qint64 ms)
                            .arg(s % 60, 2, 10, QLatin1Char('0'))
                      : QStringLiteral("%1:%2").arg(s / 60).arg(s % 60, 2, 10, QLatin1Char('0'));
 }
+// The line that rewrites itself takes a terminal that understands it, and a
+// user who has not asked for plain text.
+bool rewritesLine()
+{
+    const char* term = std::getenv("TERM");
+    const char* noColor = std::getenv("NO_COLOR");
+    return ::isatty(STDERR_FILENO) == 1 && !(term && std::strcmp(term, "dumb") == 0) &&
+           !(noColor && *noColor);
+}
+
+QString failedEarlier()
+{
+    return QStringLiteral("failed before the research was resumed");
+}
+
 } // namespace
 
 CliProgress::CliProgress(bool quiet, bool stopOnError)
-    : m_quiet(quiet), m_stopOnError(stopOnError), m_terminal(::isatty(STDERR_FILENO) == 1)
+    : m_quiet(quiet), m_stopOnError(stopOnError), m_terminal(rewritesLine())
 {
 }
 
@@ -56,9 +74,21 @@ void CliProgress::resumeTerm(const JournalState& journal)
         // The journal keeps no reasons; the log of the run that failed it is gone.
         PageFailure failure;
         failure.address = withoutUserInfo(journal.subPages.value(i));
-        failure.reason = QStringLiteral("failed before the research was resumed");
+        failure.reason = failedEarlier();
         m_failures.append(failure);
     }
+}
+
+void CliProgress::carryOver(const RunRecord& record)
+{
+    m_loaded += record.pagesLoaded;
+    for (const QString& address : record.failedPages) {
+        PageFailure failure;
+        failure.address = address;
+        failure.reason = failedEarlier();
+        m_failures.append(failure);
+    }
+    m_resultPageFailed = m_resultPageFailed || record.resultPageFailed;
 }
 
 void CliProgress::logChanged()
