@@ -79,7 +79,7 @@ Outcome load(HostileCases::Way way, const QString& path)
         outcome.whyNot = QStringLiteral("did not end within %1 s").arg(guardMs / 1000);
         return outcome;
     }
-    outcome.whyNot = loader.errorText();
+    outcome.whyNot = loader.failure() ? loader.failure()->reason : QString();
     outcome.read = outcome.whyNot.isEmpty();
     outcome.cells = loader.document().length(u"TD");
     outcome.links = loader.document().length(u"A");

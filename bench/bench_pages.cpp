@@ -73,8 +73,9 @@ double fetchAll(const QStringList& urls)
         else
             loop.quit();
     });
-    QObject::connect(&loader, &PageLoader::NavigateError, &loop,
-                     [&] { std::fprintf(stderr, "failed: %s\n", qPrintable(loader.errorText())); });
+    QObject::connect(&loader, &PageLoader::NavigateError, &loop, [&] {
+        std::fprintf(stderr, "failed: %s\n", qPrintable(loader.failure()->reason));
+    });
     QElapsedTimer timer;
     timer.start();
     loader.Navigate(urls.first());

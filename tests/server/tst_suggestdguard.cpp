@@ -85,11 +85,12 @@ void TestSuggestdGuard::connectionsClosed()
     open.start();
     socket->write(sent);
     QTimer dripping;
-    QObject::connect(&dripping, &QTimer::timeout, [&] { socket->write("a"); });
+    QObject::connect(&dripping, &QTimer::timeout, &dripping, [&] { socket->write("a"); });
     if (trickle)
         dripping.start(250);
     QByteArray received;
-    QObject::connect(socket.get(), &QTcpSocket::readyRead, [&] { received += socket->readAll(); });
+    QObject::connect(socket.get(), &QTcpSocket::readyRead, socket.get(),
+                     [&] { received += socket->readAll(); });
     QTRY_VERIFY_WITH_TIMEOUT(socket->state() == QAbstractSocket::UnconnectedState, notAfter);
     const qint64 closedAfter = open.elapsed();
     QVERIFY2(closedAfter >= notBefore, qPrintable(QString::number(closedAfter)));
@@ -108,7 +109,7 @@ void TestSuggestdGuard::othersAnsweredBesideSlowConnections()
         slow.back()->write("GET " + path + "?term=car HTTP/1.1\r\n");
     }
     QTimer dripping;
-    QObject::connect(&dripping, &QTimer::timeout, [&] {
+    QObject::connect(&dripping, &QTimer::timeout, &dripping, [&] {
         for (auto& socket : slow)
             socket->write("X");
     });

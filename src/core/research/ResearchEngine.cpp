@@ -26,7 +26,7 @@ ResearchEngine::ResearchEngine(PageSource& resultPage, PageSource& subPages, Res
     m_resultPage.setEvents(this);
     m_subPages.setEvents(this);
     m_retryTimer.setSingleShot(true);
-    m_retryTimer.callOnTimeout([this] { waitTick(); });
+    m_retryTimer.callOnTimeout(&m_retryTimer, [this] { waitTick(); });
 }
 
 ResearchEngine::~ResearchEngine()
