@@ -131,6 +131,12 @@ void TestResearchJournal::unreadable_data()
     QTest::newRow("more weights than a page holds")
         << pages + "page\t0\tloaded\t0" + QByteArray(most + 1, '\t') + '\n'
         << u"line 5"_s;
+    // Pages each within bounds, together past what a research holds: empty
+    // cells cost memory all the same.
+    QByteArray full = head + "subpages\t20" + QByteArray(20, '\t') + '\n';
+    for (int i = 0; i < 17; ++i)
+        full += "page\t" + QByteArray::number(i) + "\tloaded\t0" + QByteArray(most, '\t') + '\n';
+    QTest::newRow("more entries than a research holds") << full << u"line 20"_s;
 }
 
 void TestResearchJournal::unreadable()

@@ -79,9 +79,14 @@ std::optional<qsizetype> number(QByteArrayView field)
 // No page holds more of anything than the page loader lets it hold elements:
 // every cell and every link is one. A journal claiming more is no journal of ours.
 constexpr qsizetype mostPerPage = qsizetype(MarkupBudget::maxElements);
+// Nor does a whole research hold more phrases and weights than a few full
+// pages' worth: each entry costs memory even when empty, so a journal of
+// millions of empty cells would take gigabytes to read.
+constexpr qsizetype mostInAll = 16 * mostPerPage;
 
-// Phrases then weights, led by the phrase count; neither list longer than a page allows.
-bool readPairs(Fields& fields, QStringList* phrases, QStringList* weights)
+// Phrases then weights, led by the phrase count; neither list longer than a
+// page allows, and all lists together within what is left of the research's.
+bool readPairs(Fields& fields, QStringList* phrases, QStringList* weights, qsizetype* budget)
 {
     QByteArrayView field;
     if (!fields.next(&field))
@@ -89,8 +94,9 @@ bool readPairs(Fields& fields, QStringList* phrases, QStringList* weights)
     const std::optional<qsizetype> count = number(field);
     const qsizetype left = fields.left();
     if (!count || *count < 0 || *count > left || *count > mostPerPage ||
-        left - *count > mostPerPage)
+        left - *count > mostPerPage || left > *budget)
         return false;
+    *budget -= left;
     phrases->reserve(*count);
     weights->reserve(left - *count);
     for (qsizetype i = 0; fields.next(&field); ++i)
@@ -185,13 +191,14 @@ std::optional<JournalState> ResearchJournal::parse(const QByteArray& bytes, QStr
         return fail(why, u"the journal was written by a newer version (%1)"_s.arg(*fileVersion));
 
     JournalState state;
+    qsizetype budget = mostInAll;
     Fields term(lines[1]);
     if (!term.next(&name) || name != "term" || term.left() != 1 || !term.next(&field))
         return fail(why, u"line 2 is no search term"_s);
     state.term = unfield(field);
     Fields result(lines[2]);
     if (!result.next(&name) || name != "result" ||
-        !readPairs(result, &state.resultPhrases, &state.resultWeights))
+        !readPairs(result, &state.resultPhrases, &state.resultWeights, &budget))
         return fail(why, u"line 3 is no result page"_s);
     Fields subPages(lines[3]);
     subPages.next(&name);
@@ -214,7 +221,7 @@ std::optional<JournalState> ResearchJournal::parse(const QByteArray& bytes, QStr
         finished.loaded = outcome == "loaded";
         if (!done || *done != state.done.size() || *done >= state.subPages.size() ||
             (!finished.loaded && outcome != "failed") ||
-            !readPairs(page, &finished.phrases, &finished.weights))
+            !readPairs(page, &finished.phrases, &finished.weights, &budget))
             return fail(why, u"line %1 is no finished sub-page"_s.arg(n + 1));
         state.done.append(std::move(finished));
     }
