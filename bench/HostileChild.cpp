@@ -2,8 +2,8 @@
 
 #include "HostileServer.h"
 #include "PeakMemory.h"
-#include "core/research/HtmlDocument.h"
-#include "core/research/PageDecoding.h"
+#include "core/html/HtmlDocument.h"
+#include "core/html/PageDecoding.h"
 #include "net/PageLoader.h"
 
 #include <QElapsedTimer>
@@ -79,7 +79,7 @@ Outcome load(HostileCases::Way way, const QString& path)
         outcome.whyNot = QStringLiteral("did not end within %1 s").arg(guardMs / 1000);
         return outcome;
     }
-    outcome.whyNot = loader.errorText();
+    outcome.whyNot = loader.failure() ? loader.failure()->reason : QString();
     outcome.read = outcome.whyNot.isEmpty();
     outcome.cells = loader.document().length(u"TD");
     outcome.links = loader.document().length(u"A");

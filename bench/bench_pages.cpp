@@ -9,7 +9,7 @@
 #include "Child.h"
 #include "CurlBaseline.h"
 #include "Report.h"
-#include "core/research/HtmlDocument.h"
+#include "core/html/HtmlDocument.h"
 #include "net/PageLoader.h"
 
 #include <QCoreApplication>
@@ -73,8 +73,9 @@ double fetchAll(const QStringList& urls)
         else
             loop.quit();
     });
-    QObject::connect(&loader, &PageLoader::NavigateError, &loop,
-                     [&] { std::fprintf(stderr, "failed: %s\n", qPrintable(loader.errorText())); });
+    QObject::connect(&loader, &PageLoader::NavigateError, &loop, [&] {
+        std::fprintf(stderr, "failed: %s\n", qPrintable(loader.failure()->reason));
+    });
     QElapsedTimer timer;
     timer.start();
     loader.Navigate(urls.first());

@@ -3,7 +3,8 @@
 # pelikard_common to get them.
 add_library(pelikard_warnings INTERFACE)
 target_compile_options(pelikard_warnings INTERFACE
-    -Wall -Wextra -Wpedantic -Wshadow -Wold-style-cast -Wnon-virtual-dtor -Woverloaded-virtual)
+    -Wall -Wextra -Wpedantic -Wshadow -Wold-style-cast -Wcast-qual -Wnon-virtual-dtor
+    -Woverloaded-virtual)
 if(PELIKARD_WERROR)
     target_compile_options(pelikard_warnings INTERFACE -Werror)
 endif()
@@ -18,5 +19,7 @@ target_compile_definitions(pelikard_common INTERFACE
     QT_NO_CAST_FROM_ASCII
     QT_NO_CAST_TO_ASCII
     QT_NO_CAST_FROM_BYTEARRAY
-    QT_NO_NARROWING_CONVERSIONS_IN_CONNECT)
+    QT_NO_NARROWING_CONVERSIONS_IN_CONNECT
+    # Every connection names the object whose lifetime bounds it (Qt 6.7 on).
+    QT_NO_CONTEXTLESS_CONNECT)
 target_link_libraries(pelikard_common INTERFACE pelikard_warnings pelikard_includes)

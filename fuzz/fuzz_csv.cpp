@@ -32,6 +32,10 @@ public:
         m_record += '\0';
     }
     void rowEnd() override { m_record += "\n\0"; }
+    void rowsRefused(qsizetype at, qsizetype rows) override
+    {
+        m_record += "refused " + QByteArray::number(at) + ' ' + QByteArray::number(rows) + '\n';
+    }
     const QByteArray& record() const { return m_record; }
 
 private:

@@ -1,5 +1,5 @@
 // Research journal reading: any bytes in, a journal or a reason out, never a
-// crash; a journal read back writes the same bytes it was read from.
+// crash; a journal written again reads back to the same journal.
 #include "core/research/ResearchJournal.h"
 
 #include <cstddef>

@@ -10,7 +10,7 @@ case "${1:-run}" in
     run) packages+=(xvfb xauth) ;;
     test) packages+=(clang libclang-rt-14-dev passwd util-linux dpkg-dev make unzip) ;;
     bench) packages+=(mawk coreutils curl) ;;
-    package) packages+=(desktop-file-utils appstream dpkg-dev file) ;;
+    package) packages+=(desktop-file-utils appstream dpkg-dev file man-db lintian) ;;
 esac
 
 missing=()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cli/RunRecord.h"
 #include "core/research/ResearchJournal.h"
 
 #include <QString>
@@ -9,6 +10,8 @@
 // with a lock beside it held while the run lasts, so runs side by side neither
 // remove nor resume each other's. The system lets go of the lock when the
 // process ends, however it ends: a killed run's journal is free to resume.
+// Beside the journal lies the run's record (RunRecord): the terms still to do
+// and what the finished ones gathered.
 class CliJournal
 {
 public:
@@ -20,13 +23,23 @@ public:
     static QString folder();
     // A new journal for this run, locked before it is ever written.
     static std::unique_ptr<CliJournal> fresh(const QString& folder);
-    // The most recently written journal in the folder that no running process
-    // holds, locked for this run; null when there is none. `held` counts the
-    // journals passed over because a running research holds them.
+    // The most recently written journal or record in the folder that no
+    // running process holds, locked for this run; null when there is none.
+    // `held` counts the journals passed over because a running research holds them.
     static std::unique_ptr<CliJournal> newestLeft(const QString& folder, int* held = nullptr);
 
     ResearchJournal& journal() { return m_journal; }
     const QString& path() const { return m_journal.path(); }
+
+    QString recordPath() const;
+    // Whether anything is left for --resume: the journal or the record.
+    bool resumable() const;
+    // Whole or not at all; false with the file and the system's reason.
+    bool saveRecord(const RunRecord& record, QString* error);
+    ResearchJournal::Found readRecord(RunRecord* record, QString* why) const;
+    // Moves an unreadable record out of the way; gives its new name.
+    QString setRecordAside() const;
+    void removeRecord();
 
 private:
     CliJournal(const QString& path, int lockFd);

@@ -1,8 +1,11 @@
+#include "cli/CliConvert.h"
 #include "cli/CliOptions.h"
 #include "cli/CliResearch.h"
 #include "cli/ExitStatus.h"
+#include "cli/UsageError.h"
 #include "core/platform/HugePages.h"
 #include "core/results/ResultFormat.h"
+#include "net/LocalServiceStarter.h"
 #include "net/ProxySetup.h"
 
 #include <QCoreApplication>
@@ -12,32 +15,10 @@
 namespace
 {
 
-void printTo(FILE* stream, const QString& text)
+void printError(const QString& text)
 {
     const QByteArray bytes = text.toLocal8Bit();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
-}
-
-int runConvert(const CliOptions::Convert& convert)
-{
-    for (const QString& path : {convert.in, convert.out})
-        if (!ResultFormat::fromPath(path)) {
-            printTo(stderr,
-                    QStringLiteral("\"%1\" ends in none of .okr, .txt, .csv, .tsv, .xlsx.\n%2")
-                        .arg(path, CliOptions::usage()));
-            return UsageError;
-        }
-    QString error;
-    const std::optional<QStringList> lines = ResultFormat::read(convert.in, &error);
-    if (!lines) {
-        printTo(stderr, error + u'\n');
-        return UsageError;
-    }
-    if (!ResultFormat::write(convert.out, *lines, &error, convert.bom)) {
-        printTo(stderr, error + u'\n');
-        return OutputNotWritten;
-    }
-    return AllLoaded;
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
 }
 
 } // namespace
@@ -52,25 +33,36 @@ int main(int argc, char** argv)
 
     const CliOptions::Parsed parsed = CliOptions::parse(QCoreApplication::arguments());
     if (const auto* info = std::get_if<CliOptions::Info>(&parsed)) {
-        printTo(stdout, info->text);
+        const QByteArray bytes = info->text.toLocal8Bit();
+        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
         return std::fflush(stdout) == 0 ? AllLoaded : OutputNotWritten;
     }
-    if (const auto* refused = std::get_if<CliOptions::Refused>(&parsed)) {
-        printTo(
-            stderr,
-            QStringLiteral("pelikard-cli: %1\n\n%2").arg(refused->message, CliOptions::usage()));
-        return UsageError;
-    }
+    if (const auto* refused = std::get_if<CliOptions::Refused>(&parsed))
+        return usageError(refused->message);
     if (const auto* convert = std::get_if<CliOptions::Convert>(&parsed))
         return runConvert(*convert);
     const auto& research = std::get<CliOptions::Research>(parsed);
     // The system's proxy settings, unless --proxy names one.
     ProxySetup::useSystemSettings();
     QString proxyError;
-    if (!research.proxy.isEmpty() && !ProxySetup::useProxy(research.proxy, &proxyError)) {
-        printTo(stderr,
-                QStringLiteral("pelikard-cli: %1\n\n%2").arg(proxyError, CliOptions::usage()));
-        return UsageError;
+    if (!research.proxy.isEmpty() && !ProxySetup::useProxy(research.proxy, &proxyError))
+        return usageError(proxyError);
+    // Declared after the application, so the server stops before it goes.
+    LocalServiceStarter localServer(LocalServiceStarter::besideProgram());
+    if (const auto endpoint = LocalService::onThisMachine(research.service)) {
+        if (research.startServer) {
+            QString problem;
+            if (localServer.ensure(*endpoint, 5000, &problem) ==
+                LocalServiceStarter::Outcome::Failed) {
+                printError(QStringLiteral("pelikard-cli: %1\n").arg(problem));
+                return ResultPageFailed;
+            }
+        } else if (!LocalServiceStarter::answers(*endpoint)) {
+            printError(QStringLiteral("pelikard-cli: nothing answers at %1; start "
+                                      "pelikard-suggestd, or give --start-server to "
+                                      "start it for this run.\n")
+                           .arg(research.service));
+        }
     }
     return runResearch(research);
 }

@@ -1,12 +1,13 @@
 #include "cli/CliOptions.h"
 
 #include "core/ProductVersion.h"
+#include "core/files/LocalFile.h"
+#include "core/research/LocalService.h"
 #include "core/research/SearchText.h"
 #include "core/research/ServiceChoice.h"
-#include "core/results/ResultFormat.h"
 
 #include <QCommandLineParser>
-#include <QFile>
+#include <unistd.h>
 
 namespace CliOptions
 {
@@ -21,31 +22,41 @@ QString usageText()
     return QStringLiteral(
         "Usage: pelikard-cli research [options] TERM...\n"
         "       pelikard-cli research --resume [options]\n"
-        "       pelikard-cli convert IN OUT\n"
+        "       pelikard-cli convert [--format FORMAT] IN OUT\n"
         "       pelikard-cli --help | --version\n"
         "\n"
         "research  runs the research for each term in turn, merges the phrases of\n"
-        "          all terms (each once) and writes them sorted by weight. While a\n"
-        "          term is researched, a journal in the user's data folder records\n"
-        "          each sub-page done, for --resume.\n"
+        "          all terms (each once) and writes them sorted by weight. While it\n"
+        "          runs, a journal in the user's data folder records each sub-page\n"
+        "          done and the terms still to do, for --resume.\n"
         "convert   converts a results file by the endings of the names:\n"
-        "          .okr or .txt (raw), .csv, .tsv; .xlsx (Excel) as output only.\n"
+        "          .okr or .txt (raw), .csv, .tsv, and .json and .xlsx (Excel)\n"
+        "          for the output; OUT - is standard output (raw unless --format\n"
+        "          says otherwise; never xlsx).\n"
+        "          --format FORMAT writes that format whatever OUT's name.\n"
         "\n"
         "Options of research:\n"
-        "  --terms FILE          the terms one a line, - for standard input\n"
+        "  --terms FILE          the terms one a line, - for standard input; blank\n"
+        "                        lines and lines starting with # are skipped\n"
         "  --service HOST[:PORT] the keyword-suggestion service (else PELIKARD_SERVICE,\n"
         "                        else the built-in one)\n"
         "  --pause MS            the pause after each sub-page, 1 at least (1000)\n"
         "  --format FORMAT       raw, csv, tsv, json or xlsx (raw); xlsx needs --out\n"
-        "  --out FILE            the output file (standard output)\n"
+        "  -o, --out FILE        the output file (standard output, as with -),\n"
+        "                        checked before the research starts and written\n"
+        "                        whole at its end\n"
         "  --gathered            every phrase as read, repeats included, unsorted\n"
         "  --stop-on-error       stop at the first sub-page that fails\n"
-        "  --resume              finish the research of a run that was killed or\n"
-        "                        crashed, from the first sub-page not done: the\n"
-        "                        latest journal no running research holds; takes no\n"
-        "                        terms, the other options as for a new research\n"
+        "  --resume              finish the research of a run that was interrupted,\n"
+        "                        killed or crashed: every term it had not done, from\n"
+        "                        the first sub-page not done, in the latest journal\n"
+        "                        no running research holds; takes no terms, the\n"
+        "                        other options as for a new research\n"
         "  --proxy URL           http://[USER:PASSWORD@]HOST:PORT or socks5://...\n"
         "                        (else the system's proxy settings)\n"
+        "  --start-server        when nothing answers at the service, which must be on\n"
+        "                        this machine, start pelikard-suggestd from this\n"
+        "                        program's folder for the run and stop it after\n"
         "  -q, --quiet           no progress and no summary on standard error\n"
         "\n"
         "Option of research (--format csv) and convert (to .csv):\n"
@@ -53,11 +64,17 @@ QString usageText()
         "                        spreadsheets such as Excel read its letters right\n"
         "\n"
         "The summary names each failed page with its reason, then each failed\n"
-        "request with its outcome and retries.\n"
+        "request with its outcome and retries. The progress line rewrites itself\n"
+        "only on a terminal, and not with TERM=dumb or NO_COLOR set. On standard\n"
+        "output TSV and JSON lines end in LF, CSV and raw lines in CR LF.\n"
+        "Interrupted (Ctrl-C, SIGTERM), research prints the command that finishes\n"
+        "it and keeps its journal.\n"
         "\n"
-        "Exit status: 0 every page loaded, 1 some sub-pages failed, 2 usage error,\n"
-        "3 a result page failed or the service cannot be reached, 4 the output\n"
-        "cannot be written, 5 --resume found no research to go on with.\n");
+        "Exit status: 0 every page loaded, 1 some sub-pages failed (convert: some\n"
+        "rows of the input refused, the rest written), 2 usage error, 3 a result\n"
+        "page failed or the service cannot be reached, 4 the output cannot be\n"
+        "written, 5 --resume found no research to go on with, 130 interrupted\n"
+        "(SIGINT), 143 terminated (SIGTERM).\n");
 }
 
 Refused refuse(const QString& message)
@@ -65,29 +82,34 @@ Refused refuse(const QString& message)
     return Refused{message};
 }
 
-// Terms one a line; lines of blanks only are no terms.
+// Terms one a line; lines of blanks only are no terms, and a line whose
+// first character that is not a blank is # is a comment. A file of terms far
+// larger than any list of them, or no regular file, is refused.
 bool readTerms(const QString& path, QStringList& terms, QString* problem)
 {
-    QFile file;
+    constexpr qint64 limit = 64 << 20;
     const bool stdinput = path == QStringLiteral("-");
-    const bool opened = stdinput ? file.open(stdin, QIODevice::ReadOnly)
-                                 : (file.setFileName(path), file.open(QIODevice::ReadOnly));
-    QByteArray bytes;
-    if (opened)
-        bytes = file.readAll();
-    if (!opened || file.error() != QFileDevice::NoError) {
+    const LocalFile::Reading reading =
+        stdinput ? LocalFile::readStream(STDIN_FILENO, limit) : LocalFile::read(path, limit);
+    if (!reading.ok()) {
         *problem = QStringLiteral("Could not read \"%1\": %2")
-                       .arg(stdinput ? QStringLiteral("standard input") : path, file.errorString());
+                       .arg(stdinput ? QStringLiteral("standard input") : path, reading.reason);
         return false;
     }
+    const QByteArray& bytes = reading.bytes;
     const QStringList lines = QString::fromUtf8(bytes).split(u'\n');
     for (QString line : lines) {
         if (line.endsWith(u'\r'))
             line.chop(1);
-        if (isSearchTextUsable(line))
+        if (isSearchTextUsable(line) && !trimSearchText(line).startsWith(u'#'))
             terms.append(line);
     }
     return true;
+}
+
+QString badFormat(const QString& name)
+{
+    return QStringLiteral("--format takes raw, csv, tsv, json or xlsx, not \"%1\".").arg(name);
 }
 
 } // namespace
@@ -95,6 +117,11 @@ bool readTerms(const QString& path, QStringList& terms, QString* problem)
 QString usage()
 {
     return usageText();
+}
+
+QString tryHelp()
+{
+    return QStringLiteral("Try 'pelikard-cli --help' for more information.");
 }
 
 Parsed parse(const QStringList& arguments)
@@ -108,15 +135,17 @@ Parsed parse(const QStringList& arguments)
                                      QStringLiteral("HOST[:PORT]"));
     const QCommandLineOption pause(QStringLiteral("pause"), QString(), QStringLiteral("MS"));
     const QCommandLineOption format(QStringLiteral("format"), QString(), QStringLiteral("FORMAT"));
-    const QCommandLineOption out(QStringLiteral("out"), QString(), QStringLiteral("FILE"));
+    const QCommandLineOption out(QStringList{QStringLiteral("o"), QStringLiteral("out")}, QString(),
+                                 QStringLiteral("FILE"));
     const QCommandLineOption quiet(QStringList{QStringLiteral("q"), QStringLiteral("quiet")});
     const QCommandLineOption gathered(QStringLiteral("gathered"));
     const QCommandLineOption stopOnError(QStringLiteral("stop-on-error"));
     const QCommandLineOption resume(QStringLiteral("resume"));
     const QCommandLineOption proxy(QStringLiteral("proxy"), QString(), QStringLiteral("URL"));
+    const QCommandLineOption startServer(QStringLiteral("start-server"));
     const QCommandLineOption csvBom(QStringLiteral("csv-bom"));
     parser.addOptions({help, version, terms, service, pause, format, out, quiet, gathered,
-                       stopOnError, resume, proxy, csvBom});
+                       stopOnError, resume, proxy, startServer, csvBom});
     if (!parser.parse(arguments))
         return refuse(parser.errorText());
     if (parser.isSet(help))
@@ -128,8 +157,8 @@ Parsed parse(const QStringList& arguments)
     if (positional.isEmpty())
         return refuse(QStringLiteral("No command given."));
     const QString command = positional.takeFirst();
-    const QList<QCommandLineOption> researchOnly{terms, service,  pause,       format, out,
-                                                 quiet, gathered, stopOnError, resume, proxy};
+    const QList<QCommandLineOption> researchOnly{terms,    service,     pause,  out,   quiet,
+                                                 gathered, stopOnError, resume, proxy, startServer};
     if (command == QStringLiteral("convert")) {
         for (const QCommandLineOption& option : researchOnly)
             if (parser.isSet(option))
@@ -137,12 +166,15 @@ Parsed parse(const QStringList& arguments)
                                   .arg(option.names().constLast()));
         if (positional.size() != 2)
             return refuse(QStringLiteral("convert needs an input and an output file."));
-        Convert convert{positional.at(0), positional.at(1)};
-        if (parser.isSet(csvBom)) {
-            if (ResultFormat::fromPath(convert.out) != ResultFormat::Format::Csv)
-                return refuse(QStringLiteral("--csv-bom needs an output file ending in .csv."));
-            convert.bom = CsvFile::Bom::With;
+        Convert convert{positional.at(0), positional.at(1), std::nullopt};
+        if (parser.isSet(format)) {
+            convert.format = ResultOutput::formatNamed(parser.value(format));
+            if (!convert.format)
+                return refuse(badFormat(parser.value(format)));
         }
+        // Whether the output is CSV is the converter's to tell, by name or --format.
+        if (parser.isSet(csvBom))
+            convert.bom = CsvFile::Bom::With;
         return convert;
     }
     if (command != QStringLiteral("research"))
@@ -171,6 +203,11 @@ Parsed parse(const QStringList& arguments)
     if (!host)
         return refuse(problem);
     research.service = *host;
+    research.startServer = parser.isSet(startServer);
+    if (research.startServer && !LocalService::onThisMachine(research.service))
+        return refuse(QStringLiteral("--start-server starts a server on this machine only, "
+                                     "not for the service %1.")
+                          .arg(research.service));
 
     if (parser.isSet(pause)) {
         bool ok = false;
@@ -185,8 +222,7 @@ Parsed parse(const QStringList& arguments)
         const std::optional<ResultOutput::Format> named =
             ResultOutput::formatNamed(parser.value(format));
         if (!named)
-            return refuse(QStringLiteral("--format takes raw, csv, tsv, json or xlsx, not \"%1\".")
-                              .arg(parser.value(format)));
+            return refuse(badFormat(parser.value(format)));
         research.format = *named;
     }
     if (parser.isSet(out)) {
@@ -195,7 +231,8 @@ Parsed parse(const QStringList& arguments)
             return refuse(QStringLiteral("--out needs a file name."));
     }
     // A workbook is no text for a terminal or a pipe.
-    if (research.format == ResultOutput::Format::Xlsx && research.out.isNull())
+    if (research.format == ResultOutput::Format::Xlsx &&
+        (research.out.isNull() || research.out == QStringLiteral("-")))
         return refuse(QStringLiteral("--format xlsx needs --out FILE."));
     if (parser.isSet(csvBom)) {
         if (research.format != ResultOutput::Format::Csv)

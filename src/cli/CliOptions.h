@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <variant>
 
 // The command line of pelikard-cli, read and checked before anything runs.
@@ -26,11 +27,17 @@ struct Research {
     bool resume = false;
     // "http://..." or "socks5://..."; empty for the system's proxy settings.
     QString proxy;
+    // Start pelikard-suggestd on the service's address when nothing answers there.
+    bool startServer = false;
 };
 
 struct Convert {
     QString in;
+    // "-" for standard output.
     QString out;
+    // As --format names it; else by the output's name, raw for standard output.
+    std::optional<ResultOutput::Format> format;
+    // A CSV output starts with UTF-8's byte-order mark (--csv-bom).
     CsvFile::Bom bom = CsvFile::Bom::Without;
 };
 
@@ -39,7 +46,7 @@ struct Info {
     QString text;
 };
 
-// What is wrong, for standard error with the usage; exit 2.
+// What is wrong, one line for standard error, then where the usage is; exit 2.
 struct Refused {
     QString message;
 };
@@ -48,5 +55,7 @@ using Parsed = std::variant<Research, Convert, Info, Refused>;
 
 Parsed parse(const QStringList& arguments);
 QString usage();
+// The line after a usage error.
+QString tryHelp();
 
 } // namespace CliOptions

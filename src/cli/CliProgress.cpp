@@ -1,9 +1,12 @@
 #include "cli/CliProgress.h"
 
+#include "cli/RunRecord.h"
 #include "core/http/ShownAddress.h"
 #include "core/research/ResearchJournal.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <unistd.h>
 
 namespace
@@ -17,10 +20,25 @@ QString duration(qint64 ms)
                            .arg(s % 60, 2, 10, QLatin1Char('0'))
                      : QStringLiteral("%1:%2").arg(s / 60).arg(s % 60, 2, 10, QLatin1Char('0'));
 }
+// The line that rewrites itself takes a terminal that understands it, and a
+// user who has not asked for plain text.
+bool rewritesLine()
+{
+    const char* term = std::getenv("TERM");
+    const char* noColor = std::getenv("NO_COLOR");
+    return ::isatty(STDERR_FILENO) == 1 && !(term && std::strcmp(term, "dumb") == 0) &&
+           !(noColor && *noColor);
+}
+
+QString failedEarlier()
+{
+    return QStringLiteral("failed before the research was resumed");
+}
+
 } // namespace
 
 CliProgress::CliProgress(bool quiet, bool stopOnError)
-    : m_quiet(quiet), m_stopOnError(stopOnError), m_terminal(::isatty(STDERR_FILENO) == 1)
+    : m_quiet(quiet), m_stopOnError(stopOnError), m_terminal(rewritesLine())
 {
 }
 
@@ -56,23 +74,21 @@ void CliProgress::resumeTerm(const JournalState& journal)
         // The journal keeps no reasons; the log of the run that failed it is gone.
         PageFailure failure;
         failure.address = withoutUserInfo(journal.subPages.value(i));
-        failure.reason = QStringLiteral("failed before the research was resumed");
+        failure.reason = failedEarlier();
         m_failures.append(failure);
     }
 }
 
-// Addresses reach standard error without a user name or password.
-void CliProgress::pageLoaded(const QString& address)
+void CliProgress::carryOver(const RunRecord& record)
 {
-    m_lastAddress = withoutUserInfo(address);
-}
-
-void CliProgress::pageFailed(const PageFailure& failure, bool resultPage)
-{
-    m_lastFailure = failure;
-    m_lastFailure.address = withoutUserInfo(failure.address);
-    m_lastFailureOfResultPage = resultPage;
-    m_lastAddress = m_lastFailure.address;
+    m_loaded += record.pagesLoaded;
+    for (const QString& address : record.failedPages) {
+        PageFailure failure;
+        failure.address = address;
+        failure.reason = failedEarlier();
+        m_failures.append(failure);
+    }
+    m_resultPageFailed = m_resultPageFailed || record.resultPageFailed;
 }
 
 void CliProgress::logChanged()
@@ -86,20 +102,17 @@ void CliProgress::logChanged()
     for (; m_logCounted < entries.size(); ++m_logCounted) {
         const ResearchLog::Entry& entry = entries.at(m_logCounted);
         ++m_termDone;
-        if (entry.loaded) {
+        m_lastAddress = withoutUserInfo(entry.reached);
+        if (entry.loaded()) {
             ++m_loaded;
             continue;
         }
         m_failedRequests.append(entry);
-        const bool heard = m_lastFailure.address == entry.address;
-        PageFailure failure = m_lastFailure;
-        if (!heard) {
-            failure = {};
-            failure.address = entry.address;
-            failure.reason = entry.outcome;
-        }
+        // Named by the page asked for, wherever its redirects led.
+        PageFailure failure = *entry.failure;
+        failure.address = withoutUserInfo(entry.address);
         m_failures.append(failure);
-        m_resultPageFailed = m_resultPageFailed || (heard && m_lastFailureOfResultPage);
+        m_resultPageFailed = m_resultPageFailed || entry.resultPage;
     }
 }
 
@@ -163,7 +176,7 @@ void CliProgress::summarize(int phrases)
         text += QStringLiteral("failed: %1: %2\n").arg(failure.address, failure.reason);
     for (const ResearchLog::Entry& request : std::as_const(m_failedRequests))
         text += QStringLiteral("failed request: %1: %2, %3\n")
-                    .arg(request.address, request.outcome,
+                    .arg(request.address, request.outcome(),
                          request.retries == 1 ? QStringLiteral("1 retry")
                                               : QStringLiteral("%1 retries").arg(request.retries));
     print(text);

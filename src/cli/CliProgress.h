@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/research/PageSource.h"
+#include "core/research/PageFailure.h"
 #include "core/research/ResearchLog.h"
 #include "core/research/ResearchView.h"
 
@@ -9,15 +9,17 @@
 #include <functional>
 
 struct JournalState;
+struct RunRecord;
 
 // What a research without a window shows: progress on standard error (one
-// line that rewrites itself on a terminal, a line per page otherwise,
-// nothing when quiet), the pages loaded and failed, each failure kept with
-// its reason for the summary. It answers the engine's one question with the
-// choice made on the command line.
+// line that rewrites itself on a terminal, a line per page otherwise or with
+// TERM=dumb or NO_COLOR set, nothing when quiet), the pages loaded and failed, each failure kept
+// with its reason for the summary. It answers the engine's one question with the choice made on the
+// command line.
 //
-// A page counts when the engine logs its outcome: a busy answer that is asked
-// again is no failure yet, only the last try's failure is.
+// A page counts when the engine logs its outcome, and the log tells how it
+// went: a busy answer that is asked again is no failure yet, only the last
+// try's failure is.
 class CliProgress : public ResearchView
 {
 public:
@@ -31,15 +33,15 @@ public:
     // The research a journal recorded goes on: its pages count as if this run
     // had loaded them, so the figures are those of an uninterrupted run.
     void resumeTerm(const JournalState& journal);
-
-    // From the page sources, before the engine hears of the outcome.
-    void pageLoaded(const QString& address);
-    void pageFailed(const PageFailure& failure, bool resultPage);
+    // The same for the terms an earlier run finished.
+    void carryOver(const RunRecord& record);
 
     int pagesLoaded() const { return m_loaded; }
     const QList<PageFailure>& failures() const { return m_failures; }
     bool resultPageFailed() const { return m_resultPageFailed; }
     bool stopped() const { return m_stopped; }
+    // A progress line waits for its end.
+    bool lineOpen() const { return m_lineOpen; }
     // The last progress line ended, then the summary: the figures, each failed
     // page with its reason, then each failed request as the log has it.
     void summarize(int phrases);
@@ -81,8 +83,5 @@ private:
     QList<PageFailure> m_failures;
     const ResearchLog* m_log = nullptr;
     qsizetype m_logCounted = 0;
-    // The newest failure heard, counted once the log shows the page failed.
-    PageFailure m_lastFailure;
-    bool m_lastFailureOfResultPage = false;
     QList<ResearchLog::Entry> m_failedRequests;
 };

@@ -1,22 +1,25 @@
 #include "cli/CliResearch.h"
 
+#include "cli/CliInterrupt.h"
 #include "cli/CliJournal.h"
+#include "cli/CliOutput.h"
 #include "cli/CliProgress.h"
 #include "cli/ExitStatus.h"
 #include "cli/StreamWriter.h"
-#include "core/research/ObservedSource.h"
 #include "core/research/Pause.h"
 #include "core/research/ResearchEngine.h"
 #include "core/research/ResearchJournal.h"
 #include "core/research/SearchText.h"
-#include "core/results/ResultLists.h"
+#include "core/session/ResultLists.h"
 #include "net/PageLoader.h"
 
 #include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QUrl>
 #include <cstdio>
 #include <functional>
 #include <optional>
-#include <unistd.h>
 
 namespace
 {
@@ -80,43 +83,71 @@ void untilEnded(CliProgress& progress, const std::function<void()>& begin)
     progress.setOnEnd({});
 }
 
-void researchTerms(const CliOptions::Research& options, const JournalState* resumed,
-                   ResearchJournal& journal, CliProgress& progress, Gathered& all)
+// What --resume goes on with: the term the journal recorded, then the terms
+// the run's record still lists, with what the finished terms gathered.
+struct Resumed {
+    std::optional<JournalState> journal;
+    RunRecord record;
+};
+
+// The record of the run, before each term: a run cut short anywhere goes on
+// with the term then in progress and every term after it.
+void keepRecord(CliJournal& journal, const QStringList& terms, const Gathered& all,
+                const CliProgress& progress)
 {
-    PageLoader resultLoader;
-    PageLoader subLoader;
-    ObservedSource resultPage(
-        resultLoader, {[&](const QString& address) { progress.pageLoaded(address); },
-                       [&](const PageFailure& failure) { progress.pageFailed(failure, true); }});
-    ObservedSource subPages(
-        subLoader, {[&](const QString& address) { progress.pageLoaded(address); },
-                    [&](const PageFailure& failure) { progress.pageFailed(failure, false); }});
+    RunRecord record;
+    record.terms = terms;
+    record.phrases = all.phrases;
+    record.weights = all.weights;
+    record.pagesLoaded = progress.pagesLoaded();
+    for (const PageFailure& failure : progress.failures())
+        record.failedPages.append(failure.address);
+    record.resultPageFailed = progress.resultPageFailed();
+    QString error;
+    // As with the journal: the research goes on without one.
+    if (!journal.saveRecord(record, &error))
+        printError(error);
+}
+
+void researchTerms(const CliOptions::Research& options, const JournalState* resumed,
+                   CliJournal& journal, CliProgress& progress, Gathered& all)
+{
+    PageLoader resultPage;
+    PageLoader subPages;
     ResultLists lists;
-    ResearchEngine engine(resultPage, subPages, lists, progress, &sleepMilliseconds);
+    // The pause a signal cuts short.
+    ResearchEngine engine(resultPage, subPages, lists, progress, &CliInterrupt::pause);
     engine.setServiceHost(options.service);
     engine.setPauseMs(options.pauseMs);
     engine.setAutoSkip(!options.stopOnError);
     // As in the window: written after each page, removed when a research ends.
-    engine.setJournal(&journal);
+    engine.setJournal(&journal.journal());
     progress.setLog(&engine.log());
 
     const auto gather = [&] {
         all.phrases += lists.phrases().phrases();
         all.weights += lists.weights().lines();
     };
+    const auto halted = [&] {
+        return progress.stopped() || (options.stopOnError && progress.resultPageFailed());
+    };
+    bool goOn = true;
     if (resumed) {
         progress.resumeTerm(*resumed);
         untilEnded(progress, [&] { engine.resume(*resumed); });
         gather();
+        goOn = !halted();
     }
-    for (const QString& term : options.terms) {
+    for (qsizetype i = 0; goOn && i < options.terms.size(); ++i) {
+        keepRecord(journal, options.terms.mid(i), all, progress);
+        const QString& term = options.terms.at(i);
         progress.beginTerm(term);
         engine.setSearchTerm(term);
         untilEnded(progress, [&] { engine.start(); });
         gather();
-        if (progress.stopped() || (options.stopOnError && progress.resultPageFailed()))
-            break;
+        goOn = !halted();
     }
+    journal.removeRecord();
     progress.setLog(nullptr);
 }
 
@@ -139,23 +170,83 @@ QStringList outputLines(const CliOptions::Research& options, Gathered all)
 bool writeOutput(const CliOptions::Research& options, const QStringList& lines)
 {
     QString error;
-    if (!options.out.isNull()) {
-        if (ResultOutput::write(options.out, options.format, lines, &error, options.bom))
-            return true;
-    } else {
-        if (writeAll(STDOUT_FILENO, ResultOutput::encode(options.format, lines, options.bom),
-                     &error))
-            return true;
-        error = QStringLiteral("Could not write standard output: ") + error;
-    }
+    if (CliOutput::write(options.out, options.format, lines, &error, options.bom))
+        return true;
     printError(error);
     return false;
 }
 
+QString formatName(ResultOutput::Format format)
+{
+    switch (format) {
+    case ResultOutput::Format::Csv:
+        return QStringLiteral("csv");
+    case ResultOutput::Format::Tsv:
+        return QStringLiteral("tsv");
+    case ResultOutput::Format::Json:
+        return QStringLiteral("json");
+    case ResultOutput::Format::Xlsx:
+        return QStringLiteral("xlsx");
+    case ResultOutput::Format::Raw:
+        break;
+    }
+    return QStringLiteral("raw");
+}
+
+// What an interrupted research prints: the command that finishes it, with
+// the options that shape its output and its requests. A proxy's password is
+// not printed.
+QString interruptedText(const CliOptions::Research& options, const CliJournal& journal,
+                        bool lineOpen)
+{
+    QString text = lineOpen ? QStringLiteral("\n") : QString();
+    if (!journal.resumable())
+        return text + QStringLiteral("pelikard-cli: Interrupted; no journal was kept to go on "
+                                     "from.\n");
+    QStringList command{QStringLiteral("pelikard-cli"), QStringLiteral("research"),
+                        QStringLiteral("--resume"), QStringLiteral("--service"), options.service};
+    if (options.pauseMs != CliOptions::Research().pauseMs)
+        command << QStringLiteral("--pause") << QString::number(options.pauseMs);
+    if (options.format != ResultOutput::Format::Raw)
+        command << QStringLiteral("--format") << formatName(options.format);
+    if (options.bom == CsvFile::Bom::With)
+        command << QStringLiteral("--csv-bom");
+    if (!options.out.isNull())
+        command << QStringLiteral("--out")
+                << (options.out == QStringLiteral("-") ? options.out
+                                                       : QFileInfo(options.out).absoluteFilePath());
+    if (options.gathered)
+        command << QStringLiteral("--gathered");
+    if (options.stopOnError)
+        command << QStringLiteral("--stop-on-error");
+    bool passwordLeftOut = false;
+    if (!options.proxy.isEmpty()) {
+        QUrl proxy(options.proxy);
+        passwordLeftOut = !proxy.password().isEmpty();
+        if (passwordLeftOut)
+            proxy.setPassword(QStringLiteral("PASSWORD"));
+        command << QStringLiteral("--proxy") << proxy.toString();
+    }
+    if (options.quiet)
+        command << QStringLiteral("-q");
+    text += QStringLiteral("pelikard-cli: Interrupted. To finish the research, run:\n") +
+            CliInterrupt::shellCommand(command) + u'\n';
+    if (passwordLeftOut)
+        text += QStringLiteral("(with the proxy's password in place of PASSWORD)\n");
+    return text;
+}
+
+QString quotedList(const QStringList& terms)
+{
+    QStringList quoted;
+    for (const QString& term : terms)
+        quoted.append(u'"' + term + u'"');
+    return quoted.join(QStringLiteral(", "));
+}
+
 // The journal this run keeps: a new one, or with --resume the newest one that
-// no running research holds. Null when there is nothing to resume.
-std::unique_ptr<CliJournal> claimJournal(const CliOptions::Research& options,
-                                         std::optional<JournalState>* resumed)
+// no running research holds, with its record. Null when there is nothing to resume.
+std::unique_ptr<CliJournal> claimJournal(const CliOptions::Research& options, Resumed* resumed)
 {
     const QString folder = CliJournal::folder();
     if (!options.resume)
@@ -171,12 +262,35 @@ std::unique_ptr<CliJournal> claimJournal(const CliOptions::Research& options,
                                   .arg(folder));
         return nullptr;
     }
-    *resumed = journalToResume(claimed->journal());
-    if (!*resumed)
+    QString why;
+    const ResearchJournal::Found record = claimed->readRecord(&resumed->record, &why);
+    if (record == ResearchJournal::Found::Unreadable) {
+        const QString aside = claimed->setRecordAside();
+        printError(QStringLiteral("Cannot read the record of the research %1 (%2); %3.")
+                       .arg(claimed->recordPath(), why,
+                            aside.isEmpty() ? QStringLiteral("removed it")
+                                            : QStringLiteral("moved it to ") + aside));
+    }
+    const bool hasRecord = record == ResearchJournal::Found::Readable;
+    if (QFile::exists(claimed->path()) || record == ResearchJournal::Found::Nothing)
+        resumed->journal = journalToResume(claimed->journal());
+    if (!resumed->journal && !hasRecord)
         return nullptr;
-    if (!options.quiet)
-        printError(QStringLiteral("pelikard-cli: Resuming the research of \"%1\" from %2.")
-                       .arg((*resumed)->term, claimed->path()));
+    // The record's first term is the one the journal holds, when it holds one.
+    QStringList& terms = resumed->record.terms;
+    if (resumed->journal && !terms.isEmpty() && terms.constFirst() == resumed->journal->term)
+        terms.removeFirst();
+    if (!options.quiet) {
+        if (resumed->journal)
+            printError(QStringLiteral("pelikard-cli: Resuming the research of \"%1\" from %2.")
+                           .arg(resumed->journal->term, claimed->path()));
+        if (resumed->journal && !terms.isEmpty())
+            printError(QStringLiteral("pelikard-cli: Then the terms not yet researched: %1.")
+                           .arg(quotedList(terms)));
+        else if (!resumed->journal)
+            printError(QStringLiteral("pelikard-cli: Resuming the research of %1 from %2.")
+                           .arg(quotedList(terms), claimed->recordPath()));
+    }
     return claimed;
 }
 
@@ -184,13 +298,28 @@ std::unique_ptr<CliJournal> claimJournal(const CliOptions::Research& options,
 
 int runResearch(const CliOptions::Research& options)
 {
-    std::optional<JournalState> resumed;
+    // Found now, not after the research has taken its time.
+    QString outputProblem;
+    if (!options.out.isNull() && options.out != QStringLiteral("-") &&
+        !CliOutput::checkWritable(options.out, &outputProblem)) {
+        printError(outputProblem);
+        return OutputNotWritten;
+    }
+    CliInterrupt::install();
+    Resumed resumed;
     const std::unique_ptr<CliJournal> journal = claimJournal(options, &resumed);
     if (!journal)
         return NothingToResume;
+    CliOptions::Research run = options;
+    if (options.resume)
+        run.terms = resumed.record.terms;
     CliProgress progress(options.quiet, options.stopOnError);
-    Gathered all;
-    researchTerms(options, resumed ? &*resumed : nullptr, journal->journal(), progress, all);
+    CliInterrupt::setHint([&] { return interruptedText(options, *journal, progress.lineOpen()); });
+    progress.carryOver(resumed.record);
+    Gathered all{resumed.record.phrases, resumed.record.weights};
+    researchTerms(run, resumed.journal ? &*resumed.journal : nullptr, *journal, progress, all);
+    // The research is over: nothing is left to go on with.
+    CliInterrupt::setHint({});
 
     int status = AllLoaded;
     if (progress.resultPageFailed())
@@ -204,5 +333,8 @@ int runResearch(const CliOptions::Research& options)
     // earlier output stays as it was.
     if (progress.pagesLoaded() == 0 && status == ResultPageFailed)
         return status;
-    return writeOutput(options, lines) ? status : OutputNotWritten;
+    const bool written = writeOutput(options, lines);
+    // A signal while the output was written ends the run now that it is whole.
+    CliInterrupt::leaveIfInterrupted();
+    return written ? status : OutputNotWritten;
 }

@@ -4,6 +4,8 @@
 enum ExitStatus : int {
     AllLoaded = 0,
     SomeSubPagesFailed = 1,
+    // convert: the output is written, but rows of the input were refused.
+    SomeInputRefused = 1,
     UsageError = 2,
     ResultPageFailed = 3,
     OutputNotWritten = 4,

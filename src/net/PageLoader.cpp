@@ -1,9 +1,9 @@
 #include "net/PageLoader.h"
 
 #include "core/http/ShownAddress.h"
-#include "core/research/PageDecoding.h"
+#include "core/html/PageDecoding.h"
 #include "net/BodyInflater.h"
-#include "net/FailureCause.h"
+#include "net/FailureKind.h"
 #include "net/HttpConnection.h"
 
 #include <QFutureWatcher>
@@ -105,21 +105,15 @@ PageLoader::PageLoader(QObject* parent)
         [this](QNetworkReply::NetworkError error, const QString& text) { onEnd(error, text, {}); });
     // Every hop is followed here, so each is checked and timed like the first.
     m_network->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
-    connect(this, &PageLoader::DocumentComplete, this,
-            [this](QObject*, const QString& url) { reportCompleted(url); });
-    connect(this, &PageLoader::NavigateError, this,
-            [this](QObject*, const QString& url, const QString&, int status, bool*) {
-                reportFailed({url, status, m_errorText, cause(), m_retryAfter});
-            });
     m_idleTimer->setSingleShot(true);
     m_totalTimer->setSingleShot(true);
     connect(m_idleTimer, &QTimer::timeout, this, [this] {
-        failLoad(Failure::IdleTimeout,
+        failLoad(PageFailure::Kind::Timeout,
                  tr("The server sent nothing for %1 seconds.").arg(seconds(m_idleTimeout)));
     });
     connect(m_totalTimer, &QTimer::timeout, this, [this] {
         failLoad(
-            Failure::TotalTimeout,
+            PageFailure::Kind::Timeout,
             tr("The page did not finish loading within %1 seconds.").arg(seconds(m_totalTimeout)));
     });
 }
@@ -173,10 +167,8 @@ void PageLoader::Navigate(const QString& address)
 {
     abandon();
     m_location = withoutUserInfo(address);
-    m_errorText.clear();
-    m_failure = Failure::None;
+    m_failure.reset();
     m_retryAfter.clear();
-    m_networkError = 0;
     if (address.isEmpty())
         return;
     if (address == QLatin1String(aboutBlank)) {
@@ -186,7 +178,7 @@ void PageLoader::Navigate(const QString& address)
     const QUrl url(address, QUrl::TolerantMode);
     if (!isLoadable(url)) {
         later([this, address] {
-            fail(address, 0, Failure::NotWebAddress,
+            fail(address, 0, PageFailure::Kind::NotWebAddress,
                  tr("Only http and https addresses are loaded."));
         });
         return;
@@ -246,7 +238,7 @@ void PageLoader::askQt(const QUrl& url)
     connect(reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64) {
         m_idleTimer->start(m_idleTimeout);
         if (received > maxBodyBytes)
-            failLoad(Failure::TooLarge, tooLargeText(false));
+            failLoad(PageFailure::Kind::TooLarge, tooLargeText(false));
     });
     connect(reply, &QNetworkReply::finished, this, [this, reply] {
         m_reply = nullptr;
@@ -267,7 +259,7 @@ void PageLoader::onHead(const Head& head)
         const QByteArray location = head.location.trimmed();
         if (isRedirect(m_status) && !location.isEmpty())
             return follow(m_url, location);
-        return failLoad(Failure::HttpStatus,
+        return failLoad(PageFailure::Kind::HttpStatus,
                         tr("The server answered %1 %2 without an address to go on to.")
                             .arg(m_status)
                             .arg(m_reason));
@@ -277,19 +269,19 @@ void PageLoader::onHead(const Head& head)
     if (m_status >= 400)
         return;
     if (!m_inflater->begin(head.contentEncoding)) {
-        return failLoad(Failure::NotDecompressed,
+        return failLoad(PageFailure::Kind::NotDecompressed,
                         tr("The page comes in an encoding that is not read (%1).")
                             .arg(QString::fromLatin1(head.contentEncoding.left(40)).simplified()));
     }
     if (head.contentLength > maxBodyBytes)
-        failLoad(Failure::TooLarge, tooLargeText(false));
+        failLoad(PageFailure::Kind::TooLarge, tooLargeText(false));
 }
 
 void PageLoader::onBody(QByteArrayView piece, qint64 received)
 {
     m_idleTimer->start(m_idleTimeout);
     if (received > maxBodyBytes)
-        return failLoad(Failure::TooLarge, tooLargeText(false));
+        return failLoad(PageFailure::Kind::TooLarge, tooLargeText(false));
     // An error page's body is not read.
     if (m_status >= 400)
         return;
@@ -297,9 +289,9 @@ void PageLoader::onBody(QByteArrayView piece, qint64 received)
     case BodyInflater::Result::Ok:
         return;
     case BodyInflater::Result::TooLarge:
-        return failLoad(Failure::TooLarge, tooLargeText(m_inflater->compressed()));
+        return failLoad(PageFailure::Kind::TooLarge, tooLargeText(m_inflater->compressed()));
     case BodyInflater::Result::Corrupt:
-        return failLoad(Failure::NotDecompressed, notDecompressedText());
+        return failLoad(PageFailure::Kind::NotDecompressed, notDecompressedText());
     }
 }
 
@@ -312,19 +304,19 @@ void PageLoader::follow(const QUrl& from, const QByteArray& location)
     if (!isLoadable(to)) {
         const QString scheme = to.scheme();
         return failLoad(
-            Failure::RedirectRefused,
+            PageFailure::Kind::RedirectRefused,
             to.isValid() && !scheme.isEmpty() && !isWebScheme(scheme)
                 ? tr("The page redirects to another kind of address (%1:), which is not loaded.")
                       .arg(scheme.left(20))
                 : tr("The page redirects to something that is not a web address."));
     }
     if (m_redirects == maxRedirects) {
-        return failLoad(Failure::RedirectRefused,
+        return failLoad(PageFailure::Kind::RedirectRefused,
                         tr("The page redirects more than %1 times.").arg(maxRedirects));
     }
     const QString key = to.adjusted(QUrl::RemoveFragment).toString(QUrl::FullyEncoded);
     if (m_visited.contains(key))
-        return failLoad(Failure::RedirectRefused, tr("The page redirects in a loop."));
+        return failLoad(PageFailure::Kind::RedirectRefused, tr("The page redirects in a loop."));
     m_visited.insert(key);
     ++m_redirects;
     dropReply();
@@ -344,30 +336,30 @@ QString PageLoader::tooLargeText(bool inflated)
                : tr("The page is larger than %1 MiB.").arg(maxBodyBytes >> 20);
 }
 
-void PageLoader::failLoad(Failure failure, const QString& reason)
+void PageLoader::failLoad(PageFailure::Kind kind, const QString& reason)
 {
     const int status = m_status;
     m_totalTimer->stop();
     dropReply();
-    fail(m_location, status, failure, reason);
+    fail(m_location, status, kind, reason);
 }
 
 void PageLoader::onEnd(QNetworkReply::NetworkError error, const QString& errorText,
                        const QByteArray& contentType)
 {
     if (m_status >= 400) {
-        return failLoad(Failure::HttpStatus,
+        return failLoad(PageFailure::Kind::HttpStatus,
                         tr("The server answered %1 %2.").arg(m_status).arg(m_reason));
     }
-    m_networkError = error;
     if (error != QNetworkReply::NoError) {
         const QString host = m_url.host();
+        // Through a proxy, a refused or unknown host is the proxy's.
+        const PageFailure::Kind kind = failureKind(error, m_status, goesThroughProxy(m_url));
         switch (error) {
         case QNetworkReply::ConnectionRefusedError:
-            return failLoad(Failure::ConnectionRefused,
-                            tr("The server %1 refused the connection.").arg(host));
+            return failLoad(kind, tr("The server %1 refused the connection.").arg(host));
         case QNetworkReply::HostNotFoundError:
-            return failLoad(Failure::HostNotFound, tr("The server %1 was not found.").arg(host));
+            return failLoad(kind, tr("The server %1 was not found.").arg(host));
         default: {
             // Qt's texts may name the address, credentials and all.
             QString text = errorText;
@@ -377,12 +369,12 @@ void PageLoader::onEnd(QNetworkReply::NetworkError error, const QString& errorTe
                     text.replace(m_url.toString(format),
                                  m_url.adjusted(QUrl::RemoveUserInfo).toString(format));
             }
-            return failLoad(Failure::Network, text);
+            return failLoad(kind, text);
         }
         }
     }
     if (!m_inflater->complete())
-        return failLoad(Failure::NotDecompressed, notDecompressedText());
+        return failLoad(PageFailure::Kind::NotDecompressed, notDecompressedText());
     m_totalTimer->stop();
     m_idleTimer->stop();
     m_location = shown(m_url);
@@ -405,7 +397,7 @@ void PageLoader::parse(QByteArray body, const QByteArray& contentType, const QUr
     const auto deliver = [this, url](const ParseResult& result) {
         const QString address = shown(url);
         if (!result.document)
-            fail(address, 200, Failure::PageNotRead, result.whyNot);
+            fail(address, 200, PageFailure::Kind::PageNotRead, result.whyNot);
         else
             complete(result.document, address);
     };
@@ -430,48 +422,25 @@ void PageLoader::parse(QByteArray body, const QByteArray& contentType, const QUr
         }));
 }
 
-void PageLoader::complete(std::shared_ptr<const HtmlDocument> document, const QString& url)
+void PageLoader::complete(std::shared_ptr<const HtmlDocument> document, const QString& url,
+                          bool errorDocument)
 {
     m_document = std::move(document);
+    if (!errorDocument)
+        reportCompleted(url);
     emit DocumentComplete(this, url);
 }
 
-void PageLoader::fail(const QString& url, int status, Failure failure, const QString& reason)
+void PageLoader::fail(const QString& url, int status, PageFailure::Kind kind, const QString& reason)
 {
-    m_errorText = reason;
-    m_failure = failure;
+    m_failure = PageFailure{url, status, reason, kind, m_retryAfter};
     m_document = HtmlDocument::empty();
     const quint64 load = m_load;
+    reportFailed(*m_failure);
     bool cancel = false;
     emit NavigateError(this, url, QString(), status, &cancel);
-    // The error document completes only once the handler has returned, and only
-    // if it neither stopped this load nor started another.
+    // The error document completes only once the handlers have returned, and
+    // only if none cancelled, stopped this load or started another.
     if (!cancel && load == m_load)
-        later([this, url] { complete(HtmlDocument::empty(), url); });
-}
-
-PageFailure::Cause PageLoader::cause() const
-{
-    using Cause = PageFailure::Cause;
-    const bool viaProxy = goesThroughProxy(QUrl(m_location));
-    switch (m_failure) {
-    case Failure::NotWebAddress:
-        return Cause::NotWebAddress;
-    case Failure::HttpStatus:
-        return Cause::HttpStatus;
-    case Failure::IdleTimeout:
-    case Failure::TotalTimeout:
-        return Cause::Timeout;
-    case Failure::TooLarge:
-        return Cause::TooLarge;
-    case Failure::RedirectRefused:
-        return Cause::RedirectRefused;
-    case Failure::ConnectionRefused:
-    case Failure::HostNotFound:
-    case Failure::Network:
-        return failureCause(static_cast<QNetworkReply::NetworkError>(m_networkError), m_status,
-                            viaProxy);
-    default:
-        return Cause::Other;
-    }
+        later([this, url] { complete(HtmlDocument::empty(), url, true); });
 }

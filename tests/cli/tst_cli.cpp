@@ -1,12 +1,19 @@
 #include "support/CliRun.h"
+#include "support/SmallDisk.h"
 #include "support/SuggestionSite.h"
 #include "support/TestFiles.h"
 #include "support/WorkbookParts.h"
 
+#include <QDir>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -28,12 +35,25 @@ private slots:
     void serviceChosen_data();
     void serviceChosen();
     void summaryOrder();
+    void resultPageFailsAfterRedirects_data();
+    void resultPageFailsAfterRedirects();
     void termsFileSharesPhrases();
+    void termsFileLines_data();
+    void termsFileLines();
+    void usageErrors_data();
+    void usageErrors();
+    void progressPlain_data();
+    void progressPlain();
     void strayAnswerOnAKeptConnection_data();
     void strayAnswerOnAKeptConnection();
     void credentialsNeverShown();
     void convertByNames();
     void workbookOutput();
+    void convertTellsRefusedRows();
+    void fullDiskKeepsTheOldOutput_data();
+    void fullDiskKeepsTheOldOutput();
+    void convertToStreamAndJson_data();
+    void convertToStreamAndJson();
     void helpAndVersion_data();
     void helpAndVersion();
 
@@ -52,6 +72,10 @@ private:
     QString sub(const QString& path) const { return site.url(path); }
 
     SuggestionSite site;
+    // A service whose result page redirects, where to by the term.
+    ScriptedServer redirecting;
+    QHash<QString, QByteArray> redirectTo;
+    ScriptedServer plainPort;
     QTemporaryDir dir;
     quint16 closedPort = 0;
     int busyAnswers = 0;
@@ -118,6 +142,40 @@ void TestCli::initTestCase()
     QTcpServer closed;
     QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
     closedPort = closed.serverPort();
+
+    QVERIFY(redirecting.isListening());
+    const auto redirect = [](QTcpSocket* socket, const QByteArray& to) {
+        socket->write("HTTP/1.1 302 Found\r\nLocation: " + to +
+                      "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+        socket->disconnectFromHost();
+    };
+    redirecting.on(SuggestionSite::resultPath,
+                   [this, redirect](QTcpSocket* socket, const QByteArray& request) {
+                       const QUrl target(QString::fromLatin1(request.split(' ').value(1)));
+                       const QString term =
+                           QUrlQuery(target.query()).queryItemValue(u"term"_s, QUrl::FullyDecoded);
+                       redirect(socket, redirectTo.value(term));
+                   });
+    redirecting.on(
+        "/loop", [redirect](QTcpSocket* socket, const QByteArray&) { redirect(socket, "/loop"); });
+    redirecting.on("/hop", [redirect](QTcpSocket* socket, const QByteArray& request) {
+        const QByteArray path = request.split(' ').value(1);
+        const int left = path.mid(path.indexOf('=') + 1).toInt();
+        if (left > 0)
+            return redirect(socket, "/hop?left=" + QByteArray::number(left - 1));
+        socket->write("HTTP/1.1 200 OK\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+        socket->disconnectFromHost();
+    });
+    redirecting.on("/silent",
+                   [](QTcpSocket* socket, const QByteArray&) { socket->disconnectFromHost(); });
+    plainPort.greeting = "HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\n\r\n";
+    redirectTo[u"loop"_s] = "/loop";
+    // The result page's own redirect and ten more.
+    redirectTo[u"hops"_s] = "/hop?left=10";
+    redirectTo[u"silent"_s] = "/silent";
+    redirectTo[u"https"_s] =
+        "https://127.0.0.1:" + QByteArray::number(plainPort.serverPort()) + "/";
+    redirectTo[u"missing"_s] = "/missing";
 }
 
 void TestCli::exitStatus_data()
@@ -160,12 +218,15 @@ void TestCli::exitStatus_data()
     QTest::newRow("bad proxy") << QStringList{u"--proxy"_s, u"ftp://p.test"_s, u"all"_s} << 2
                                << u"The proxy address ftp://p.test is not"_s;
     QTest::newRow("proxy without a host")
-        << QStringList{u"--proxy"_s, u"socks5://"_s, u"all"_s} << 2 << u"Usage:"_s;
+        << QStringList{u"--proxy"_s, u"socks5://"_s, u"all"_s} << 2
+        << u"is not http://HOST:PORT or socks5://HOST:PORT.\n"
+           "Try 'pelikard-cli --help' for more information.\n"_s;
     QTest::newRow("empty proxy") << QStringList{u"--proxy="_s, u"all"_s} << 2
                                  << u"--proxy needs an address"_s;
     QTest::newRow("resume with a term")
         << QStringList{u"--resume"_s, u"all"_s} << 2 << u"--resume takes no search terms"_s;
-    QTest::newRow("bad option") << QStringList{u"--fast"_s, u"all"_s} << 2 << u"Usage:"_s;
+    QTest::newRow("bad option") << QStringList{u"--fast"_s, u"all"_s} << 2
+                                << u"Unknown option 'fast'"_s;
     QTest::newRow("bad service") << QStringList{u"--service"_s, u"host:0"_s, u"all"_s} << 2
                                  << u"1 to 65535"_s;
     QTest::newRow("pause 0") << QStringList{u"--pause"_s, u"0"_s, u"all"_s} << 2 << u"--pause"_s;
@@ -179,7 +240,7 @@ void TestCli::exitStatus_data()
         << QStringList{u"--service"_s, host,       u"--format"_s,
                        u"xlsx"_s,      u"--out"_s, u"/no/such/folder/out.xlsx"_s,
                        u"all"_s}
-        << 4 << u"\"/no/such/folder/out.xlsx\": No such file or directory"_s;
+        << 4 << u"\"/no/such/folder/out.xlsx\""_s;
     QTest::newRow("no term") << QStringList{u"--service"_s, host, u"  "_s} << 2
                              << u"No search term"_s;
     QTest::newRow("unwritable output")
@@ -201,41 +262,58 @@ void TestCli::output_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QByteArray>("expected");
+    // What the file holds where it differs from standard output.
+    QTest::addColumn<QByteArray>("inFile");
     QTest::newRow("raw, merged and sorted")
         << QStringList{}
-        << QByteArray("120=red car\r\n70=blue car\r\n40=red cars\r\n30=tea cups\r\n");
+        << QByteArray("120=red car\r\n70=blue car\r\n40=red cars\r\n30=tea cups\r\n")
+        << QByteArray();
     QTest::newRow("gathered") << QStringList{u"--gathered"_s}
                               << QByteArray("120=red car\r\n40=red cars\r\n30=tea cups\r\n"
-                                            "5=Red Car\r\n70=blue car\r\n");
+                                            "5=Red Car\r\n70=blue car\r\n")
+                              << QByteArray();
     QTest::newRow("csv") << QStringList{u"--format"_s, u"csv"_s}
                          << QByteArray("weight,phrase\r\n120,red car\r\n70,blue car\r\n"
-                                       "40,red cars\r\n30,tea cups\r\n");
+                                       "40,red cars\r\n30,tea cups\r\n")
+                         << QByteArray();
     QTest::newRow("csv, marked for spreadsheets")
         << QStringList{u"--format"_s, u"csv"_s, u"--csv-bom"_s}
         << QByteArray("\xEF\xBB\xBFweight,phrase\r\n120,red car\r\n70,blue car\r\n"
-                      "40,red cars\r\n30,tea cups\r\n");
+                      "40,red cars\r\n30,tea cups\r\n")
+        << QByteArray();
+    // A stream's lines end in LF; the file keeps the table files' CR LF.
+    QTest::newRow("tsv") << QStringList{u"--format"_s, u"tsv"_s}
+                         << QByteArray("weight\tphrase\n120\tred car\n70\tblue car\n"
+                                       "40\tred cars\n30\ttea cups\n")
+                         << QByteArray("weight\tphrase\r\n120\tred car\r\n70\tblue car\r\n"
+                                       "40\tred cars\r\n30\ttea cups\r\n");
     QTest::newRow("json") << QStringList{u"--format"_s, u"json"_s}
                           << QByteArray("[\n  {\"phrase\":\"red car\",\"weight\":120},\n"
                                         "  {\"phrase\":\"blue car\",\"weight\":70},\n"
                                         "  {\"phrase\":\"red cars\",\"weight\":40},\n"
-                                        "  {\"phrase\":\"tea cups\",\"weight\":30}\n]\n");
+                                        "  {\"phrase\":\"tea cups\",\"weight\":30}\n]\n")
+                          << QByteArray();
 }
 
 void TestCli::output()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QByteArray, expected);
+    QFETCH(QByteArray, inFile);
     const QStringList common{u"research"_s,  u"-q"_s,     u"--pause"_s, u"1"_s,
                              u"--service"_s, site.host(), u"all"_s};
     const CliRun toStdout = cli(common + arguments);
     QCOMPARE(toStdout.status, 0);
     QCOMPARE(toStdout.out, expected);
     QCOMPARE(toStdout.err, QByteArray());
-    const QString path = dir.filePath(u"out"_s);
-    const CliRun toFile = cli(common + arguments + QStringList{u"--out"_s, path});
-    QCOMPARE(toFile.status, 0);
-    QCOMPARE(toFile.out, QByteArray());
-    QCOMPARE(TestFiles::read(path), expected);
+    QCOMPARE(cli(common + arguments + QStringList{u"--out"_s, u"-"_s}).out, expected);
+    for (const QString& option : {u"--out"_s, u"-o"_s}) {
+        const QString path = dir.filePath(u"out"_s + option);
+        const CliRun toFile = cli(common + arguments + QStringList{option, path});
+        QCOMPARE(toFile.status, 0);
+        QCOMPARE(toFile.out, QByteArray());
+        QCOMPARE(TestFiles::read(path), inFile.isNull() ? expected : inFile);
+    }
 }
 
 void TestCli::serviceChosen_data()
@@ -266,6 +344,37 @@ void TestCli::serviceChosen()
     const CliRun run = cli(arguments + QStringList{u"all"_s}, env);
     QCOMPARE(run.status, status);
     QCOMPARE(site.terms, status == 0 ? QStringList{u"all"_s} : QStringList{});
+}
+
+void TestCli::resultPageFailsAfterRedirects_data()
+{
+    QTest::addColumn<QString>("term");
+    // Empty where the TLS library words it.
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("redirect loop") << u"loop"_s << u"The page redirects in a loop."_s;
+    QTest::newRow("11 hops") << u"hops"_s << u"The page redirects more than 10 times."_s;
+    QTest::newRow("a silent page")
+        << u"silent"_s << u"The server 127.0.0.1 closed the connection without answering."_s;
+    QTest::newRow("https on a plain port") << u"https"_s << QString();
+    QTest::newRow("302 to a 404") << u"missing"_s << u"The server answered 404 Not Found."_s;
+}
+
+void TestCli::resultPageFailsAfterRedirects()
+{
+    // However many hops the result page took, its failure is the result
+    // page's: the exit status and the reason are those of the last hop.
+    QFETCH(QString, term);
+    QFETCH(QString, reason);
+    const QString host = u"127.0.0.1:%1"_s.arg(redirecting.serverPort());
+    const CliRun run = cli({u"research"_s, u"--pause"_s, u"1"_s, u"--service"_s, host, term});
+    const QString err = QString::fromUtf8(run.err);
+    QVERIFY2(run.status == 3, qPrintable(err));
+    QVERIFY2(
+        err.contains(u"0 phrases, 0 pages loaded, 1 pages failed\nfailed: http://%1/"_s.arg(host)),
+        qPrintable(err));
+    const QString failedLine = err.mid(err.indexOf(u"\nfailed: "_s) + 1).section(u'\n', 0, 0);
+    if (!reason.isEmpty())
+        QVERIFY2(failedLine.endsWith(u": "_s + reason), qPrintable(failedLine));
 }
 
 void TestCli::summaryOrder()
@@ -304,6 +413,146 @@ void TestCli::termsFileSharesPhrases()
     QCOMPARE(run.out, QByteArray("120=red car\r\n70=blue car\r\n40=red cars\r\n30=tea cups\r\n"
                                  "9=green car\r\n"));
     QCOMPARE(cli(common + QStringList{dir.filePath(u"missing.txt"_s)}).status, 2);
+    // A named pipe with no writer is refused, not waited on.
+    const QString pipe = dir.filePath(u"terms.pipe"_s);
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    run = cli(common + QStringList{pipe});
+    QCOMPARE(run.status, 2);
+    QVERIFY2(run.err.contains("named pipe"), run.err.constData());
+}
+
+void TestCli::termsFileLines_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("researched");
+    QTest::newRow("comments") << QByteArray("# seeds for the spring\nall\n#second\nsecond\n")
+                              << QStringList{u"all"_s, u"second"_s};
+    QTest::newRow("indented comment, CR LF")
+        << QByteArray("  # all\r\nsecond\r\n\t#x\r\n") << QStringList{u"second"_s};
+    QTest::newRow("blank lines") << QByteArray("\n\nall\n \t \n\nsecond")
+                                 << QStringList{u"all"_s, u"second"_s};
+    // Only a line that starts with one is a comment.
+    QTest::newRow("# inside a term") << QByteArray("red car #1\n") << QStringList{u"red car #1"_s};
+}
+
+void TestCli::termsFileLines()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, researched);
+    const QString path = dir.filePath(u"lines.txt"_s);
+    QVERIFY(TestFiles::write(path, file));
+    const CliRun run = cli({u"research"_s, u"-q"_s, u"--pause"_s, u"1"_s, u"--service"_s,
+                            site.host(), u"--terms"_s, path});
+    QCOMPARE(site.terms, researched);
+    QVERIFY(run.status == 0 || run.status == 3);
+}
+
+void TestCli::usageErrors_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("unknown option")
+        << QStringList{u"research"_s, u"--fast"_s, u"all"_s} << u"Unknown option 'fast'."_s;
+    QTest::newRow("no command") << QStringList{} << u"No command given."_s;
+    QTest::newRow("unknown command")
+        << QStringList{u"search"_s} << u"Unknown command \"search\"."_s;
+    QTest::newRow("no term") << QStringList{u"research"_s} << u"No search term given."_s;
+    QTest::newRow("option without its value")
+        << QStringList{u"research"_s, u"all"_s, u"-o"_s} << u"Missing value after '-o'."_s;
+    QTest::newRow("empty -o") << QStringList{u"research"_s, u"-o"_s, QString(), u"all"_s}
+                              << u"--out needs a file name."_s;
+    QTest::newRow("convert with research options")
+        << QStringList{u"convert"_s, u"-q"_s, u"a.csv"_s, u"b.okr"_s}
+        << u"convert takes no option --quiet."_s;
+    QTest::newRow("convert, one file")
+        << QStringList{u"convert"_s, u"a.csv"_s} << u"convert needs an input and an output file."_s;
+    QTest::newRow("convert, bad format")
+        << QStringList{u"convert"_s, u"--format"_s, u"xml"_s, u"a.csv"_s, u"-"_s}
+        << u"--format takes raw, csv, tsv or json, not \"xml\"."_s;
+    QTest::newRow("convert, unknown ending")
+        << QStringList{u"convert"_s, u"a.csv"_s, u"b.xls"_s}
+        << u"\"b.xls\" ends in none of .okr, .txt, .csv, .tsv, .json; or give --format."_s;
+}
+
+void TestCli::usageErrors()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, problem);
+    const CliRun run = cli(arguments);
+    QCOMPARE(run.status, 2);
+    QCOMPARE(run.out, QByteArray());
+    // The problem, then where the usage is: no help text.
+    QCOMPARE(QString::fromUtf8(run.err),
+             u"pelikard-cli: "_s + problem +
+                 u"\nTry 'pelikard-cli --help' for more information.\n"_s);
+    QVERIFY(site.terms.isEmpty());
+}
+
+void TestCli::progressPlain_data()
+{
+    QTest::addColumn<bool>("terminal");
+    QTest::addColumn<QString>("variable");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("rewritten");
+    QTest::newRow("terminal") << true << QString() << QString() << true;
+    QTest::newRow("terminal, NO_COLOR") << true << u"NO_COLOR"_s << u"1"_s << false;
+    QTest::newRow("terminal, TERM=dumb") << true << u"TERM"_s << u"dumb"_s << false;
+    QTest::newRow("pipe") << false << QString() << QString() << false;
+}
+
+void TestCli::progressPlain()
+{
+    QFETCH(bool, terminal);
+    QFETCH(QString, variable);
+    QFETCH(QString, value);
+    QFETCH(bool, rewritten);
+    QProcessEnvironment environment = cleanEnvironment();
+    environment.insert(u"TERM"_s, u"xterm"_s);
+    environment.remove(u"NO_COLOR"_s);
+    if (!variable.isNull())
+        environment.insert(variable, value);
+    const QStringList arguments{u"research"_s,  u"--pause"_s, u"1"_s,
+                                u"--service"_s, site.host(),  u"all"_s};
+    QByteArray err;
+    if (terminal) {
+        // Standard error on a terminal of its own, raw, so the bytes are the program's.
+        const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+        QVERIFY(master >= 0 && ::grantpt(master) == 0 && ::unlockpt(master) == 0);
+        const int slave = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
+        QVERIFY(slave >= 0);
+        termios mode = {};
+        QVERIFY(::tcgetattr(slave, &mode) == 0);
+        ::cfmakeraw(&mode);
+        QVERIFY(::tcsetattr(slave, TCSANOW, &mode) == 0);
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.setChildProcessModifier([slave] { ::dup2(slave, STDERR_FILENO); });
+        process.start(QStringLiteral(PELIKARD_CLI_PATH), arguments);
+        QVERIFY(process.waitForStarted());
+        ::close(slave);
+        ::fcntl(master, F_SETFL, O_NONBLOCK);
+        char buffer[4096];
+        const auto drain = [&] {
+            for (ssize_t n; (n = ::read(master, buffer, sizeof buffer)) > 0;)
+                err.append(buffer, n);
+        };
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                drain();
+                return process.state() == QProcess::NotRunning;
+            },
+            60'000));
+        drain();
+        ::close(master);
+        QCOMPARE(process.exitCode(), 0);
+    } else {
+        const CliRun run = cli(arguments, environment);
+        QCOMPARE(run.status, 0);
+        err = run.err;
+    }
+    QVERIFY2(err.contains("4 phrases, 3 pages loaded, 0 pages failed\n"), err.constData());
+    QCOMPARE(err.contains('\r'), rewritten);
+    QCOMPARE(err.contains('\x1b'), rewritten);
 }
 
 void TestCli::strayAnswerOnAKeptConnection_data()
@@ -377,6 +626,9 @@ void TestCli::convertByNames()
     QCOMPARE(cli({u"convert"_s, u"--csv-bom"_s, raw, dir.filePath(u"no-mark.tsv"_s)}).status, 2);
     QVERIFY(!QFile::exists(dir.filePath(u"no-mark.tsv"_s)));
     QCOMPARE(cli({u"convert"_s, book, dir.filePath(u"from-book.csv"_s)}).status, 2);
+    QCOMPARE(cli({u"convert"_s, u"--format"_s, u"xlsx"_s, csv, u"-"_s}).status, 2);
+    QCOMPARE(cli({u"convert"_s, u"--format"_s, u"csv"_s, u"--csv-bom"_s, raw, u"-"_s}).out,
+             "\xEF\xBB\xBF" + TestFiles::read(csv));
     QCOMPARE(cli({u"convert"_s, csv, dir.filePath(u"out.xls"_s)}).status, 2);
     QCOMPARE(cli({u"convert"_s, dir.filePath(u"none.csv"_s), raw}).status, 2);
     QCOMPARE(cli({u"convert"_s, csv, u"/no/such/folder/x.okr"_s}).status, 4);
@@ -398,6 +650,114 @@ void TestCli::workbookOutput()
                                               {u"n:30"_s, u"s:tea cups"_s}}));
     QVERIFY(book.sheet.contains("state=\"frozen\""));
     QVERIFY(book.sheet.contains("<autoFilter ref=\"A1:B5\"/>"));
+}
+
+void TestCli::convertTellsRefusedRows()
+{
+    // Before, the rows after an unclosed quote went into one cell and a NUL
+    // cut its phrase, without a word.
+    const QString csv = dir.filePath(u"broken.csv"_s);
+    const QString raw = dir.filePath(u"broken.okr"_s);
+    QVERIFY(TestFiles::write(csv, QByteArray("weight,phrase\r\n1,a") + '\0' +
+                                      "b\r\n2,\"open\r\n3,c\r\n"));
+    const CliRun run = cli({u"convert"_s, csv, raw});
+    QCOMPARE(run.status, 1);
+    QVERIFY2(run.err.contains("Refused 1 row of"), run.err.constData());
+    QVERIFY2(run.err.contains("line 3 is never closed"), run.err.constData());
+    QVERIFY2(run.err.contains(QFile::encodeName(csv)), run.err.constData());
+    QCOMPARE(TestFiles::read(raw), QByteArray("1=a\xEF\xBF\xBD"
+                                              "b\r\n3=c\r\n"));
+}
+
+void TestCli::fullDiskKeepsTheOldOutput_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("output");
+    const QStringList research{u"research"_s,  u"-q"_s,     u"--pause"_s, u"1"_s,
+                               u"--service"_s, site.host(), u"all"_s};
+    for (const char* format : {"csv", "tsv", "raw", "json", "xlsx"}) {
+        const QString name = u"out."_s + QString::fromLatin1(format);
+        QTest::addRow("research --format %s", format)
+            << research + QStringList{u"--format"_s, QString::fromLatin1(format), u"--out"_s}
+            << name;
+    }
+    for (const char* ending : {"csv", "tsv", "okr", "xlsx"})
+        QTest::addRow("convert to .%s", ending)
+            << QStringList{u"convert"_s, dir.filePath(u"in.okr"_s)}
+            << u"out."_s + QString::fromLatin1(ending);
+}
+
+void TestCli::fullDiskKeepsTheOldOutput()
+{
+    // Before, a CSV or TSV output on a full disk became an empty file and the
+    // program said nothing and ended with 0.
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, output);
+    QVERIFY(TestFiles::write(dir.filePath(u"in.okr"_s), "5=red car\r\n"));
+    QTemporaryDir mountPoint;
+    SmallDisk disk(mountPoint.path(), "8k");
+    if (!disk.mounted())
+        QSKIP(disk.whyNot().constData());
+    // Two pages: the old output takes one, a filler the other.
+    const QString target = QDir(mountPoint.path()).filePath(output);
+    const QByteArray before("weight,phrase\r\n1,old\r\n");
+    QVERIFY(TestFiles::write(target, before));
+    QVERIFY(TestFiles::write(QDir(mountPoint.path()).filePath(u"filler"_s), QByteArray(4096, 'f')));
+
+    const CliRun run = cli(arguments + QStringList{target});
+    QCOMPARE(run.status, 4);
+    QVERIFY2(run.err.contains(QFile::encodeName(target)), run.err.constData());
+    QVERIFY2(run.err.contains(qt_error_string(ENOSPC).toUtf8()), run.err.constData());
+    QCOMPARE(TestFiles::read(target), before);
+    QCOMPARE(QDir(mountPoint.path()).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{u"filler"_s, output}));
+}
+
+void TestCli::convertToStreamAndJson_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("out");
+    QTest::addColumn<QString>("file");
+    const QByteArray json("[\n  {\"phrase\":\"a, \\\"b\\\"\",\"weight\":7},\n"
+                          "  {\"phrase\":\"\xd0\xb4\xd0\xbe\xd0\xbc\",\"weight\":3}\n]\n");
+    QTest::newRow("- is raw") << QStringList{u"-"_s}
+                              << QByteArray("7=a, \"b\"\r\n3=\xd0\xb4\xd0\xbe\xd0\xbc\r\n")
+                              << QString();
+    QTest::newRow("- as csv") << QStringList{u"--format"_s, u"csv"_s, u"-"_s}
+                              << QByteArray("weight,phrase\r\n7,\"a, \"\"b\"\"\"\r\n"
+                                            "3,\xd0\xb4\xd0\xbe\xd0\xbc\r\n")
+                              << QString();
+    QTest::newRow("- as tsv") << QStringList{u"-"_s, u"--format=tsv"_s}
+                              << QByteArray(
+                                     "weight\tphrase\n7\ta, \"b\"\n3\t\xd0\xb4\xd0\xbe\xd0\xbc\n")
+                              << QString();
+    QTest::newRow("- as json") << QStringList{u"--format"_s, u"json"_s, u"-"_s} << json
+                               << QString();
+    QTest::newRow(".json") << QStringList{u"out.json"_s} << json << u"out.json"_s;
+    QTest::newRow(".JSON") << QStringList{u"out.JSON"_s} << json << u"out.JSON"_s;
+    QTest::newRow("--format over the name")
+        << QStringList{u"--format"_s, u"json"_s, u"out.okr"_s} << json << u"out.okr"_s;
+}
+
+void TestCli::convertToStreamAndJson()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, out);
+    QFETCH(QString, file);
+    const QString csv = dir.filePath(u"stream.csv"_s);
+    QVERIFY(TestFiles::write(
+        csv, "weight,phrase\r\n7,\"a, \"\"b\"\"\"\r\n3,\xd0\xb4\xd0\xbe\xd0\xbc\r\n"));
+    for (QString& argument : arguments)
+        if (argument == file)
+            argument = dir.filePath(file);
+    if (!file.isNull())
+        QFile::remove(dir.filePath(file));
+    const CliRun run = cli(QStringList{u"convert"_s, csv} + arguments);
+    QVERIFY2(run.status == 0, run.err.constData());
+    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(file.isNull() ? run.out : TestFiles::read(dir.filePath(file)), out);
+    if (!file.isNull())
+        QCOMPARE(run.out, QByteArray());
 }
 
 void TestCli::helpAndVersion_data()

@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -45,6 +46,10 @@ private slots:
     void nothingToResume();
     void runsSideBySide();
     void newestFreeJournalResumed();
+    void interruptedThenResumed_data();
+    void interruptedThenResumed();
+    void interruptedInPause();
+    void unreadableRecordSetAside();
 
 private:
     QString dataHome() const { return dir.filePath(u"data"_s); }
@@ -57,6 +62,11 @@ private:
         return QDir(folder()).entryList({u"research*.journal"_s}, QDir::Files);
     }
     QStringList locks() const { return QDir(folder()).entryList({u"*.lock"_s}, QDir::Files); }
+    // The records of runs of several terms, beside their journals.
+    QStringList records() const
+    {
+        return QDir(folder()).entryList({u"research*.run"_s}, QDir::Files);
+    }
     QProcessEnvironment environment() const { return CliRun::testEnvironment(dataHome()); }
     CliRun cli(const QStringList& arguments) const
     {
@@ -107,6 +117,9 @@ private:
     SuggestionSite site;
     QTemporaryDir dir;
     QStringList subPages;
+    // The sub-page whose answer waits while set, and whether its request came.
+    QByteArray heldPath;
+    bool heldAsked = false;
 };
 
 void TestCliResume::initTestCase()
@@ -121,14 +134,40 @@ void TestCliResume::initTestCase()
     }
     site.results[u"long"_s] = SuggestionSite::cellsPage(
         {u"Count"_s, u"100"_s, u"long"_s, u"50"_s, u"longer"_s}, subPages);
+    // Three terms of a few sub-pages each; any of them can be held unanswered.
+    for (const auto& [term, count] : {std::pair{"first", 2}, {"middle", 4}, {"last", 1}}) {
+        QStringList links;
+        for (int i = 0; i < count; ++i) {
+            const QByteArray path = '/' + QByteArray(term) + '/' + QByteArray::number(i);
+            links.append(site.url(QString::fromLatin1(path)));
+            const QByteArray body = SuggestionSite::cellsPage(
+                {u"h"_s, QString::number(20 + i),
+                 u"%1 phrase %2"_s.arg(QLatin1StringView(term)).arg(i), u"7"_s, u"shared"_s});
+            site.on(path, [this, path, body](QTcpSocket* socket, const QByteArray&) {
+                if (path == heldPath) {
+                    heldAsked = true;
+                    return;
+                }
+                socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " +
+                              QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" +
+                              body);
+                socket->disconnectFromHost();
+            });
+        }
+        site.results[QString::fromLatin1(term)] =
+            SuggestionSite::cellsPage({u"Count"_s, u"90"_s, QString::fromLatin1(term)}, links);
+    }
 }
 
 void TestCliResume::init()
 {
-    for (const QString& name : journals() + locks() + asideFiles())
+    for (const QString& name : journals() + locks() + asideFiles() + records() +
+                                   QDir(folder()).entryList({u"*.unreadable-*"_s}, QDir::Files))
         QFile::remove(folder() + u'/' + name);
     site.received.clear();
     site.terms.clear();
+    heldPath.clear();
+    heldAsked = false;
 }
 
 void TestCliResume::killedThenResumed()
@@ -319,6 +358,121 @@ void TestCliResume::newestFreeJournalResumed()
     QVERIFY(site.received.isEmpty());
     ::close(lock);
     QCOMPARE(journals(), QStringList{u"research-running.journal"_s});
+}
+
+void TestCliResume::interruptedThenResumed_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("held");
+    // What the resumed run asks for: the held page on, then every term after it.
+    QTest::addColumn<QStringList>("asked");
+    QTest::addColumn<QStringList>("terms");
+    QTest::newRow("SIGINT in the second term")
+        << int(SIGINT) << 130 << QByteArray("/middle/2")
+        << QStringList{u"/middle/2"_s, u"/middle/3"_s, u"result"_s, u"/last/0"_s}
+        << QStringList{u"last"_s};
+    QTest::newRow("SIGTERM in the first term")
+        << int(SIGTERM) << 143 << QByteArray("/first/0")
+        << QStringList{u"/first/0"_s,  u"/first/1"_s,  u"result"_s, u"/middle/0"_s, u"/middle/1"_s,
+                       u"/middle/2"_s, u"/middle/3"_s, u"result"_s, u"/last/0"_s}
+        << QStringList{u"middle"_s, u"last"_s};
+}
+
+void TestCliResume::interruptedThenResumed()
+{
+    QFETCH(int, signal);
+    QFETCH(int, status);
+    QFETCH(QByteArray, held);
+    QFETCH(QStringList, asked);
+    QFETCH(QStringList, terms);
+    const QStringList threeTerms{u"first"_s, u"middle"_s, u"last"_s};
+    const QString uninterruptedOut = dir.filePath(u"three.csv"_s);
+    const CliRun uninterrupted =
+        cli(common(u"1"_s, uninterruptedOut) + QStringList{u"--format"_s, u"csv"_s} + threeTerms);
+    QCOMPARE(uninterrupted.status, 0);
+    QCOMPARE(records(), QStringList());
+
+    // The held page keeps the run waiting for it until the signal comes.
+    heldPath = held;
+    const QString out = dir.filePath(u"interrupted.csv"_s);
+    QFile::remove(out);
+    QProcess run;
+    run.setProcessEnvironment(environment());
+    run.start(QStringLiteral(PELIKARD_CLI_PATH),
+              common(u"1"_s, out) + QStringList{u"--format"_s, u"csv"_s} + threeTerms);
+    QVERIFY(run.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(heldAsked, 30'000);
+    QVERIFY(::kill(pid_t(run.processId()), signal) == 0);
+    QVERIFY(run.waitForFinished());
+    QCOMPARE(run.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(run.exitCode(), status);
+    QVERIFY(!QFile::exists(out));
+    // The exact command that goes on, on a line of its own.
+    const QString command =
+        u"pelikard-cli research --resume --service %1 --pause 1 --format csv --out %2"_s.arg(
+            site.host(), out);
+    const QStringList lines = QString::fromUtf8(run.readAllStandardError()).split(u'\n');
+    QVERIFY2(lines.contains(command), qPrintable(lines.join(u'\n')));
+    QCOMPARE(records().size(), 1);
+
+    heldPath.clear();
+    site.received.clear();
+    site.terms.clear();
+    QStringList arguments = QProcess::splitCommand(command);
+    arguments.removeFirst();
+    const CliRun resumed = cli(arguments);
+    QCOMPARE(resumed.status, 0);
+    QCOMPARE(TestFiles::read(out), TestFiles::read(uninterruptedOut));
+    QCOMPARE(summaryOf(resumed.err), summaryOf(uninterrupted.err));
+    QStringList got = requested();
+    for (QString& path : got)
+        if (path.startsWith(QLatin1StringView(SuggestionSite::resultPath)))
+            path = u"result"_s;
+    QCOMPARE(got, asked);
+    QCOMPARE(site.terms, terms);
+    QCOMPARE(journals(), QStringList());
+    QCOMPARE(records(), QStringList());
+    QCOMPARE(locks(), QStringList());
+}
+
+void TestCliResume::interruptedInPause()
+{
+    // A minute's pause after each sub-page: the signal cuts the first one short.
+    const QString out = dir.filePath(u"paused.okr"_s);
+    QProcess run;
+    run.setProcessEnvironment(environment());
+    run.start(QStringLiteral(PELIKARD_CLI_PATH),
+              common(u"60000"_s, out) + QStringList{u"-q"_s, u"long"_s});
+    QVERIFY(run.waitForStarted());
+    QTRY_COMPARE_WITH_TIMEOUT(journalPagesDone(), 1, 30'000);
+    QVERIFY(::kill(pid_t(run.processId()), SIGINT) == 0);
+    QVERIFY(run.waitForFinished(20'000));
+    QCOMPARE(run.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(run.exitCode(), 130);
+    // Quiet or not, the way on is told.
+    QCOMPARE(QString::fromUtf8(run.readAllStandardError()),
+             u"pelikard-cli: Interrupted. To finish the research, run:\n"
+             "pelikard-cli research --resume --service %1 --pause 60000 --out %2 -q\n"_s.arg(
+                 site.host(), out));
+    QCOMPARE(journalPagesDone(), 1);
+    QVERIFY(!QFile::exists(out));
+}
+
+void TestCliResume::unreadableRecordSetAside()
+{
+    QVERIFY(QDir().mkpath(folder()));
+    const QString record = folder() + u"/research-x.journal.run"_s;
+    QVERIFY(TestFiles::write(record, "pelikard-cli-run\t1\nterms\t9\tlong\n"));
+    const QString out = dir.filePath(u"record.okr"_s);
+    const CliRun run = cli(common(u"1"_s, out) + QStringList{u"--resume"_s});
+    QCOMPARE(run.status, exitNothingToResume);
+    QVERIFY2(run.err.contains("Cannot read the record of the research " + record.toUtf8()),
+             run.err.constData());
+    QVERIFY(!QFile::exists(record));
+    QCOMPARE(QDir(folder()).entryList({u"research-x.journal.run.unreadable-*"_s}).size(), 1);
+    QVERIFY(site.received.isEmpty());
+    QVERIFY(!QFile::exists(out));
 }
 
 QTEST_GUILESS_MAIN(TestCliResume)

@@ -37,6 +37,9 @@ const QStringList awkward{
     u"-5="_s,
     u"12=\uFEFFmark first"_s,
     u"n/a=semi;colon\tand tab"_s,
+    u"=-cmd|' /C calc'!A0"_s,
+    u"@w=''=x"_s,
+    u"-7=+minus weight"_s,
 };
 } // namespace
 
@@ -53,6 +56,9 @@ private slots:
     void excelFriendlyMark();
     void parse_data();
     void parse();
+    void unclosedQuotes_data();
+    void unclosedQuotes();
+    void manyUnclosedQuotesStayLinear();
     void refused_data();
     void refused();
     void plannerCount_data();
@@ -84,6 +90,12 @@ void TestCsvFile::encode_data()
                                              "e \xe6\x97\xa5\xe6\x9c\xac\r\n");
     QTest::newRow("tsv plain") << Dialect::Tsv << QStringList{u"5=a,\"b\""_s}
                                << QByteArray("weight\tphrase\r\n5\ta,\"b\"\r\n");
+    QTest::newRow("csv formulas guarded")
+        << Dialect::Csv << QStringList{u"5==1+1"_s, u"-5=-x"_s, u"@x=a,@b"_s, u"5=''=y"_s}
+        << QByteArray("weight,phrase\r\n5,'=1+1\r\n-5,'-x\r\n'@x,\"a,@b\"\r\n5,'''=y\r\n");
+    QTest::newRow("tsv formulas guarded")
+        << Dialect::Tsv << QStringList{u"5==1+1"_s, u"+5=@x"_s, u"6=\t=tab first"_s}
+        << QByteArray("weight\tphrase\r\n5\t'=1+1\r\n+5\t'@x\r\n6\t =tab first\r\n");
     QTest::newRow("tsv blanks") << Dialect::Tsv << QStringList{u"5=a\tb\r\nc\nd"_s, u"x\ty=z"_s}
                                 << QByteArray("weight\tphrase\r\n5\ta b  c d\r\nx y\tz\r\n");
 }
@@ -213,14 +225,20 @@ void TestCsvFile::parse_data()
         << QStringList{u"1000=x=p"_s, u"12=y=q"_s};
     QTest::newRow("short rows, stray quote, unclosed quote")
         << Dialect::Csv << QByteArray("weight,phrase\r\n5\r\n6,say \"hi\r\n7,\"open,\r\nend")
-        << QStringList{u"5="_s, u"6=say \"hi"_s, u"7=open,\r\nend"_s};
+        << QStringList{u"5="_s, u"6=say \"hi"_s, u"end="_s};
     QTest::newRow("plain rows around a quoted one over lines")
         << Dialect::Csv
         << QByteArray("weight,phrase\r\n1,\"a\r\nb\"\r\n2,c\r\n\"3\",d\rx,\"\"\"\"\n")
         << QStringList{u"1=a\r\nb"_s, u"2=c"_s, u"3=d"_s, u"x=\""_s};
-    QTest::newRow("NUL ends the text")
+    QTest::newRow("NUL reads as U+FFFD")
         << Dialect::Csv << QByteArray("weight,phrase\r\n1,a\r\n2,b\0c\r\n3,d\r\n", 30)
-        << QStringList{u"1=a"_s, u"2=b"_s};
+        << QStringList{u"1=a"_s, u"2=b\uFFFDc"_s, u"3=d"_s};
+    QTest::newRow("NUL in UTF-16 reads as U+FFFD")
+        << Dialect::Csv << utf16LeWithMark(u"phrase\r\nb\0c\r\nd\r\n"_s)
+        << QStringList{u"=b\uFFFDc"_s, u"=d"_s};
+    QTest::newRow("guarded cells lose their apostrophe")
+        << Dialect::Csv << QByteArray("weight,phrase\r\n'+1,'=x\r\n'-,''@y\r\n'5,'z\r\n")
+        << QStringList{u"+1==x"_s, u"-='@y"_s, u"'5='z"_s};
     QTest::newRow("tsv no quoting")
         << Dialect::Tsv << QByteArray("weight\tphrase\r\n5\t\"a\"\r\n6\tb,c\n7\t\"x\r\n")
         << QStringList{u"5=\"a\""_s, u"6=b,c"_s, u"7=\"x"_s};
@@ -239,6 +257,73 @@ void TestCsvFile::parse()
     const auto read = CsvFile::parse(dialect, bytes, &problem);
     QVERIFY2(read, qPrintable(problem));
     QCOMPARE(*read, lines);
+}
+
+void TestCsvFile::unclosedQuotes_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QList<qsizetype>>("refusedLines");
+    QTest::newRow("closed over lines: nothing refused")
+        << QByteArray("weight,phrase\r\n1,\"a\r\nb\"\r\n2,c\r\n")
+        << QStringList{u"1=a\r\nb"_s, u"2=c"_s} << QList<qsizetype>{};
+    QTest::newRow("one row, the rest read")
+        << QByteArray("title\r\nweight,phrase\r\n1,a\r\n2,\"b\r\n3,c\r\n\r\n4,d\r\n")
+        << QStringList{u"1=a"_s, u"3=c"_s, u"4=d"_s} << QList<qsizetype>{4};
+    QTest::newRow("two rows, lone CR and LF")
+        << QByteArray("weight,phrase\n\"1,a\r2,b\n3,\"c\n4,\"\"\"\"\n")
+        << QStringList{u"2=b"_s, u"4=\""_s} << QList<qsizetype>{2, 4};
+    QTest::newRow("last row without a line break") << QByteArray("weight,phrase\r\n1,a\r\n2,\"b")
+                                                   << QStringList{u"1=a"_s} << QList<qsizetype>{3};
+}
+
+void TestCsvFile::unclosedQuotes()
+{
+    // Before, every row after an unclosed quote went into one cell, unsaid.
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, lines);
+    QFETCH(QList<qsizetype>, refusedLines);
+    QString problem;
+    CsvFile::Refused refused;
+    const auto read = CsvFile::parse(Dialect::Csv, bytes, &problem, &refused);
+    QVERIFY2(read, qPrintable(problem));
+    QCOMPARE(*read, lines);
+    QCOMPARE(refused.lines, refusedLines);
+    QCOMPARE(refused.rows, refusedLines.size());
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"in.csv"_s);
+    QVERIFY(TestFiles::write(path, bytes));
+    QString error;
+    QString warning = u"stale"_s;
+    QCOMPARE(CsvFile::read(path, Dialect::Csv, &error, &warning), std::optional(lines));
+    if (refusedLines.isEmpty()) {
+        QVERIFY(warning.isEmpty());
+        return;
+    }
+    QVERIFY2(warning.contains(path), qPrintable(warning));
+    QVERIFY2(warning.contains(u"Refused %1 row"_s.arg(refusedLines.size())), qPrintable(warning));
+    QVERIFY2(warning.contains(QString::number(refusedLines.constLast())), qPrintable(warning));
+}
+
+void TestCsvFile::manyUnclosedQuotesStayLinear()
+{
+    // Each row read again after each unclosed quote would take hours here;
+    // past a budget the rest is refused at once, and said so.
+    QByteArray bytes("weight,phrase\r\n1,a\r\n");
+    for (int i = 0; i < 200000; ++i)
+        bytes += "2,\"b\r\n";
+    QString problem;
+    CsvFile::Refused refused;
+    const auto read = CsvFile::parse(Dialect::Csv, bytes, &problem, &refused);
+    QVERIFY2(read, qPrintable(problem));
+    QCOMPARE(*read, QStringList{u"1=a"_s});
+    QCOMPARE(refused.rows, 200000);
+    QVERIFY(refused.lines.size() < 1000);
+    QCOMPARE(refused.lines.first(), 3);
+    const QString warning = CsvFile::refusedRows(u"in.csv"_s, refused);
+    QVERIFY2(warning.contains(u"Refused 200000 rows"_s), qPrintable(warning));
+    QVERIFY2(warning.contains(u"Every row from line"_s), qPrintable(warning));
 }
 
 void TestCsvFile::refused_data()

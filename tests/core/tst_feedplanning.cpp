@@ -205,8 +205,8 @@ void TestFeedPlanning::weightsGoThroughTheMerge()
     PhraseList phrases;
     phrases.appendAll(weights.phrases());
     phrases.checkAll();
-    const GridRows merged = ResultOps::mergeRows(phrases, weights.weights());
-    const auto sorted = ResultOps::sortRows(merged);
+    const GridRows merged = ResultOps::mergeIntoGrid(phrases, weights.weights());
+    const auto sorted = ResultOps::sortByWeight(merged);
     QVERIFY(sorted);
     QCOMPARE(sorted->lines(), (QStringList{u"4=c"_s, u"3=b"_s, u"3=a"_s}));
 }

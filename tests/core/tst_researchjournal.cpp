@@ -1,10 +1,11 @@
 // The journal of a research that runs: written as it goes, removed when the
 // research ends, read back at start to go on where it stopped.
+#include "core/html/MarkupBudget.h"
 #include "core/research/ResearchEngine.h"
 #include "core/research/ResearchJournal.h"
 #include "core/research/ResearchTexts.h"
-#include "core/results/ResultLists.h"
-#include "support/ScriptedSource.h"
+#include "core/session/ResultLists.h"
+#include "support/EngineFixture.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
@@ -48,10 +49,9 @@ private slots:
     void resumedEqualsUninterrupted();
 
 private:
-    struct Fixture {
+    struct Fixture : EngineFixture {
         explicit Fixture(const QString& path) : journal(path)
         {
-            engine.setServiceHost(host);
             engine.setJournal(&journal);
             resultSource.pages[resultAddress()] =
                 page({u"Count"_s, u"120"_s, u"red car"_s, u"40"_s, u"red cars"_s},
@@ -62,17 +62,8 @@ private:
             subSource.pages[subAddress(3)] = page({u"h"_s, u"70"_s, u"blue car"_s});
         }
         ResearchJournal journal;
-        ScriptedSource resultSource;
-        ScriptedSource subSource;
-        ResultLists lists;
-        RecordingView view;
-        ResearchEngine engine{resultSource, subSource, lists, view, {}};
 
-        bool settled() const
-        {
-            return view.startShown && !view.progressOpen && resultSource.pending == 0 &&
-                   subSource.pending == 0;
-        }
+        bool settled() const { return EngineFixture::settled() && !view.progressOpen; }
     };
     QString path() const { return m_dir->filePath(u"data/research.journal"_s); }
 
@@ -125,6 +116,27 @@ void TestResearchJournal::unreadable_data()
         << QByteArray(whole).replace("result\t2", "result\t9") << u"line 3"_s;
     QTest::newRow("sub-page count wrong")
         << QByteArray(whole).replace("subpages\t3", "subpages\t4") << u"line 4"_s;
+    // No page holds more links or cells than the page loader lets it hold
+    // elements; a journal claiming more would take hours or gigabytes.
+    const qsizetype most = qsizetype(MarkupBudget::maxElements);
+    const QByteArray head = whole.left(whole.indexOf("subpages"));
+    QTest::newRow("more sub-pages than a page links")
+        << head + "subpages\t" + QByteArray::number(most + 1) + QByteArray(most + 1, '\t') + '\n'
+        << u"line 4"_s;
+    const QByteArray pages = whole.left(whole.indexOf("page\t0"));
+    QTest::newRow("more phrases than a page holds")
+        << pages + "page\t0\tloaded\t" + QByteArray::number(most + 1) + QByteArray(most + 1, '\t') +
+               '\n'
+        << u"line 5"_s;
+    QTest::newRow("more weights than a page holds")
+        << pages + "page\t0\tloaded\t0" + QByteArray(most + 1, '\t') + '\n'
+        << u"line 5"_s;
+    // Pages each within bounds, together past what a research holds: empty
+    // cells cost memory all the same.
+    QByteArray full = head + "subpages\t20" + QByteArray(20, '\t') + '\n';
+    for (int i = 0; i < 17; ++i)
+        full += "page\t" + QByteArray::number(i) + "\tloaded\t0" + QByteArray(most, '\t') + '\n';
+    QTest::newRow("more entries than a research holds") << full << u"line 20"_s;
 }
 
 void TestResearchJournal::unreadable()

@@ -40,6 +40,7 @@ private slots:
     void htmlProgressPositions_data();
     void htmlProgressPositions();
     void htmlBadWeightIsReported();
+    void htmlShowsTypedTextAsTyped();
     void previewShowsTheBufferNotTheWeb();
     void helpAndWebLinks();
     void aboutBox();
@@ -322,6 +323,27 @@ void TestReports::htmlBadWeightIsReported()
     QCOMPARE(form->reports().htmlLines().last(), QStringLiteral("<TD bgColor=#e8e8e8>b</TD></TR>"));
     QVERIFY(!form->findChild<QProgressBar*>(QStringLiteral("JvSpecialProgress2"))->isVisible());
     MessageBox::clearShown();
+}
+
+void TestReports::htmlShowsTypedTextAsTyped()
+{
+    // Before, the name and description went into the page as markup.
+    const QString name = QStringLiteral("<script>alert(1)</script> & co");
+    const QStringList description{QStringLiteral("<img src=x onerror=alert(2)>"),
+                                  QStringLiteral("a & b < c")};
+    const auto report =
+        ReportTexts::htmlReport(name, description, {{QStringLiteral("5"), QStringLiteral("x")}}, 1,
+                                QStringLiteral("http://home.test/"));
+    QVERIFY(report.complete);
+    const QString escapedName = QStringLiteral("&lt;script&gt;alert(1)&lt;/script&gt; &amp; co");
+    QCOMPARE(report.lines.at(1), escapedName);
+    QCOMPARE(report.lines.at(4), QStringLiteral("<h3><FONT color=#ff0000>") + escapedName +
+                                     QStringLiteral("</FONT></h3>"));
+    QCOMPARE(report.lines.at(9), QStringLiteral("&lt;img src=x onerror=alert(2)&gt;<br />"));
+    QCOMPARE(report.lines.at(10), QStringLiteral("a &amp; b &lt; c<br />"));
+    const QString page = report.lines.join(u'\n');
+    QVERIFY(!page.contains(QStringLiteral("<script")));
+    QVERIFY(!page.contains(QStringLiteral("<img")));
 }
 
 void TestReports::previewShowsTheBufferNotTheWeb()

@@ -1,7 +1,7 @@
 #include "core/feeds/DescriptionLink.h"
 
-#include "core/research/MarkupBudget.h"
-#include "core/research/ParseArena.h"
+#include "core/html/MarkupBudget.h"
+#include "core/html/ParseArena.h"
 
 #include <QRegularExpression>
 #include <gumbo.h>

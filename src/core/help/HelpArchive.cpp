@@ -1,5 +1,6 @@
 #include "core/help/HelpArchive.h"
 
+#include "core/files/LocalFile.h"
 #include "core/help/ChmDirectory.h"
 #include "core/help/HelpPath.h"
 
@@ -95,11 +96,11 @@ bool HelpArchive::open(const QString& fileName)
         return fail(QStringLiteral("it does not exist"));
     if (info.isDir())
         return fail(QStringLiteral("it is a folder"));
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(file.errorString());
-    if (file.size() > maxFileSize)
-        return fail(QStringLiteral("it is larger than %1 MB").arg(maxFileSize >> 20));
+    // Opened without waiting: a named pipe or a device there is refused, not read.
+    QFile file;
+    QString reason;
+    if (LocalFile::open(fileName, maxFileSize, file, &reason) != LocalFile::Outcome::Read)
+        return fail(reason);
     if (file.peek(4) != QByteArrayLiteral("ITSF"))
         return fail(QStringLiteral("it is not a compiled HTML Help file"));
     if (const QString fault = ChmDirectory::fault(file); !fault.isEmpty())

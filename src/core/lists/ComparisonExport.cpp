@@ -28,14 +28,16 @@ WriteResult encode(const ListComparison& comparison, Part part, const QList<int>
             const QString& now = comparison.current.at(change.current);
             const QString difference =
                 change.difference ? QString::number(*change.difference) : QString();
-            CsvField::appendRow(out, {GridLine::phrase(now),
-                                      GridLine::weight(comparison.earlier.at(change.earlier)),
-                                      GridLine::weight(now), difference});
+            CsvField::appendRow(
+                out, {GridLine::phrase(now),
+                      CsvField::weight(GridLine::weight(comparison.earlier.at(change.earlier))),
+                      CsvField::weight(GridLine::weight(now)), CsvField::weight(difference)});
         } else {
             const QString& line = part == Part::Added
                                       ? comparison.current.at(comparison.added.at(row))
                                       : comparison.earlier.at(comparison.gone.at(row));
-            CsvField::appendRow(out, {GridLine::weight(line), GridLine::phrase(line)});
+            CsvField::appendRow(out,
+                                {CsvField::weight(GridLine::weight(line)), GridLine::phrase(line)});
         }
         if (out.failed())
             break;

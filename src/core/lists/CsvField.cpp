@@ -1,11 +1,15 @@
 #include "core/lists/CsvField.h"
 
 #include "core/files/PieceWriter.h"
+#include "core/results/CellGuard.h"
 
 namespace CsvField
 {
 
-void append(PieceWriter& out, QStringView field)
+namespace
+{
+
+void put(PieceWriter& out, QStringView field, bool guard)
 {
     bool quote = false;
     for (const QChar c : field) {
@@ -16,10 +20,12 @@ void append(PieceWriter& out, QStringView field)
         }
     }
     if (!quote) {
+        if (guard)
+            out.append("'");
         out.appendUtf8(field);
         return;
     }
-    out.append("\"");
+    out.append(guard ? "\"'" : "\"");
     qsizetype from = 0;
     for (qsizetype i = 0; i < field.size(); ++i) {
         if (field[i] == u'"') {
@@ -32,14 +38,29 @@ void append(PieceWriter& out, QStringView field)
     out.append("\"");
 }
 
-void appendRow(PieceWriter& out, std::initializer_list<QStringView> fields)
+} // namespace
+
+void append(PieceWriter& out, QStringView field)
+{
+    put(out, field, CellGuard::needed(field, true));
+}
+
+void appendWeight(PieceWriter& out, QStringView weight)
+{
+    put(out, weight, CellGuard::neededForWeight(weight, true));
+}
+
+void appendRow(PieceWriter& out, std::initializer_list<Cell> cells)
 {
     bool first = true;
-    for (const QStringView field : fields) {
+    for (const Cell& cell : cells) {
         if (!first)
             out.append(",");
         first = false;
-        append(out, field);
+        if (cell.weight)
+            appendWeight(out, cell.text);
+        else
+            append(out, cell.text);
     }
     out.append("\r\n");
 }

@@ -16,7 +16,8 @@ WriteResult encode(const QStringList& lines, const PhraseGrouping& grouping, QIO
         const QStringView name = GridLine::phrase(lines.at(group.named));
         for (const int member : grouping.membersOf(group)) {
             const QString& line = lines.at(member);
-            CsvField::appendRow(out, {name, GridLine::weight(line), GridLine::phrase(line)});
+            CsvField::appendRow(
+                out, {name, CsvField::weight(GridLine::weight(line)), GridLine::phrase(line)});
             if (out.failed())
                 return out.finish();
         }

@@ -1,10 +1,9 @@
 #include "core/lists/WordListFile.h"
 
+#include "core/files/LocalFile.h"
 #include "core/files/PieceWriter.h"
 #include "core/files/SafeFile.h"
 #include "core/results/RawFile.h"
-
-#include <QFile>
 
 using namespace Qt::StringLiterals;
 
@@ -64,18 +63,25 @@ WriteResult encode(const WordLists& lists, QIODevice& sink)
 ReadResult read(const QString& path)
 {
     ReadResult result;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (file.exists())
-            result.failure = Failure{path, file.errorString()};
-        return result;
+    const LocalFile::Reading reading = LocalFile::read(path, maxFileBytes);
+    switch (reading.outcome) {
+    case LocalFile::Outcome::Read:
+        result.lists = parse(reading.bytes);
+        break;
+    case LocalFile::Outcome::Missing:
+        break;
+    case LocalFile::Outcome::Refused: {
+        // Out of the way, so the next save writes a file of its own there.
+        const QString aside = LocalFile::setAside(path);
+        result.failure =
+            Failure{path, reading.reason +
+                              (aside.isEmpty() ? u"; removed it"_s : u"; moved it to "_s + aside)};
+        break;
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        result.failure = Failure{path, file.errorString()};
-        return result;
+    case LocalFile::Outcome::Failed:
+        result.failure = Failure{path, reading.reason};
+        break;
     }
-    result.lists = parse(bytes);
     return result;
 }
 

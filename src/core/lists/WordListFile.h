@@ -16,6 +16,8 @@ namespace WordListFile
 {
 
 inline constexpr char fileName[] = "okw_words.cfg";
+// Lists of many thousand words take a few hundred kilobytes.
+inline constexpr qint64 maxFileBytes = 16 << 20;
 
 struct Failure {
     QString path;
@@ -32,6 +34,8 @@ WordLists parse(const QByteArray& bytes);
 // The file's bytes into the sink, a piece at a time.
 WriteResult encode(const WordLists& lists, QIODevice& sink);
 
+// A file that is no regular file or is larger than maxFileBytes is set aside
+// (the failure says where it went) and the lists are empty.
 ReadResult read(const QString& path);
 // Written whole or not at all: on failure an existing file stays as it was.
 std::optional<Failure> write(const QString& path, const WordLists& lists);

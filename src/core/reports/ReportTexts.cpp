@@ -80,13 +80,15 @@ HtmlReport htmlReport(const QString& name, const QStringList& description,
     HtmlReport report;
     QStringList& out = report.lines;
     out.reserve(40 + description.size() + rows.size() * 4);
-    out << QStringLiteral("<html><head><title>") << name << QStringLiteral("</title></head>")
+    // The name and description are shown as typed, never taken for markup.
+    const QString shownName = escaped(name);
+    out << QStringLiteral("<html><head><title>") << shownName << QStringLiteral("</title></head>")
         << QStringLiteral("<body>")
-        << QStringLiteral("<h3><FONT color=#ff0000>") + name + QStringLiteral("</FONT></h3>")
+        << QStringLiteral("<h3><FONT color=#ff0000>") + shownName + QStringLiteral("</FONT></h3>")
         << ruleLine << QStringLiteral("<TABLE width=\"99%\" bgColor=#a3e1fa border=0><TBODY>")
         << QStringLiteral("<TR> ") << QStringLiteral("<TD><FONT color=#ff0000>");
     for (const QString& line : description)
-        out << line + QStringLiteral("<br />");
+        out << escaped(line) + QStringLiteral("<br />");
     out << QStringLiteral("</font></TD></TR></TBODY></TABLE><br />") << tableLine
         << QStringLiteral("<TR>") << QStringLiteral("<TD bgColor=#ffff00>")
         << QStringLiteral("<P align=center><STRONG>Weight:</STRONG></P></TD>")

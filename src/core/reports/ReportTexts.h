@@ -36,8 +36,10 @@ struct HtmlReport {
     QString badWeight;
     bool complete = false;
 };
-// The HTML document, every line as it stands; the progress sink moves at rows
-// 51, 102, ... The grid has `entries` real lines; rows may hold one blank row more.
+// The HTML document, every line as it stands; the name, the description and
+// the cells go in as text ("<", ">" and "&" escaped), so they show as typed.
+// The progress sink moves at rows 51, 102, ... The grid has `entries` real
+// lines; rows may hold one blank row more.
 HtmlReport htmlReport(const QString& name, const QStringList& description,
                       const QList<std::pair<QString, QString>>& rows, int entries,
                       const QString& homePage, ProgressSink* progress = nullptr);

@@ -1,7 +1,9 @@
 #include "core/research/ResearchJournal.h"
 
+#include "core/files/LocalFile.h"
 #include "core/files/PieceWriter.h"
 #include "core/files/SafeFile.h"
+#include "core/html/MarkupBudget.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -26,9 +28,12 @@ QByteArray field(const QString& text)
     return QUrl::toPercentEncoding(text);
 }
 
-QString unfield(const QByteArray& bytes)
+QString unfield(QByteArrayView bytes)
 {
-    return QString::fromUtf8(QByteArray::fromPercentEncoding(bytes));
+    // Most fields hold no escape and need no copy in between.
+    if (!bytes.contains('%'))
+        return QString::fromUtf8(bytes);
+    return QString::fromUtf8(QByteArray::fromPercentEncoding(bytes.toByteArray()));
 }
 
 // Phrases then weights, led by the phrase count.
@@ -41,17 +46,61 @@ void appendPairs(QByteArray& line, const QStringList& phrases, const QStringList
         line += '\t' + field(weight);
 }
 
-bool readPairs(const QList<QByteArray>& fields, qsizetype from, QStringList* phrases,
-               QStringList* weights)
+// The tab-separated fields of one line, read one at a time without copying.
+class Fields
 {
-    if (fields.size() <= from)
-        return false;
+public:
+    explicit Fields(QByteArrayView line) : m_rest(line), m_more(true) {}
+    bool next(QByteArrayView* field)
+    {
+        if (!m_more)
+            return false;
+        const qsizetype tab = m_rest.indexOf('\t');
+        m_more = tab >= 0;
+        *field = m_more ? m_rest.first(tab) : m_rest;
+        m_rest = m_more ? m_rest.sliced(tab + 1) : QByteArrayView();
+        return true;
+    }
+    // How many fields are left.
+    qsizetype left() const { return m_more ? m_rest.count('\t') + 1 : 0; }
+
+private:
+    QByteArrayView m_rest;
+    bool m_more;
+};
+
+std::optional<qsizetype> number(QByteArrayView field)
+{
     bool ok = false;
-    const qsizetype count = fields.at(from).toLongLong(&ok);
-    if (!ok || count < 0 || count > fields.size() - from - 1)
+    const qsizetype value = field.toLongLong(&ok);
+    return ok ? std::optional<qsizetype>(value) : std::nullopt;
+}
+
+// No page holds more of anything than the page loader lets it hold elements:
+// every cell and every link is one. A journal claiming more is no journal of ours.
+constexpr qsizetype mostPerPage = qsizetype(MarkupBudget::maxElements);
+// Nor does a whole research hold more phrases and weights than a few full
+// pages' worth: each entry costs memory even when empty, so a journal of
+// millions of empty cells would take gigabytes to read.
+constexpr qsizetype mostInAll = 16 * mostPerPage;
+
+// Phrases then weights, led by the phrase count; neither list longer than a
+// page allows, and all lists together within what is left of the research's.
+bool readPairs(Fields& fields, QStringList* phrases, QStringList* weights, qsizetype* budget)
+{
+    QByteArrayView field;
+    if (!fields.next(&field))
         return false;
-    for (qsizetype i = from + 1; i < fields.size(); ++i)
-        (i <= from + count ? phrases : weights)->append(unfield(fields.at(i)));
+    const std::optional<qsizetype> count = number(field);
+    const qsizetype left = fields.left();
+    if (!count || *count < 0 || *count > left || *count > mostPerPage ||
+        left - *count > mostPerPage || left > *budget)
+        return false;
+    *budget -= left;
+    phrases->reserve(*count);
+    weights->reserve(left - *count);
+    for (qsizetype i = 0; fields.next(&field); ++i)
+        (i < *count ? phrases : weights)->append(unfield(field));
     return true;
 }
 
@@ -111,46 +160,70 @@ QByteArray ResearchJournal::encode(const JournalState& state)
 
 std::optional<JournalState> ResearchJournal::parse(const QByteArray& bytes, QString* why)
 {
+    // Line by line over the bytes as they are: a copy of every line and field
+    // at once took sixty times the file in memory.
     if (!bytes.endsWith('\n'))
         return fail(why, u"the journal is cut short"_s);
-    QList<QByteArray> lines = bytes.split('\n');
-    lines.removeLast();
-    if (lines.size() < 4)
-        return fail(why, u"the journal is cut short"_s);
-    const QList<QByteArray> head = lines.at(0).split('\t');
-    bool ok = false;
-    const int fileVersion = head.size() == 2 ? head.at(1).toInt(&ok) : 0;
-    if (head.at(0) != magic || !ok || fileVersion < 1)
+    const QByteArrayView all(bytes);
+    qsizetype at = 0;
+    const auto nextLine = [&](QByteArrayView* line) {
+        if (at >= all.size())
+            return false;
+        const qsizetype end = all.indexOf('\n', at);
+        *line = all.sliced(at, end - at);
+        at = end + 1;
+        return true;
+    };
+    QByteArrayView lines[4];
+    for (QByteArrayView& line : lines) {
+        if (!nextLine(&line))
+            return fail(why, u"the journal is cut short"_s);
+    }
+    Fields head(lines[0]);
+    QByteArrayView name;
+    QByteArrayView field;
+    head.next(&name);
+    const std::optional<qsizetype> fileVersion =
+        head.left() == 1 && head.next(&field) ? number(field) : std::nullopt;
+    if (name != magic || !fileVersion || *fileVersion < 1)
         return fail(why, u"this is not a research journal"_s);
-    if (fileVersion > version)
-        return fail(why, u"the journal was written by a newer version (%1)"_s.arg(fileVersion));
+    if (*fileVersion > version)
+        return fail(why, u"the journal was written by a newer version (%1)"_s.arg(*fileVersion));
 
     JournalState state;
-    const QList<QByteArray> term = lines.at(1).split('\t');
-    if (term.size() != 2 || term.at(0) != "term")
+    qsizetype budget = mostInAll;
+    Fields term(lines[1]);
+    if (!term.next(&name) || name != "term" || term.left() != 1 || !term.next(&field))
         return fail(why, u"line 2 is no search term"_s);
-    state.term = unfield(term.at(1));
-    const QList<QByteArray> result = lines.at(2).split('\t');
-    if (result.at(0) != "result" ||
-        !readPairs(result, 1, &state.resultPhrases, &state.resultWeights))
+    state.term = unfield(field);
+    Fields result(lines[2]);
+    if (!result.next(&name) || name != "result" ||
+        !readPairs(result, &state.resultPhrases, &state.resultWeights, &budget))
         return fail(why, u"line 3 is no result page"_s);
-    const QList<QByteArray> subPages = lines.at(3).split('\t');
-    const qsizetype count = subPages.size() >= 2 ? subPages.at(1).toLongLong(&ok) : -1;
-    if (subPages.at(0) != "subpages" || !ok || count != subPages.size() - 2)
+    Fields subPages(lines[3]);
+    subPages.next(&name);
+    const std::optional<qsizetype> count = subPages.next(&field) ? number(field) : std::nullopt;
+    if (name != "subpages" || !count || *count != subPages.left() || *count > mostPerPage)
         return fail(why, u"line 4 is no sub-page list"_s);
-    for (qsizetype i = 2; i < subPages.size(); ++i)
-        state.subPages.append(unfield(subPages.at(i)));
+    state.subPages.reserve(*count);
+    while (subPages.next(&field))
+        state.subPages.append(unfield(field));
 
-    for (qsizetype n = 4; n < lines.size(); ++n) {
-        const QList<QByteArray> page = lines.at(n).split('\t');
-        const qsizetype index = page.size() >= 3 ? page.at(1).toLongLong(&ok) : -1;
-        JournalState::Page done;
-        done.loaded = page.size() >= 3 && page.at(2) == "loaded";
-        if (page.at(0) != "page" || !ok || index != state.done.size() ||
-            index >= state.subPages.size() || (!done.loaded && page.at(2) != "failed") ||
-            !readPairs(page, 3, &done.phrases, &done.weights))
+    QByteArrayView line;
+    for (qsizetype n = 4; nextLine(&line); ++n) {
+        Fields page(line);
+        QByteArrayView index;
+        QByteArrayView outcome;
+        const bool named =
+            page.next(&name) && name == "page" && page.next(&index) && page.next(&outcome);
+        const std::optional<qsizetype> done = named ? number(index) : std::nullopt;
+        JournalState::Page finished;
+        finished.loaded = outcome == "loaded";
+        if (!done || *done != state.done.size() || *done >= state.subPages.size() ||
+            (!finished.loaded && outcome != "failed") ||
+            !readPairs(page, &finished.phrases, &finished.weights, &budget))
             return fail(why, u"line %1 is no finished sub-page"_s.arg(n + 1));
-        state.done.append(std::move(done));
+        state.done.append(std::move(finished));
     }
     return state;
 }
@@ -221,22 +294,18 @@ void ResearchJournal::remove()
 
 ResearchJournal::Found ResearchJournal::read(JournalState* state, QString* why) const
 {
-    QFile file(m_path);
-    if (!file.exists())
-        return Found::Nothing;
-    // A journal is small; anything far larger is not one of ours.
+    // A journal is small; anything far larger is not one of ours, and a named
+    // pipe or a link to a device there is not read at all.
     constexpr qint64 limit = 256 << 20;
-    if (!file.open(QIODevice::ReadOnly)) {
+    const LocalFile::Reading reading = LocalFile::read(m_path, limit);
+    if (reading.outcome == LocalFile::Outcome::Missing)
+        return Found::Nothing;
+    if (!reading.ok()) {
         if (why)
-            *why = file.errorString();
+            *why = reading.reason;
         return Found::Unreadable;
     }
-    if (file.size() > limit) {
-        if (why)
-            *why = u"the journal is too large"_s;
-        return Found::Unreadable;
-    }
-    std::optional<JournalState> parsed = parse(file.readAll(), why);
+    std::optional<JournalState> parsed = parse(reading.bytes, why);
     if (!parsed)
         return Found::Unreadable;
     *state = std::move(*parsed);

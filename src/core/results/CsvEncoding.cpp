@@ -1,4 +1,7 @@
 #include "core/results/CsvFile.h"
+
+#include "core/files/PieceWriter.h"
+#include "core/results/CellGuard.h"
 #include "core/results/GridLine.h"
 
 #include <QStringEncoder>
@@ -74,13 +77,17 @@ bool isPlain(QStringView line, Dialect dialect)
     return true;
 }
 
-char* putCsvField(char* out, QStringView field, QStringEncoder& encoder)
+char* putCsvField(char* out, QStringView field, bool guard, QStringEncoder& encoder)
 {
-    if (!quotedInCsv(field))
+    const bool quoted = quotedInCsv(field);
+    if (!quoted && !guard)
         return encoder.appendToBuffer(out, field);
-    *out++ = '"';
+    if (quoted)
+        *out++ = '"';
+    if (guard)
+        *out++ = '\'';
     qsizetype from = 0;
-    for (qsizetype i = 0; i < field.size(); ++i) {
+    for (qsizetype i = 0; quoted && i < field.size(); ++i) {
         if (field[i] != u'"')
             continue;
         out = encoder.appendToBuffer(out, field.sliced(from, i + 1 - from));
@@ -88,12 +95,15 @@ char* putCsvField(char* out, QStringView field, QStringEncoder& encoder)
         from = i + 1;
     }
     out = encoder.appendToBuffer(out, field.sliced(from));
-    *out++ = '"';
+    if (quoted)
+        *out++ = '"';
     return out;
 }
 
-char* putTsvField(char* out, QStringView field, QStringEncoder& encoder)
+char* putTsvField(char* out, QStringView field, bool guard, QStringEncoder& encoder)
 {
+    if (guard)
+        *out++ = '\'';
     qsizetype from = 0;
     for (qsizetype i = 0; i < field.size(); ++i) {
         if (!blankedInTsv(field[i].unicode()))
@@ -105,70 +115,127 @@ char* putTsvField(char* out, QStringView field, QStringEncoder& encoder)
     return encoder.appendToBuffer(out, field.sliced(from));
 }
 
+// Whether a cell beginning with this byte may want an apostrophe in front:
+// the quick test of the plain path, CellGuard has the last word.
+bool mayBeGuarded(char c)
+{
+    return c == '=' || c == '+' || c == '-' || c == '@' || c == '\t' || c == '\'';
+}
+
+// The most bytes a line takes: three for each UTF-16 unit (a doubled quote
+// takes two), two quotes and an apostrophe for each field, the separator and CR LF.
+qsizetype mostBytes(QStringView line)
+{
+    return line.size() * 3 + 9;
+}
+
+// The line's row, up to mostBytes(line) bytes, from out on; gives its end.
+char* putLine(char* const start, QStringView line, Dialect dialect, QStringEncoder& encoder)
+{
+    const char separator = dialect == Dialect::Csv ? ',' : '\t';
+    const bool breaks = dialect == Dialect::Csv;
+    char* out = start;
+    if (isPlain(line, dialect)) {
+        // Encoded whole; "=" is one byte in UTF-8 and never part of another
+        // character, so its first byte becomes the separator. A line
+        // without one is all phrase: the separator goes in front.
+        out = encoder.appendToBuffer(out, line);
+        auto* at = static_cast<char*>(std::memchr(start, '=', size_t(out - start)));
+        const char* phrase = at ? at + 1 : start;
+        const bool plain = (at == start || out == start || !mayBeGuarded(*start)) &&
+                           (phrase == out || !mayBeGuarded(*phrase));
+        if (plain && at) {
+            *at = separator;
+        } else if (plain) {
+            std::memmove(start + 1, start, size_t(out - start));
+            *start = separator;
+            ++out;
+        }
+        if (plain) {
+            *out++ = '\r';
+            *out++ = '\n';
+            return out;
+        }
+        out = start;
+    }
+    const QStringView weight = GridLine::weight(line);
+    const QStringView phrase = GridLine::phrase(line);
+    const bool guardWeight = CellGuard::neededForWeight(weight, breaks);
+    const bool guardPhrase = CellGuard::needed(phrase, breaks);
+    if (dialect == Dialect::Csv) {
+        out = putCsvField(out, weight, guardWeight, encoder);
+        *out++ = separator;
+        out = putCsvField(out, phrase, guardPhrase, encoder);
+    } else {
+        out = putTsvField(out, weight, guardWeight, encoder);
+        *out++ = separator;
+        out = putTsvField(out, phrase, guardPhrase, encoder);
+    }
+    *out++ = '\r';
+    *out++ = '\n';
+    return out;
+}
+
+constexpr QByteArrayView byteOrderMark("\xEF\xBB\xBF");
+
 } // namespace
 
 void appendHeader(Dialect dialect, QByteArray& chunk)
 {
-    chunk.append(dialect == Dialect::Csv ? QByteArrayView("weight,phrase\r\n")
-                                         : QByteArrayView("weight\tphrase\r\n"));
+    chunk.append(header(dialect));
+}
+
+QByteArrayView header(Dialect dialect)
+{
+    return dialect == Dialect::Csv ? QByteArrayView("weight,phrase\r\n")
+                                   : QByteArrayView("weight\tphrase\r\n");
 }
 
 qsizetype appendRows(Dialect dialect, const QStringList& lines, qsizetype from, qsizetype piece,
                      QByteArray& chunk)
 {
     QStringEncoder encoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    const char separator = dialect == Dialect::Csv ? ',' : '\t';
     qsizetype used = chunk.size();
     // The room the chunk already has is written into directly; what is left over is cut at the end.
     chunk.resize(chunk.capacity());
     qsizetype next = from;
     for (; next < lines.size() && used < piece; ++next) {
         const QStringView line = lines.at(next);
-        // Three bytes at most for each UTF-16 unit (a doubled quote takes two),
-        // two quotes around each field, the separator and CR LF.
-        const qsizetype most = line.size() * 3 + 7;
+        const qsizetype most = mostBytes(line);
         if (used + most > chunk.size())
             chunk.resize(std::max(used + most, chunk.size() * 2));
         char* const start = chunk.data() + used;
-        char* out = start;
-        if (isPlain(line, dialect)) {
-            // Encoded whole; "=" is one byte in UTF-8 and never part of another
-            // character, so its first byte becomes the separator. A line
-            // without one is all phrase: the separator goes in front.
-            out = encoder.appendToBuffer(out, line);
-            if (auto* at = static_cast<char*>(std::memchr(start, '=', size_t(out - start)))) {
-                *at = separator;
-            } else {
-                std::memmove(start + 1, start, size_t(out - start));
-                *start = separator;
-                ++out;
-            }
-        } else if (dialect == Dialect::Csv) {
-            out = putCsvField(out, GridLine::weight(line), encoder);
-            *out++ = separator;
-            out = putCsvField(out, GridLine::phrase(line), encoder);
-        } else {
-            out = putTsvField(out, GridLine::weight(line), encoder);
-            *out++ = separator;
-            out = putTsvField(out, GridLine::phrase(line), encoder);
-        }
-        *out++ = '\r';
-        *out++ = '\n';
-        used += out - start;
+        used += putLine(start, line, dialect, encoder) - start;
     }
     chunk.truncate(used);
     return next;
+}
+
+WriteResult encode(Dialect dialect, const QStringList& lines, QIODevice& sink, Bom bom)
+{
+    PieceWriter out(sink);
+    if (bom == Bom::With)
+        out.append(byteOrderMark);
+    out.append(header(dialect));
+    QStringEncoder encoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    for (const QString& line : lines) {
+        char* const room = out.rawRoom(mostBytes(line));
+        if (!room)
+            break;
+        out.written(putLine(room, line, dialect, encoder));
+    }
+    return out.finish();
 }
 
 QByteArray join(Dialect dialect, const QStringList& lines, Bom bom)
 {
     qsizetype most = 16;
     for (const QString& line : lines)
-        most += line.size() * 3 + 7;
+        most += mostBytes(line);
     QByteArray bytes;
     bytes.reserve(most);
     if (bom == Bom::With)
-        bytes.append("\xEF\xBB\xBF");
+        bytes.append(byteOrderMark);
     appendHeader(dialect, bytes);
     appendRows(dialect, lines, 0, std::numeric_limits<qsizetype>::max(), bytes);
     return bytes;

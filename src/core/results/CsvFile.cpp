@@ -1,61 +1,61 @@
 #include "core/results/CsvFile.h"
-#include "core/results/FileErrors.h"
 
-#include <QFile>
-#include <QSaveFile>
+#include "core/files/LocalFile.h"
+#include "core/files/SafeFile.h"
+#include "core/results/FileErrors.h"
+#include "core/results/RawFile.h"
+
+#include <QDir>
 
 namespace CsvFile
 {
 
 bool write(const QString& path, Dialect dialect, const QStringList& lines, QString* error, Bom bom)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        *error = FileErrors::cannotWrite(path, file.errorString());
-        return false;
-    }
-    // Encoded a piece at a time into one reused buffer: a million rows need no
-    // second copy of the whole file in memory.
-    constexpr qsizetype piece = 1 << 20;
-    QByteArray chunk;
-    chunk.reserve(piece + (1 << 12));
-    if (bom == Bom::With)
-        chunk.append("\xEF\xBB\xBF");
-    appendHeader(dialect, chunk);
-    qsizetype next = 0;
-    do {
-        next = appendRows(dialect, lines, next, piece, chunk);
-        if (file.write(chunk) != chunk.size()) {
-            *error = FileErrors::cannotWrite(path, file.errorString());
-            file.cancelWriting();
-            return false;
-        }
-        chunk.truncate(0);
-    } while (next < lines.size());
-    if (!file.commit()) {
-        *error = FileErrors::cannotWrite(path, file.errorString());
-        return false;
-    }
-    return true;
+    const WriteResult written =
+        SafeFile::save(path, [&](QIODevice& sink) { return encode(dialect, lines, sink, bom); });
+    if (!written)
+        *error = FileErrors::cannotWrite(path, written.reason());
+    return written.ok();
 }
 
-std::optional<QStringList> read(const QString& path, Dialect dialect, QString* error)
+std::optional<QStringList> read(const QString& path, Dialect dialect, QString* error,
+                                QString* warning)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = FileErrors::cannotRead(path, file.errorString());
-        return std::nullopt;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        *error = FileErrors::cannotRead(path, file.errorString());
+    const LocalFile::Reading reading = LocalFile::read(path, RawFile::maxFileBytes);
+    if (!reading.ok()) {
+        *error = FileErrors::cannotRead(path, reading.reason);
         return std::nullopt;
     }
     QString problem;
-    auto lines = parse(dialect, bytes, &problem);
+    Refused refused;
+    auto lines = parse(dialect, reading.bytes, &problem, &refused);
     if (!lines)
         *error = FileErrors::cannotRead(path, problem);
+    else if (warning)
+        *warning = refused.rows > 0 ? refusedRows(path, refused) : QString();
     return lines;
+}
+
+QString refusedRows(const QString& path, const Refused& refused)
+{
+    constexpr qsizetype named = 10;
+    QStringList lines;
+    for (qsizetype i = 0; i < std::min(named, refused.lines.size()); ++i)
+        lines.append(QString::number(refused.lines.at(i)));
+    if (refused.lines.size() > named)
+        lines.append(QStringLiteral("..."));
+    QString text =
+        QStringLiteral("Refused %1 %2 of \"%3\": a quotation mark opened on %4 %5 is never closed.")
+            .arg(refused.rows)
+            .arg(refused.rows == 1 ? QStringLiteral("row") : QStringLiteral("rows"))
+            .arg(QDir::toNativeSeparators(path))
+            .arg(refused.lines.size() == 1 ? QStringLiteral("line") : QStringLiteral("lines"))
+            .arg(lines.join(QStringLiteral(", ")));
+    if (refused.rows > refused.lines.size())
+        text += QStringLiteral(" Every row from line %1 on is among them.")
+                    .arg(refused.lines.constLast());
+    return text;
 }
 
 } // namespace CsvFile

@@ -1,3 +1,4 @@
+#include "core/results/CellGuard.h"
 #include "core/results/CsvFile.h"
 #include "core/results/FileText.h"
 #include "core/results/GridLine.h"
@@ -28,9 +29,17 @@ public:
     void cell(int column, QByteArrayView bytes) override
     {
         if (column == m_phraseColumn)
-            m_phrase.append(bytes);
+            m_phrase.append(CellGuard::removed(bytes));
         else if (column == m_countColumn)
-            m_count.append(bytes);
+            m_count.append(CellGuard::removed(bytes));
+    }
+
+    void rowsRefused(qsizetype at, qsizetype rows) override
+    {
+        m_count.truncate(0);
+        m_phrase.truncate(0);
+        m_refusedAt.append(at);
+        m_refusedRows += rows;
     }
 
     void rowEnd() override
@@ -56,6 +65,24 @@ public:
 
     QStringList take() { return std::move(m_lines); }
 
+    // The lines, from 1, of the rows refused, for rows that begin at `start` of `text`.
+    Refused refused(QByteArrayView text, qsizetype start) const
+    {
+        Refused refused;
+        refused.rows = m_refusedRows;
+        qsizetype line = 1;
+        qsizetype at = 0;
+        for (const qsizetype offset : m_refusedAt) {
+            for (; at < start + offset; ++at) {
+                if (text[at] == '\n' ||
+                    (text[at] == '\r' && (at + 1 == text.size() || text[at + 1] != '\n')))
+                    ++line;
+            }
+            refused.lines.append(line);
+        }
+        return refused;
+    }
+
 private:
     const int m_phraseColumn;
     const int m_countColumn;
@@ -65,11 +92,14 @@ private:
     QStringDecoder m_decoder{QStringConverter::Utf8, QStringConverter::Flag::Stateless |
                                                          QStringConverter::Flag::ConvertInitialBom};
     QStringList m_lines;
+    QList<qsizetype> m_refusedAt;
+    qsizetype m_refusedRows = 0;
 };
 
 } // namespace
 
-std::optional<QStringList> parse(Dialect dialect, const QByteArray& bytes, QString* problem)
+std::optional<QStringList> parse(Dialect dialect, const QByteArray& bytes, QString* problem,
+                                 Refused* refused)
 {
     QByteArray converted;
     const QByteArrayView text = FileText::utf8(bytes, &converted);
@@ -84,6 +114,8 @@ std::optional<QStringList> parse(Dialect dialect, const QByteArray& bytes, QStri
     const QByteArrayView rows = text.sliced(columns->dataStart);
     if (!TableRows::read(rows, columns->delimiter, quoted, lines, problem))
         return std::nullopt;
+    if (refused)
+        *refused = lines.refused(text, columns->dataStart);
     return lines.take();
 }
 

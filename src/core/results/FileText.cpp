@@ -28,21 +28,21 @@ std::optional<QStringConverter::Encoding> utf16Encoding(QByteArrayView bytes)
 
 QByteArrayView utf8(const QByteArray& bytes, QByteArray* converted)
 {
-    // Without a mark, a zero among the first two bytes shows UTF-16: in UTF-8
-    // it would end the text before a header could be read.
+    // Without a mark, a zero among the first two bytes shows UTF-16: UTF-8
+    // text holds no zero before its header.
     if (const auto encoding = utf16Encoding(bytes)) {
         QStringDecoder decoder(*encoding);
         QString text = decoder.decode(bytes);
-        const qsizetype end = text.indexOf(QChar(0));
-        if (end >= 0)
-            text.truncate(end);
+        text.replace(QChar(0), QChar::ReplacementCharacter);
         *converted = text.toUtf8();
         return *converted;
     }
     QByteArrayView text(bytes);
-    const qsizetype end = text.indexOf('\0');
-    if (end >= 0)
-        text.truncate(end);
+    if (text.contains('\0')) {
+        *converted = bytes;
+        converted->replace(QByteArrayView("\0", 1), QByteArrayView("\xEF\xBF\xBD"));
+        text = *converted;
+    }
     if (text.startsWith("\xEF\xBB\xBF"))
         text = text.sliced(3);
     return text;

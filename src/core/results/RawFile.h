@@ -15,6 +15,10 @@
 namespace RawFile
 {
 
+// Far more than any results file holds (a million phrases take some 40 MB);
+// the readers of results files refuse a larger one.
+inline constexpr qint64 maxFileBytes = qint64(1) << 30;
+
 QStringList split(const QByteArray& bytes);
 // The same lines as rows whose entries are their cells.
 GridRows splitRows(const QByteArray& bytes);
@@ -27,6 +31,8 @@ WriteResult encode(const QStringList& lines, QIODevice& sink);
 // was and says why in the system's words.
 WriteResult save(const QString& path, const QStringList& lines);
 bool write(const QString& path, const QStringList& lines, QString* error);
+// Anything but a regular file of at most maxFileBytes is refused; `error` gets
+// the reason alone.
 std::optional<QStringList> read(const QString& path, QString* error);
 
 // The same for grid rows: each line written from the row's own pieces.

@@ -53,7 +53,7 @@ std::optional<Format> fromPath(const QString& path)
     return std::nullopt;
 }
 
-std::optional<QStringList> read(const QString& path, QString* error)
+std::optional<QStringList> read(const QString& path, QString* error, QString* warning)
 {
     const auto format = fromPath(path);
     if (!format) {
@@ -66,7 +66,9 @@ std::optional<QStringList> read(const QString& path, QString* error)
         return std::nullopt;
     }
     if (*format != Format::Raw)
-        return CsvFile::read(path, dialectOf(*format), error);
+        return CsvFile::read(path, dialectOf(*format), error, warning);
+    if (warning)
+        warning->clear();
     QString reason;
     auto lines = RawFile::read(path, &reason);
     if (!lines)
@@ -94,14 +96,15 @@ bool write(const QString& path, const QStringList& lines, QString* error, CsvFil
     return false;
 }
 
-bool convert(const QString& in, const QString& out, QString* error, CsvFile::Bom bom)
+bool convert(const QString& in, const QString& out, QString* error, QString* warning,
+             CsvFile::Bom bom)
 {
     // The output's name is checked first, so a wrong one costs no reading.
     if (!fromPath(out)) {
         *error = FileErrors::cannotWrite(out, unknownFormat());
         return false;
     }
-    const auto lines = read(in, error);
+    const auto lines = read(in, error, warning);
     return lines && write(out, *lines, error, bom);
 }
 

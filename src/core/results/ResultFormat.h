@@ -16,14 +16,16 @@ enum class Format { Raw, Csv, Tsv, Xlsx };
 
 std::optional<Format> fromPath(const QString& path);
 
-std::optional<QStringList> read(const QString& path, QString* error);
+// A CSV or TSV file's rows refused on the way (CsvFile::read) leave the rest
+// read and a warning in `warning`.
+std::optional<QStringList> read(const QString& path, QString* error, QString* warning = nullptr);
 // Whole or not at all. A raw file holds one line per row, so a line break
 // inside a row is written as a blank there. `bom` marks a CSV file only.
 bool write(const QString& path, const QStringList& lines, QString* error,
            CsvFile::Bom bom = CsvFile::Bom::Without);
 
 // Reads `in` and writes its rows to `out`, each in the format its name gives.
-bool convert(const QString& in, const QString& out, QString* error,
+bool convert(const QString& in, const QString& out, QString* error, QString* warning = nullptr,
              CsvFile::Bom bom = CsvFile::Bom::Without);
 
 } // namespace ResultFormat

@@ -1,5 +1,6 @@
 #include "core/results/ResultOutput.h"
 
+#include "core/files/PieceWriter.h"
 #include "core/files/SafeFile.h"
 #include "core/results/CsvFile.h"
 #include "core/results/FileErrors.h"
@@ -87,10 +88,7 @@ bool write(const QString& path, Format format, const QStringList& lines, QString
     const WriteResult result = format == Format::Raw
                                    ? RawFile::save(path, lines)
                                    : SafeFile::save(path, [&lines](QIODevice& sink) {
-                                         const QByteArray bytes = json(lines);
-                                         return sink.write(bytes) == bytes.size()
-                                                    ? WriteResult::done()
-                                                    : WriteResult::failed(sink.errorString());
+                                         return PieceWriter::writeWhole(sink, json(lines));
                                      });
     if (!result)
         *error = FileErrors::cannotWrite(path, result.reason());

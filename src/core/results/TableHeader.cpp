@@ -36,6 +36,8 @@ public:
             m_cells.append(QString::fromUtf8(bytes));
     }
     void rowEnd() override { m_done = true; }
+    // A mark left open in a title line: the cells before it still name columns.
+    void rowsRefused(qsizetype, qsizetype) override { m_done = true; }
     const QStringList& cells() const { return m_cells; }
 
 private:

@@ -1,5 +1,6 @@
 #include "core/settings/SettingsFiles.h"
 
+#include "core/files/LocalFile.h"
 #include "core/results/RawFile.h"
 
 #include <QDir>
@@ -10,28 +11,41 @@
 namespace Settings
 {
 
+namespace
+{
+
+// Three short lines; a file of a megabyte is no options file.
+constexpr qint64 maxOptionsBytes = 1 << 20;
+
+// The file's bytes, or none; a file no reader could use is set aside, so the
+// save at close writes a new one in its place.
+QByteArray readOrSetAside(const QString& path, qint64 limit, QStringList* setAside)
+{
+    LocalFile::Reading reading = LocalFile::read(path, limit);
+    if (reading.outcome == LocalFile::Outcome::Refused) {
+        const QString aside = LocalFile::setAside(path);
+        setAside->append(
+            QDir::toNativeSeparators(path) + QStringLiteral(": ") + reading.reason +
+            (aside.isEmpty() ? QStringLiteral("; removed it")
+                             : QStringLiteral("; moved it to ") + QDir::toNativeSeparators(aside)));
+    }
+    return std::move(reading.bytes);
+}
+
+} // namespace
+
 Stored load(const QString& folder)
 {
     const QDir dir(folder);
     Stored stored;
-    QStringList optionsRead;
-    QFile options(dir.filePath(QString::fromLatin1(optionsFileName)));
-    if (options.open(QIODevice::ReadOnly))
-        optionsRead = splitOptionsText(options.readAll());
-    stored.options = readOptions(optionsRead);
-
-    QString error;
-    if (auto history = RawFile::read(dir.filePath(QString::fromLatin1(historyFileName)), &error))
-        stored.history = std::move(*history);
+    const QByteArray options = readOrSetAside(dir.filePath(QString::fromLatin1(optionsFileName)),
+                                              maxOptionsBytes, &stored.setAside);
+    stored.options = readOptions(splitOptionsText(options));
+    // A raw file, with a raw file's limit: the history's terms are not counted.
+    const QByteArray history = readOrSetAside(dir.filePath(QString::fromLatin1(historyFileName)),
+                                              RawFile::maxFileBytes, &stored.setAside);
+    stored.history = RawFile::split(history);
     return stored;
-}
-
-QString folderFor(const QString& programFolder)
-{
-    const QFileInfo program(programFolder);
-    if (program.isDir() && program.isWritable())
-        return programFolder;
-    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
 }
 
 QStringList save(const QString& folder, const QStringList& optionLines, const QStringList& history)

@@ -12,12 +12,13 @@ namespace Settings
 struct Stored {
     Options options;
     QStringList history;
+    // A file that is no regular file (a named pipe, a link to a device) or is
+    // far too large is moved aside and read as missing; one line for each:
+    // its path, the reason and where it went.
+    QStringList setAside;
 };
 
-// Where the two files live: beside the program when its folder can be written
-// (a build or a portable copy), else the user's configuration folder (an
-// installed program in a system folder).
-QString folderFor(const QString& programFolder);
+// Which folder holds them: SettingsFolder.h.
 
 // Both files of the folder. A file that is missing or cannot be read gives its
 // defaults (all three options, an empty history) without a word.

@@ -3,7 +3,7 @@
 #include "core/ErrorTrap.h"
 #include "core/lists/ListComparison.h"
 #include "core/results/ResultFormat.h"
-#include "core/results/ResultLists.h"
+#include "core/session/ResultLists.h"
 #include "gui/main/BusyIndicators.h"
 #include "gui/seams/MessageBox.h"
 #include "gui/seams/Modal.h"
@@ -102,7 +102,8 @@ void ListTools::compareWith()
     if (path.isEmpty())
         return;
     QString error;
-    const std::optional<QStringList> earlier = ResultFormat::read(path, &error);
+    QString warning;
+    const std::optional<QStringList> earlier = ResultFormat::read(path, &error, &warning);
     if (!earlier) {
         m_busy.hideAll();
         MessageBox::tell(&m_window, QMessageBox::Critical, error);
@@ -113,4 +114,6 @@ void ListTools::compareWith()
         path);
     m_comparison->show();
     m_comparison->raise();
+    if (!warning.isEmpty())
+        MessageBox::tell(&m_window, QMessageBox::Warning, warning);
 }

@@ -2,9 +2,10 @@
 // and a CSV or TSV file in.
 #include "core/results/CsvFile.h"
 #include "core/results/ResultFormat.h"
-#include "core/results/ResultLists.h"
 #include "core/results/XlsxFile.h"
+#include "core/session/ResultLists.h"
 #include "gui/main/ResultFiles.h"
+#include "gui/seams/MessageBox.h"
 
 #include <QComboBox>
 
@@ -40,8 +41,9 @@ void ResultFiles::importTable()
     // A name ending in neither is read as CSV, the file type the menu offers first.
     const bool tabs = ResultFormat::fromPath(path) == ResultFormat::Format::Tsv;
     QString error;
+    QString warning;
     std::optional<QStringList> lines =
-        CsvFile::read(path, tabs ? CsvFile::Dialect::Tsv : CsvFile::Dialect::Csv, &error);
+        CsvFile::read(path, tabs ? CsvFile::Dialect::Tsv : CsvFile::Dialect::Csv, &error, &warning);
     if (!lines) {
         failed(error);
         return;
@@ -49,4 +51,7 @@ void ResultFiles::importTable()
     // As Load Results: grid, lists and sorted copy from the rows.
     m_lists.takeLoaded(std::move(*lines));
     m_searchBox.clearEditText();
+    // The rest is in the grid; the rows left out are told, never dropped unseen.
+    if (!warning.isEmpty())
+        MessageBox::tell(&m_window, QMessageBox::Warning, warning);
 }

@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDebug>
 
 UserSettings::UserSettings(const Controls& controls, ResearchEngine& research,
                            SettingsFolder& folder)
@@ -59,6 +60,9 @@ void UserSettings::load()
 {
     m_research.setPauseMs(1000);
     const Settings::Stored stored = Settings::load(m_folder.path());
+    // Read as missing, so without a message box; the log still says what was moved.
+    for (const QString& line : stored.setAside)
+        qWarning().noquote() << line;
     const Preferences chosen = Preferences::fromStored(stored.options);
     m_controls.autoSkip.setChecked(chosen.autoSkip);
     m_controls.showHints.setChecked(chosen.showHints);

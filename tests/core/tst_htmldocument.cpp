@@ -1,5 +1,5 @@
-#include "core/research/HtmlDocument.h"
-#include "core/research/PageDecoding.h"
+#include "core/html/HtmlDocument.h"
+#include "core/html/PageDecoding.h"
 
 #include <QTest>
 

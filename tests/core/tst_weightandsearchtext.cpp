@@ -3,7 +3,7 @@
 
 #include <QTest>
 
-class TestRules : public QObject
+class TestWeightAndSearchText : public QObject
 {
     Q_OBJECT
 private slots:
@@ -13,7 +13,7 @@ private slots:
     void searchText();
 };
 
-void TestRules::weight_data()
+void TestWeightAndSearchText::weight_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("valid");
@@ -45,7 +45,7 @@ void TestRules::weight_data()
     QTest::newRow("fullwidth digit") << QString::fromUtf8("\uff11") << false << 0;
 }
 
-void TestRules::weight()
+void TestWeightAndSearchText::weight()
 {
     QFETCH(QString, text);
     QFETCH(bool, valid);
@@ -56,7 +56,7 @@ void TestRules::weight()
         QCOMPARE(*parsed, value);
 }
 
-void TestRules::searchText_data()
+void TestWeightAndSearchText::searchText_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("usable");
@@ -72,7 +72,7 @@ void TestRules::searchText_data()
     QTest::newRow("unicode") << QString::fromUtf8(" café ") << true << QString::fromUtf8("café");
 }
 
-void TestRules::searchText()
+void TestWeightAndSearchText::searchText()
 {
     QFETCH(QString, text);
     QFETCH(bool, usable);
@@ -81,5 +81,5 @@ void TestRules::searchText()
     QCOMPARE(trimSearchText(text).toString(), trimmed);
 }
 
-QTEST_APPLESS_MAIN(TestRules)
-#include "tst_rules.moc"
+QTEST_APPLESS_MAIN(TestWeightAndSearchText)
+#include "tst_weightandsearchtext.moc"

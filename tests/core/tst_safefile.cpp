@@ -1,6 +1,7 @@
 #include "core/files/PieceWriter.h"
 #include "core/files/SafeFile.h"
 #include "core/results/RawFile.h"
+#include "support/SmallDisk.h"
 #include "support/TestFiles.h"
 
 #include <QBuffer>
@@ -9,7 +10,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <cerrno>
-#include <sys/mount.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -86,33 +86,6 @@ QStringList manyLines(int count)
         lines.append(QString::number(count - i) + u"=keyword phrase "_s + QString::number(i));
     return lines;
 }
-
-// A small tmpfs mounted over a folder for as long as it lives.
-class SmallDisk
-{
-public:
-    SmallDisk(const QString& folder, const char* size) : m_folder(QFile::encodeName(folder))
-    {
-        const QByteArray options = "size=" + QByteArray(size) + ",mode=0700";
-        m_mounted = ::mount("tmpfs", m_folder.constData(), "tmpfs", MS_NOSUID | MS_NODEV,
-                            options.constData()) == 0;
-        m_error = errno;
-    }
-    ~SmallDisk()
-    {
-        if (m_mounted)
-            ::umount2(m_folder.constData(), MNT_DETACH);
-    }
-    SmallDisk(const SmallDisk&) = delete;
-    SmallDisk& operator=(const SmallDisk&) = delete;
-    bool mounted() const { return m_mounted; }
-    int error() const { return m_error; }
-
-private:
-    QByteArray m_folder;
-    bool m_mounted = false;
-    int m_error = 0;
-};
 
 } // namespace
 
@@ -316,11 +289,8 @@ void TestSafeFile::fullDiskKeepsTheOldFile()
     // that must come out of it byte for byte.
     QTemporaryDir mountPoint;
     SmallDisk disk(mountPoint.path(), "2m");
-    if (!disk.mounted()) {
-        const QByteArray why =
-            "a tmpfs cannot be mounted here: " + qt_error_string(disk.error()).toUtf8();
-        QSKIP(why.constData());
-    }
+    if (!disk.mounted())
+        QSKIP(disk.whyNot().constData());
     const QString target = QDir(mountPoint.path()).filePath(u"k.okr"_s);
     const QByteArray before = RawFile::join(manyLines(20000));
     QVERIFY(TestFiles::write(target, before));

@@ -1,4 +1,4 @@
-#include "core/research/MarkupBudget.h"
+#include "core/html/MarkupBudget.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "core/results/ResultLists.h"
+#include "core/session/ResultLists.h"
 
 #include "core/results/Progress.h"
 #include "core/results/ResultOps.h"
@@ -45,7 +45,7 @@ void ResultLists::deselectAll()
 
 void ResultLists::exportChecked()
 {
-    m_grid.setRows(ResultOps::exportCheckedRows(m_phrases, m_weights.lines()));
+    m_grid.setRows(ResultOps::exportChecked(m_phrases, m_weights.lines()));
 }
 
 void ResultLists::mergeIntoGrid()
@@ -54,7 +54,7 @@ void ResultLists::mergeIntoGrid()
         m_bar->setProgressMaximum(m_weights.count());
     showBar(true);
     redraw();
-    GridRows merged = ResultOps::mergeRows(m_phrases, m_weights.lines(), m_bar);
+    GridRows merged = ResultOps::mergeIntoGrid(m_phrases, m_weights.lines(), m_bar);
     // Empty lists leave the merge's rows as they are, without a pass over them.
     applyWordLists(merged);
     m_grid.setRows(std::move(merged));
@@ -62,7 +62,7 @@ void ResultLists::mergeIntoGrid()
     redraw();
 }
 
-bool ResultLists::sortGrid()
+bool ResultLists::sortByWeight()
 {
     if (m_grid.lineCount() == 0) {
         // The sorted copy keeps the list of the last sort.
@@ -73,7 +73,7 @@ bool ResultLists::sortGrid()
     showBar(true);
     redraw();
     m_sorted.clear();
-    auto sorted = ResultOps::sortRows(m_grid.rows(), m_bar);
+    auto sorted = ResultOps::sortByWeight(m_grid.rows(), m_bar);
     showBar(false);
     if (!sorted)
         return false;
@@ -87,15 +87,15 @@ bool ResultLists::finish()
 {
     checkAll();
     mergeIntoGrid();
-    return sortGrid();
+    return sortByWeight();
 }
 
-void ResultLists::filterGrid(qint32 threshold)
+void ResultLists::filterByWeight(qint32 threshold)
 {
     if (m_bar)
         m_bar->setProgressMaximum(m_grid.lineCount());
     showBar(true);
-    if (auto kept = ResultOps::filterRows(m_grid.rows(), threshold, m_bar))
+    if (auto kept = ResultOps::filterByWeight(m_grid.rows(), threshold, m_bar))
         m_grid.setRows(std::move(*kept));
     showBar(false);
 }
@@ -117,7 +117,7 @@ void ResultLists::takeLoaded(GridRows rows)
     applyWordLists(rows);
     m_grid.setRows(std::move(rows));
     checkAll();
-    sortGrid();
+    sortByWeight();
 }
 
 void ResultLists::keepPhrasesWith(const QString& word)

@@ -1,4 +1,4 @@
-#include "core/research/PageDecoding.h"
+#include "core/html/PageDecoding.h"
 
 #include <QByteArrayView>
 #include <QStringDecoder>

@@ -1,8 +1,8 @@
-#include "core/research/HtmlDocument.h"
+#include "core/html/HtmlDocument.h"
 
-#include "core/research/InnerText.h"
-#include "core/research/MarkupBudget.h"
-#include "core/research/ParseArena.h"
+#include "core/html/InnerText.h"
+#include "core/html/MarkupBudget.h"
+#include "core/html/ParseArena.h"
 
 #include <QLocale>
 #include <gumbo.h>

@@ -55,11 +55,11 @@ public:
     void mergeIntoGrid();
     // The grid sorted by weight and copied to the sorted copy. False, with
     // nothing moved and the sorted copy empty, when a line has no valid weight.
-    bool sortGrid();
+    bool sortByWeight();
     // Check all, merge into grid, sort by weight: how every research ends.
     bool finish();
     // Drops the grid lines whose weight is below the threshold.
-    void filterGrid(qint32 threshold);
+    void filterByWeight(qint32 threshold);
     // Keeps the grid lines whose phrase holds the word, compared as the word
     // lists compare words; the sorted copy stays for Restore Original.
     void keepPhrasesWith(const QString& word);

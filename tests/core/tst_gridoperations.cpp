@@ -3,6 +3,7 @@
 #include "core/results/Progress.h"
 #include "core/results/ResultOps.h"
 #include "core/results/Weight.h"
+#include "support/GridLines.h"
 
 #include <QAbstractItemModelTester>
 #include <QRandomGenerator>
@@ -85,7 +86,7 @@ std::optional<QStringList> slowSort(QStringList grid)
 
 } // namespace
 
-class TestResultOps : public QObject
+class TestGridOperations : public QObject
 {
     Q_OBJECT
 private slots:
@@ -104,7 +105,7 @@ private slots:
     void matchesRowByRowWork();
 };
 
-void TestResultOps::merge_data()
+void TestGridOperations::merge_data()
 {
     QTest::addColumn<QStringList>("phrases");
     QTest::addColumn<QStringList>("weights");
@@ -151,37 +152,37 @@ void TestResultOps::merge_data()
         << QStringList{QString::fromUtf8("1=straße"), QStringLiteral("2=strasse")};
 }
 
-void TestResultOps::merge()
+void TestGridOperations::merge()
 {
     QFETCH(QStringList, phrases);
     QFETCH(QStringList, weights);
     QFETCH(QStringList, grid);
     PhraseList* list = makePhrases(this, phrases);
-    QCOMPARE(ResultOps::mergeIntoGrid(*list, weights), grid);
+    QCOMPARE(GridLines::mergeIntoGrid(*list, weights), grid);
 }
 
-void TestResultOps::mergeLooksAtThePhraseCell()
+void TestGridOperations::mergeLooksAtThePhraseCell()
 {
     // A weight holding "=" moves text into the phrase cell; a later phrase equal
     // to that cell is a repeat, and one equal to the phrase read is not.
     PhraseList* list =
         makePhrases(this, {QStringLiteral("b"), QStringLiteral("c=b"), QStringLiteral("b")});
-    const QStringList grid = ResultOps::mergeIntoGrid(
+    const QStringList grid = GridLines::mergeIntoGrid(
         *list, {QStringLiteral("1=c"), QStringLiteral("2"), QStringLiteral("3")});
     QCOMPARE(grid, (QStringList{QStringLiteral("1=c=b"), QStringLiteral("3=b")}));
 }
 
-void TestResultOps::mergeSkipsUnchecked()
+void TestGridOperations::mergeSkipsUnchecked()
 {
     PhraseList* list = makePhrases(this, {QStringLiteral("a"), QStringLiteral("b")}, false);
-    QCOMPARE(ResultOps::mergeIntoGrid(*list, {QStringLiteral("1"), QStringLiteral("2")}),
+    QCOMPARE(GridLines::mergeIntoGrid(*list, {QStringLiteral("1"), QStringLiteral("2")}),
              QStringList{});
     list->setChecked(1, true);
-    QCOMPARE(ResultOps::mergeIntoGrid(*list, {QStringLiteral("1"), QStringLiteral("2")}),
+    QCOMPARE(GridLines::mergeIntoGrid(*list, {QStringLiteral("1"), QStringLiteral("2")}),
              QStringList{QStringLiteral("2=b")});
 }
 
-void TestResultOps::sort_data()
+void TestGridOperations::sort_data()
 {
     QTest::addColumn<QStringList>("lines");
     QTest::addColumn<bool>("sorts");
@@ -221,20 +222,20 @@ void TestResultOps::sort_data()
                                   << QStringList{};
 }
 
-void TestResultOps::sort()
+void TestGridOperations::sort()
 {
     QFETCH(QStringList, lines);
     QFETCH(bool, sorts);
     QFETCH(QStringList, sorted);
     Recorder progress;
-    const auto result = ResultOps::sortByWeight(lines, &progress);
+    const auto result = GridLines::sortByWeight(lines, &progress);
     QCOMPARE(result.has_value(), sorts);
     if (sorts)
         QCOMPARE(*result, sorted);
     QCOMPARE(progress.maximum, int(lines.size()) - 1);
 }
 
-void TestResultOps::filter_data()
+void TestGridOperations::filter_data()
 {
     QTest::addColumn<QStringList>("lines");
     QTest::addColumn<int>("threshold");
@@ -255,30 +256,30 @@ void TestResultOps::filter_data()
         << QStringList{QStringLiteral("1,000=a")};
 }
 
-void TestResultOps::filter()
+void TestGridOperations::filter()
 {
     QFETCH(QStringList, lines);
     QFETCH(int, threshold);
     QFETCH(QStringList, kept);
-    QCOMPARE(ResultOps::filterByWeight(lines, threshold), kept);
+    QCOMPARE(GridLines::filterByWeight(lines, threshold), kept);
 }
 
-void TestResultOps::exportChecked()
+void TestGridOperations::exportChecked()
 {
     PhraseList* list =
         makePhrases(this, {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("a")});
-    QCOMPARE(ResultOps::exportChecked(
+    QCOMPARE(GridLines::exportChecked(
                  *list, {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}),
              (QStringList{QStringLiteral("1=a"), QStringLiteral("2=b"), QStringLiteral("3=a")}));
     list->setChecked(1, false);
-    QCOMPARE(ResultOps::exportChecked(
+    QCOMPARE(GridLines::exportChecked(
                  *list, {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}),
              (QStringList{QStringLiteral("1=a"), QStringLiteral("3=a")}));
     list->clear();
-    QCOMPARE(ResultOps::exportChecked(*list, {}), QStringList{});
+    QCOMPARE(GridLines::exportChecked(*list, {}), QStringList{});
 }
 
-void TestResultOps::phraseListMarks()
+void TestGridOperations::phraseListMarks()
 {
     PhraseList list;
     QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -297,23 +298,23 @@ void TestResultOps::phraseListMarks()
     QVERIFY(!list.isChecked(0));
 }
 
-void TestResultOps::progressRule()
+void TestGridOperations::progressRule()
 {
     PhraseList* list = makePhrases(this, QStringList(30, QStringLiteral("same")));
     Recorder progress;
-    ResultOps::mergeIntoGrid(*list, QStringList(30, QStringLiteral("1")), &progress);
+    GridLines::mergeIntoGrid(*list, QStringList(30, QStringLiteral("1")), &progress);
     // First in the twelfth step, then every eleventh.
     QCOMPARE(progress.positions, (QList<int>{11, 22}));
 }
 
-void TestResultOps::matchesRowByRowWork_data()
+void TestGridOperations::matchesRowByRowWork_data()
 {
     QTest::addColumn<quint32>("seed");
     for (quint32 seed : {1u, 2u, 3u, 42u, 4711u})
         QTest::newRow(qPrintable(QString::number(seed))) << seed;
 }
 
-void TestResultOps::matchesRowByRowWork()
+void TestGridOperations::matchesRowByRowWork()
 {
     QFETCH(quint32, seed);
     QRandomGenerator random(seed);
@@ -332,12 +333,12 @@ void TestResultOps::matchesRowByRowWork()
     for (int i = 0; i < list->count(); ++i)
         list->setChecked(i, random.bounded(4) != 0);
 
-    const QStringList merged = ResultOps::mergeIntoGrid(*list, weights);
+    const QStringList merged = GridLines::mergeIntoGrid(*list, weights);
     QCOMPARE(merged, slowMerge(*list, weights));
-    const auto sorted = ResultOps::sortByWeight(merged);
+    const auto sorted = GridLines::sortByWeight(merged);
     QVERIFY(sorted);
     QCOMPARE(*sorted, *slowSort(merged));
 }
 
-QTEST_GUILESS_MAIN(TestResultOps)
-#include "tst_resultops.moc"
+QTEST_GUILESS_MAIN(TestGridOperations)
+#include "tst_gridoperations.moc"

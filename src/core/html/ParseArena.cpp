@@ -1,4 +1,4 @@
-#include "core/research/ParseArena.h"
+#include "core/html/ParseArena.h"
 
 #include <gumbo.h>
 

@@ -1,4 +1,4 @@
-#include "core/research/InnerText.h"
+#include "core/html/InnerText.h"
 
 #include <gumbo.h>
 #include <string>

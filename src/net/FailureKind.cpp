@@ -1,4 +1,4 @@
-#include "net/FailureCause.h"
+#include "net/FailureKind.h"
 
 #include <QHostAddress>
 #include <QNetworkProxyFactory>
@@ -15,39 +15,39 @@ bool goesThroughProxy(const QUrl& url)
            proxies.first().type() != QNetworkProxy::DefaultProxy;
 }
 
-PageFailure::Cause failureCause(QNetworkReply::NetworkError error, int status, bool viaProxy)
+PageFailure::Kind failureKind(QNetworkReply::NetworkError error, int status, bool viaProxy)
 {
-    using Cause = PageFailure::Cause;
+    using Kind = PageFailure::Kind;
     switch (error) {
     case QNetworkReply::OperationCanceledError:
     case QNetworkReply::TimeoutError:
-        return Cause::Timeout;
+        return Kind::Timeout;
     case QNetworkReply::ConnectionRefusedError:
-        return viaProxy ? Cause::ProxyRefused : Cause::ConnectionRefused;
+        return viaProxy ? Kind::ProxyRefused : Kind::ConnectionRefused;
     case QNetworkReply::HostNotFoundError:
-        return viaProxy ? Cause::ProxyUnreachable : Cause::HostNotFound;
+        return viaProxy ? Kind::ProxyUnreachable : Kind::HostNotFound;
     case QNetworkReply::ProxyConnectionRefusedError:
     case QNetworkReply::ProxyAuthenticationRequiredError:
-        return Cause::ProxyRefused;
+        return Kind::ProxyRefused;
     case QNetworkReply::ProxyConnectionClosedError:
     case QNetworkReply::ProxyNotFoundError:
     case QNetworkReply::ProxyTimeoutError:
-        return Cause::ProxyUnreachable;
+        return Kind::ProxyUnreachable;
     case QNetworkReply::TooManyRedirectsError:
     case QNetworkReply::InsecureRedirectError:
-        return Cause::RedirectRefused;
+        return Kind::RedirectRefused;
     case QNetworkReply::UnknownNetworkError:
         // A SOCKS proxy that refuses comes back as no particular error.
         if (viaProxy)
-            return Cause::ProxyUnreachable;
+            return Kind::ProxyUnreachable;
         break;
     default:
         break;
     }
     if (status >= 400)
-        return Cause::HttpStatus;
+        return Kind::HttpStatus;
     // A redirect that reaches us unfollowed.
     if (status >= 300 || (status > 0 && status < 200))
-        return Cause::RedirectRefused;
-    return Cause::Other;
+        return Kind::RedirectRefused;
+    return Kind::Other;
 }

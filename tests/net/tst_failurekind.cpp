@@ -24,7 +24,7 @@ public:
     void pageFailed(PageSource&, const PageFailure& failure) override { failures.append(failure); }
 };
 
-using Cause = PageFailure::Cause;
+using Kind = PageFailure::Kind;
 
 // A port nothing listens on.
 quint16 closedPort()
@@ -36,9 +36,7 @@ quint16 closedPort()
 
 } // namespace
 
-Q_DECLARE_METATYPE(PageFailure::Cause)
-
-class TestFailureCause : public QObject
+class TestFailureKind : public QObject
 {
     Q_OBJECT
 private slots:
@@ -58,7 +56,7 @@ private:
     ScriptedServer server;
 };
 
-void TestFailureCause::initTestCase()
+void TestFailureKind::initTestCase()
 {
     QVERIFY(server.isListening());
     server.answer("/busy", 429, "Retry-After: 7\r\n", {});
@@ -68,57 +66,61 @@ void TestFailureCause::initTestCase()
     server.answer("/away", 302, "Location: ftp://elsewhere.test/\r\n", {});
 }
 
-void TestFailureCause::cleanup()
+void TestFailureKind::cleanup()
 {
     QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
 }
 
-PageFailure TestFailureCause::load(const QString& address)
+PageFailure TestFailureKind::load(const QString& address)
 {
     PageLoader loader;
     Listener listener;
     loader.setEvents(&listener);
     loader.navigate(address);
-    if (!QTest::qWaitFor([&] { return !listener.completed.isEmpty(); }, 20'000) ||
-        listener.failures.size() != 1)
-        return {u"no failure"_s, -1, {}, Cause::Other, {}};
+    const auto heard = [&] { return listener.failures.size() + listener.completed.size(); };
+    if (!QTest::qWaitFor([&] { return heard() > 0; }, 20'000))
+        return {u"nothing heard"_s, -1, {}, Kind::Other, {}};
+    // One outcome per load: nothing follows a failure.
+    QTest::qWait(50);
+    if (heard() != 1 || listener.failures.isEmpty())
+        return {u"no failure"_s, -1, {}, Kind::Other, {}};
     return listener.failures.first();
 }
 
-void TestFailureCause::failures_data()
+void TestFailureKind::failures_data()
 {
     QTest::addColumn<QString>("address");
     QTest::addColumn<int>("status");
-    QTest::addColumn<PageFailure::Cause>("cause");
+    QTest::addColumn<PageFailure::Kind>("kind");
     QTest::addColumn<QString>("retryAfter");
     QTest::newRow("429 with seconds")
-        << server.url(u"/busy"_s) << 429 << Cause::HttpStatus << u"7"_s;
-    QTest::newRow("503 without") << server.url(u"/down"_s) << 503 << Cause::HttpStatus << QString();
-    QTest::newRow("503 with a date") << server.url(u"/dated"_s) << 503 << Cause::HttpStatus
-                                     << u"Sun, 06 Nov 1994 08:49:37 GMT"_s;
-    QTest::newRow("410") << server.url(u"/gone"_s) << 410 << Cause::HttpStatus << QString();
+        << server.url(u"/busy"_s) << 429 << Kind::HttpStatus << u"7"_s;
+    QTest::newRow("503 without") << server.url(u"/down"_s) << 503 << Kind::HttpStatus << QString();
+    QTest::newRow("503 with a date")
+        << server.url(u"/dated"_s) << 503 << Kind::HttpStatus << u"Sun, 06 Nov 1994 08:49:37 GMT"_s;
+    QTest::newRow("410") << server.url(u"/gone"_s) << 410 << Kind::HttpStatus << QString();
     QTest::newRow("redirect refused")
-        << server.url(u"/away"_s) << 302 << Cause::RedirectRefused << QString();
-    QTest::newRow("connection refused") << u"http://127.0.0.1:%1/"_s.arg(closedPort()) << 0
-                                        << Cause::ConnectionRefused << QString();
+        << server.url(u"/away"_s) << 302 << Kind::RedirectRefused << QString();
+    QTest::newRow("connection refused")
+        << u"http://127.0.0.1:%1/"_s.arg(closedPort()) << 0 << Kind::ConnectionRefused << QString();
     QTest::newRow("not a web address")
-        << u"mailto:someone@example.test"_s << 0 << Cause::NotWebAddress << QString();
+        << u"mailto:someone@example.test"_s << 0 << Kind::NotWebAddress << QString();
 }
 
-void TestFailureCause::failures()
+void TestFailureKind::failures()
 {
     QFETCH(QString, address);
     QFETCH(int, status);
-    QFETCH(PageFailure::Cause, cause);
+    QFETCH(PageFailure::Kind, kind);
     QFETCH(QString, retryAfter);
     const PageFailure failure = load(address);
     QCOMPARE(failure.status, status);
-    QVERIFY2(failure.cause == cause, qPrintable(failure.reason));
+    QVERIFY2(failure.kind == kind, qPrintable(failure.reason));
     QCOMPARE(failure.retryAfter, retryAfter);
     QVERIFY(!failure.reason.isEmpty());
 }
 
-void TestFailureCause::proxyArguments_data()
+void TestFailureKind::proxyArguments_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<bool>("usable");
@@ -144,7 +146,7 @@ void TestFailureCause::proxyArguments_data()
                             << QString() << 0 << QString() << QString();
 }
 
-void TestFailureCause::proxyArguments()
+void TestFailureKind::proxyArguments()
 {
     QFETCH(QStringList, arguments);
     QFETCH(bool, usable);
@@ -167,7 +169,7 @@ void TestFailureCause::proxyArguments()
     QCOMPARE(proxy.password(), password);
 }
 
-void TestFailureCause::pagesGoThroughTheProxy()
+void TestFailureKind::pagesGoThroughTheProxy()
 {
     // The scripted server plays the proxy: it is asked for the whole address.
     ScriptedServer proxy;
@@ -197,7 +199,7 @@ QStringList askingFields(const QByteArray& head)
     return fields;
 }
 
-void TestFailureCause::bothWaysAskAlike()
+void TestFailureKind::bothWaysAskAlike()
 {
     // Straight to a server on this machine over the loader's own connection,
     // and through a proxy by Qt's: the server must see the same request.
@@ -217,27 +219,27 @@ void TestFailureCause::bothWaysAskAlike()
     QCOMPARE(direct, askingFields(proxy.received.at(1)));
 }
 
-void TestFailureCause::proxyThatRefuses_data()
+void TestFailureKind::proxyThatRefuses_data()
 {
     QTest::addColumn<QString>("proxy");
-    QTest::addColumn<PageFailure::Cause>("cause");
-    QTest::newRow("refuses") << u"http://127.0.0.1:%1"_s.arg(closedPort()) << Cause::ProxyRefused;
+    QTest::addColumn<PageFailure::Kind>("kind");
+    QTest::newRow("refuses") << u"http://127.0.0.1:%1"_s.arg(closedPort()) << Kind::ProxyRefused;
     QTest::newRow("socks5 refuses")
-        << u"socks5://127.0.0.1:%1"_s.arg(closedPort()) << Cause::ProxyUnreachable;
-    QTest::newRow("not found") << u"http://proxy.invalid:3128"_s << Cause::ProxyUnreachable;
+        << u"socks5://127.0.0.1:%1"_s.arg(closedPort()) << Kind::ProxyUnreachable;
+    QTest::newRow("not found") << u"http://proxy.invalid:3128"_s << Kind::ProxyUnreachable;
 }
 
-void TestFailureCause::proxyThatRefuses()
+void TestFailureKind::proxyThatRefuses()
 {
     QFETCH(QString, proxy);
-    QFETCH(PageFailure::Cause, cause);
+    QFETCH(PageFailure::Kind, kind);
     QString error;
     QVERIFY(ProxySetup::useProxy(proxy, &error));
     // Addresses on this machine bypass the proxy; this one can only go through it.
     const PageFailure failure = load(u"http://service.invalid/page"_s);
-    QVERIFY2(failure.cause == cause, qPrintable(failure.reason));
+    QVERIFY2(failure.kind == kind, qPrintable(failure.reason));
     QVERIFY(!failure.reason.isEmpty());
 }
 
-QTEST_MAIN(TestFailureCause)
-#include "tst_failurecause.moc"
+QTEST_MAIN(TestFailureKind)
+#include "tst_failurekind.moc"
