@@ -243,8 +243,9 @@ void TestResearch::cellsByPosition()
     QCOMPARE(lastBox(), QString("RESEARCH ACTION FINISHED.\n\r Results found: %1\n\r\n\r "
                                 u"Sub-results downloaded: 0"_s)
                             .arg(phrases.size()));
-    QCOMPARE(progress->JvSpecialProgress1->maximum(), int(phrases.size()) + 3);
-    QCOMPARE(progress->JvSpecialProgress1->value(), int(phrases.size()) + 3);
+    // No sub-pages: the result page and the three finishing steps, all done.
+    QCOMPARE(progress->JvSpecialProgress1->maximum(), 4);
+    QCOMPARE(progress->JvSpecialProgress1->value(), 4);
     // Weights that are no numbers leave the grid merged but unsorted.
     QCOMPARE(form->resultsGrid().lineCount(), int(phrases.size()));
     QVERIFY(!progress->isVisible());
