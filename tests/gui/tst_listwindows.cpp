@@ -12,6 +12,7 @@
 #include "gui/windows/WordCountsPanel.h"
 #include "gui/windows/WordListsDialog.h"
 #include "support/GuiTestMain.h"
+#include "support/MenuText.h"
 #include "support/ModelText.h"
 #include "support/TestFiles.h"
 
@@ -120,7 +121,7 @@ void TestListWindows::toolsMenuOpensEachTool()
     auto* tools = form->findChild<QMenu*>(u"Tools1"_s);
     QStringList items;
     for (QAction* item : tools->actions())
-        items.append(item->text());
+        items.append(MenuText::shown(item->text()));
     QCOMPARE(items.mid(items.indexOf(u"Research Log"_s)),
              (QStringList{u"Research Log"_s, QString(), u"Word Lists..."_s, u"Word Counts"_s,
                           u"Group Phrases"_s, u"Compare With..."_s}));
@@ -169,7 +170,8 @@ void TestListWindows::wordListsSavedAndAppliedAtMerge()
     QTableWidget* leaveOut = form->listTools().wordListsDialog()->leaveOutEffect();
     QCOMPARE(column(*leaveOut->model(), 0), (QStringList{u"FREE"_s, u"how to"_s}));
     QCOMPARE(column(*leaveOut->model(), 1), (QStringList{u"1"_s, u"1"_s}));
-    QCOMPARE(column(*form->listTools().wordListsDialog()->keepOnlyEffect()->model(), 1), QStringList{u"1"_s});
+    QCOMPARE(column(*form->listTools().wordListsDialog()->keepOnlyEffect()->model(), 1),
+             QStringList{u"1"_s});
 
     // Both lists emptied: the next merge is today's grid again.
     typeLists(QString(), QString());

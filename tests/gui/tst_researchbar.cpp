@@ -38,8 +38,7 @@ void TestResearchBar::eventsMoveTheBar_data()
     QTest::newRow("a sub-page asked for: the pages before it done")
         << QStringList{u"read 10"_s, u"asking 0"_s} << true << 14 << 1 << u"7%"_s;
     QTest::newRow("each sub-page answered: one step more")
-        << QStringList{u"read 10"_s, u"asking 0"_s, u"answered 0"_s, u"asking 1"_s,
-                       u"answered 1"_s}
+        << QStringList{u"read 10"_s, u"asking 0"_s, u"answered 0"_s, u"asking 1"_s, u"answered 1"_s}
         << true << 14 << 3 << u"21%"_s;
     QTest::newRow("8 of 10 sub-pages done: the pages counted, not the phrases")
         << eightOfTen << true << 14 << 9 << u"64%"_s;
@@ -57,8 +56,7 @@ void TestResearchBar::eventsMoveTheBar_data()
         << QStringList{u"read 10"_s, u"answered 8"_s, u"ended"_s, u"started"_s, u"requested"_s}
         << true << 14 << 10 << u"71%"_s;
     QTest::newRow("resumed: the pages done as the next is asked for")
-        << QStringList{u"read 3"_s, u"answered 2"_s, u"started"_s, u"resumed 10"_s,
-                       u"asking 6"_s}
+        << QStringList{u"read 3"_s, u"answered 2"_s, u"started"_s, u"resumed 10"_s, u"asking 6"_s}
         << true << 14 << 7 << u"50%"_s;
     QTest::newRow("hidden when the research page is entered")
         << QStringList{u"read 10"_s, u"hide"_s} << false << 14 << 1 << u"7%"_s;

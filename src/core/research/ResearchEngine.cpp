@@ -95,8 +95,10 @@ void ResearchEngine::logOutcome(PageSource& source, const QString& outcome, bool
 {
     if (m_try.source != &source)
         return;
+    // The result page's address holds the term as typed, unescaped: it is taken as it is.
+    const QString term = &source == &m_resultPage ? m_term : ResearchLog::termOf(m_try.address);
     m_log.append(
-        {m_try.address, outcome, loaded, m_try.since.elapsed(), phrasesRead, m_try.retries});
+        {m_try.address, term, outcome, loaded, m_try.since.elapsed(), phrasesRead, m_try.retries});
     m_try = {};
     m_view.logChanged();
 }

@@ -12,6 +12,8 @@ class ResearchLog
 public:
     struct Entry {
         QString address;
+        // The search term the request asked for.
+        QString term;
         // "loaded", or why not.
         QString outcome;
         bool loaded = false;
@@ -25,6 +27,11 @@ public:
     // The outcome text of a failure: the HTTP status and its text, or what went wrong.
     static QString outcomeOf(const PageFailure& failure);
     static QString loadedOutcome();
+    // The term a sub-page address asks for: its "term" query value, decoded
+    // as a form encodes it ("+" a blank, "%xx" a UTF-8 byte); empty without one.
+    static QString termOf(const QString& address);
+    // The columns holding numbers.
+    static bool isNumberColumn(int column) { return column >= 3; }
 
     void clear() { m_entries.clear(); }
     void append(Entry entry) { m_entries.append(std::move(entry)); }
