@@ -201,7 +201,8 @@ void TestHelpArchive::readsTheBuiltHelp()
     QCOMPARE(contents.first().page, u"/index.html"_s);
     QCOMPARE(titles(contents.first().children),
              (QStringList{u"Researching keywords"_s, u"Filtering, saving and loading results"_s,
-                          u"Text and HTML reports"_s, u"Options"_s}));
+                          u"Text and HTML reports"_s, u"Options"_s, u"The Tools menu"_s,
+                          u"The command line"_s}));
     QCOMPARE(contents.first().children.at(1).page, u"/results.html"_s);
 
     // Every page of the contents reads, by any spelling of its path.

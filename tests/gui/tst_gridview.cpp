@@ -14,6 +14,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTableView>
@@ -221,7 +223,9 @@ void TestGridView::findBarOverFilteredGrid()
     QCOMPARE(countShown(), u"0 matches"_s);
 
     // Escape closes the bar and only the bar: every row is back and Reset is not pressed.
+    QSignalSpy reset(find<QPushButton>(u"BitBtn7"_s), &QPushButton::clicked);
     QTest::keyClick(findText(), Qt::Key_Escape);
+    QCOMPARE(reset.count(), 0);
     QVERIFY(!bar->isVisible());
     QCOMPARE(phrasesShown(), (QStringList{u"red car"_s, u"blue car"_s}));
     QVERIFY(grid()->hasFocus());
