@@ -259,7 +259,9 @@ void TestHelp::pageReadByScreenReader()
     QAccessibleTextInterface* text = accessible->textInterface();
     QVERIFY(text);
     const QString read = text->text(0, text->characterCount());
-    QVERIFY2(read.startsWith(heading), qPrintable(read.left(80)));
+    // A picture stands in the text as the object replacement character.
+    QVERIFY2(QString(read).remove(QChar::ObjectReplacementCharacter).startsWith(heading),
+             qPrintable(read.left(80)));
     QVERIFY2(read.contains(words), qPrintable(read));
     QCOMPARE(read, window->pageView()->toPlainText());
     QCOMPARE(accessible->text(QAccessible::Value), read);

@@ -19,6 +19,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -59,6 +60,7 @@ private slots:
     void wordCountsAddToLeaveOut();
     void groupTreeAndExport();
     void panelsCountAwayFromTheWindow();
+    void panelColumnsFitTheirContents();
     void compareTabs_data();
     void compareTabs();
     void compareReadFailure();
@@ -352,6 +354,32 @@ void TestListWindows::panelsCountAwayFromTheWindow()
     QTRY_COMPARE_WITH_TIMEOUT(refreshed.count(), 2, 30'000);
     // "phrase", each number, word0 to word999.
     QCOMPARE(panel->model()->rowCount(), 1 + 50'000 + 1'000);
+}
+
+void TestListWindows::panelColumnsFitTheirContents()
+{
+    // A word far wider than any panel, and numbers wider than their headings.
+    const QString longWord(200, u'w');
+    form->resultLists().takeLoaded(
+        QStringList{u"1234567890=red "_s + longWord, u"1234567890=red shoes"_s});
+    trigger("WordCounts1");
+    trigger("GroupPhrases1");
+    QTRY_COMPARE(form->listTools().wordCountsPanel()->model()->rowCount(), 3);
+    QTRY_VERIFY(form->listTools().phraseGroupsPanel()->model()->rowCount() > 0);
+    const QList<QAbstractItemView*> views{form->listTools().wordCountsPanel()->table(),
+                                          form->listTools().phraseGroupsPanel()->tree()};
+    for (QAbstractItemView* view : views) {
+        auto* table = qobject_cast<QTableView*>(view);
+        auto* tree = qobject_cast<QTreeView*>(view);
+        QHeaderView* header = table ? table->horizontalHeader() : tree->header();
+        for (int column = 0; column < header->count(); ++column) {
+            const int content = view->sizeHintForColumn(column);
+            const QString where = view->objectName() + u' ' + QString::number(column);
+            QTRY_VERIFY2(header->sectionSize(column) >= content, qPrintable(where));
+            QVERIFY2(header->sectionSize(column) >= header->sectionSizeHint(column),
+                     qPrintable(where));
+        }
+    }
 }
 
 void TestListWindows::compareTabs_data()
