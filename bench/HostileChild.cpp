@@ -2,8 +2,8 @@
 
 #include "HostileServer.h"
 #include "PeakMemory.h"
-#include "core/research/HtmlDocument.h"
-#include "core/research/PageDecoding.h"
+#include "core/html/HtmlDocument.h"
+#include "core/html/PageDecoding.h"
 #include "net/PageLoader.h"
 
 #include <QElapsedTimer>

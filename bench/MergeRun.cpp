@@ -61,15 +61,15 @@ int runMerge(const QString& input, int count, const QString& out, bool grid)
     timer.start();
     phrases.checkAll();
     const double check = ms(timer);
-    const GridRows merged = ResultOps::mergeRows(phrases, weights);
+    const GridRows merged = ResultOps::mergeIntoGrid(phrases, weights);
     const double merge = ms(timer);
-    const auto sorted = ResultOps::sortRows(merged);
+    const auto sorted = ResultOps::sortByWeight(merged);
     const double sort = ms(timer);
     const double peakMb = peakRssMb();
     if (!sorted)
         return 1;
     timer.restart();
-    const auto filtered = ResultOps::filterRows(*sorted, 1000);
+    const auto filtered = ResultOps::filterByWeight(*sorted, 1000);
     const double filter = ms(timer);
     std::printf("check_ms=%.3f merge_ms=%.3f sort_ms=%.3f filter_ms=%.3f input_mb=%.1f "
                 "peak_mb=%.1f distinct=%lld kept=%lld\n",

@@ -68,9 +68,9 @@ struct Research {
         phrases.checkAll();
     }
     // The baseline: the merge alone, without the list's setting up.
-    QStringList merge() const { return ResultOps::mergeIntoGrid(phrases, data.weights); }
+    QStringList merge() const { return ResultOps::mergeIntoGrid(phrases, data.weights).lines(); }
     // The window's merge: rows that refer to the lists' text.
-    GridRows mergeRows() const { return ResultOps::mergeRows(phrases, data.weights); }
+    GridRows mergeRows() const { return ResultOps::mergeIntoGrid(phrases, data.weights); }
 
     const Data& data;
     PhraseList phrases;

@@ -9,7 +9,7 @@
 #include "Child.h"
 #include "CurlBaseline.h"
 #include "Report.h"
-#include "core/research/HtmlDocument.h"
+#include "core/html/HtmlDocument.h"
 #include "net/PageLoader.h"
 
 #include <QCoreApplication>

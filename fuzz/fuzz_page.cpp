@@ -1,7 +1,7 @@
 // Page reading: any bytes, as any server might send them, in; cell texts and
 // link addresses out. Nothing may crash, hang or grow without bound.
-#include "core/research/HtmlDocument.h"
-#include "core/research/PageDecoding.h"
+#include "core/html/HtmlDocument.h"
+#include "core/html/PageDecoding.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -21,8 +21,12 @@ else
 fi
 
 scripts/deps.sh test
+# chmlib from Debian's source with the same sanitizers, in place of the system's.
+fuzz/build-chmlib.sh build-fuzz/chmlib
+chmlib=$PWD/build-fuzz/chmlib/install
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DPELIKARD_FUZZ=ON >/dev/null
+    -DPELIKARD_FUZZ=ON -DCHMLIB_INCLUDE_DIR="$chmlib/include" \
+    -DCHMLIB_LIBRARY="$chmlib/lib/libchm.a" >/dev/null
 cmake --build build-fuzz -j "${JOBS:-2}" --target "${targets[@]}"
 mkdir -p build-fuzz/logs build-fuzz/findings
 

@@ -7,9 +7,9 @@ packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl
           libgumbo-dev libchm-dev libicu-dev libstemmer-dev libcsv-dev fonts-dejavu-core fp-utils)
 case "${1:-run}" in
     run) packages+=(xvfb xauth) ;;
-    test) packages+=(clang libclang-rt-14-dev passwd util-linux) ;;
+    test) packages+=(clang libclang-rt-14-dev passwd util-linux dpkg-dev make) ;;
     bench) packages+=(mawk coreutils curl) ;;
-    package) packages+=(desktop-file-utils appstream dpkg-dev file) ;;
+    package) packages+=(desktop-file-utils appstream dpkg-dev file man-db lintian) ;;
 esac
 
 missing=()

@@ -17,6 +17,7 @@ if [ "$(id -u)" -eq 0 ]; then
     scripts/test-as-user.sh build-test
 fi
 
-# The install layout, the desktop file, the metadata, the icons and the Debian
-# package, from the test build so nothing is compiled twice.
+# The install layout, the desktop file, the metadata, the icons, the manual
+# pages and the Debian package, checked on the test build so nothing is
+# compiled twice; that package is deleted (the release one: scripts/package.sh).
 scripts/package.sh build-test

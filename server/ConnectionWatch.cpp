@@ -33,6 +33,7 @@ ConnectionWatch::Connection* ConnectionWatch::opened(int fd)
     connection->fd = fd;
     connection->headSince = Clock::now();
     m_open.insert(connection);
+    wait(connection);
     // Edge-triggered, and only for the client's close or a reset.
     epoll_event event{};
     event.events = EPOLLRDHUP | EPOLLET;
@@ -45,6 +46,9 @@ void ConnectionWatch::closed(Connection* connection)
 {
     // Fails harmlessly when the descriptor is already closed, which removes it.
     epoll_ctl(m_hangups, EPOLL_CTL_DEL, connection->fd, nullptr);
+    stopWaiting(connection);
+    if (connection->cut)
+        --m_cut;
     m_open.erase(connection);
     delete connection;
 }
@@ -52,6 +56,7 @@ void ConnectionWatch::closed(Connection* connection)
 void ConnectionWatch::headDone(Connection* connection)
 {
     connection->headDone = true;
+    stopWaiting(connection);
 }
 
 void ConnectionWatch::requestDone(Connection* connection)
@@ -59,6 +64,39 @@ void ConnectionWatch::requestDone(Connection* connection)
     connection->headDone = false;
     connection->headSince = Clock::now();
     connection->target.clear();
+    stopWaiting(connection);
+    if (!connection->cut)
+        wait(connection);
+}
+
+// headSince only grows, so the list stays in its order by appending.
+void ConnectionWatch::wait(Connection* connection)
+{
+    connection->waitingAt = m_waiting.insert(m_waiting.end(), connection);
+    connection->waiting = true;
+}
+
+void ConnectionWatch::stopWaiting(Connection* connection)
+{
+    if (!connection->waiting)
+        return;
+    m_waiting.erase(connection->waitingAt);
+    connection->waiting = false;
+}
+
+// The poller then sees the end of its stream and lets it go.
+void ConnectionWatch::cut(Connection* connection)
+{
+    stopWaiting(connection);
+    shutdown(connection->fd, SHUT_RDWR);
+    connection->cut = true;
+    ++m_cut;
+}
+
+void ConnectionWatch::makeRoom()
+{
+    if (!m_waiting.empty())
+        cut(m_waiting.front());
 }
 
 void ConnectionWatch::collectHangups()
@@ -87,13 +125,12 @@ int ConnectionWatch::cutLate()
 {
     const Clock::time_point now = Clock::now();
     Clock::duration next = Clock::duration::max();
-    for (Connection* connection : m_open) {
-        if (connection->headDone || connection->cut)
-            continue;
+    // Only those waiting can be due.
+    for (auto at = m_waiting.begin(); at != m_waiting.end();) {
+        Connection* connection = *at++;
         const Clock::duration left = due(*connection) - now;
         if (left <= Clock::duration::zero()) {
-            shutdown(connection->fd, SHUT_RDWR);
-            connection->cut = true;
+            cut(connection);
         } else {
             next = std::min(next, left);
         }

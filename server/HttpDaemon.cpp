@@ -20,8 +20,8 @@ namespace
 class Server
 {
 public:
-    Server(const HttpDaemon::Answer& answer, HttpDaemon::Times times)
-        : m_answer(answer), m_watch(std::chrono::seconds(times.headSeconds))
+    Server(const HttpDaemon::Answer& answer, HttpDaemon::Times times, int stopFd)
+        : m_answer(answer), m_watch(std::chrono::seconds(times.headSeconds)), m_stopFd(stopFd)
     {
     }
 
@@ -103,9 +103,20 @@ private:
                                            MHD_HTTP_HEADER_TRANSFER_ENCODING);
     }
 
+    // One round of libmicrohttpd answers every request that is ready, which with
+    // many pipelining clients can take long; a stop asked meanwhile closes the
+    // rest unanswered, so it does not wait for the round to end.
+    bool stopAsked() const
+    {
+        pollfd stop{m_stopFd, POLLIN, 0};
+        return poll(&stop, 1, 0) > 0;
+    }
+
     MHD_Result reply(MHD_Connection* connection, const char* url, const char* method,
                      const char* version)
     {
+        if (stopAsked())
+            return MHD_NO;
         HttpRequest request;
         const ConnectionWatch::Connection* tracked = trackedOf(connection);
         request.method = method;
@@ -131,7 +142,15 @@ private:
 
     const HttpDaemon::Answer& m_answer;
     ConnectionWatch m_watch;
+    const int m_stopFd;
 };
+
+// Connections taken from the listen queue at a time, so that those already open
+// are served in between. At the limit each one taken cuts the connection that
+// has owed a head longest, so idle connections cannot keep everyone else
+// waiting; libmicrohttpd holds that many more while it lets the cut ones go.
+constexpr unsigned acceptBatch = 64;
+constexpr unsigned heldAtMost = ServerLimits::connections + acceptBatch;
 
 // Room for every connection the server may hold, if the soft limit is lower.
 void allowEnoughFiles()
@@ -139,24 +158,30 @@ void allowEnoughFiles()
     rlimit files{};
     if (getrlimit(RLIMIT_NOFILE, &files) != 0)
         return;
-    const rlim_t wanted = ServerLimits::connections + 64;
+    const rlim_t wanted = heldAtMost + 64;
     if (files.rlim_cur >= wanted)
         return;
     files.rlim_cur = std::min(wanted, files.rlim_max);
     setrlimit(RLIMIT_NOFILE, &files);
 }
 
-// Takes the waiting connections, a bounded batch at a time so that those already
-// open are served in between.
-void acceptSome(MHD_Daemon* daemon, int listenFd, std::size_t room)
+bool canTake(const ConnectionWatch& watch)
 {
-    for (std::size_t taken = 0; taken < std::min<std::size_t>(room, 64); ++taken) {
+    return watch.count() < heldAtMost &&
+           (watch.live() < ServerLimits::connections || watch.canMakeRoom());
+}
+
+void acceptSome(MHD_Daemon* daemon, int listenFd, ConnectionWatch& watch)
+{
+    for (unsigned taken = 0; taken < acceptBatch && canTake(watch); ++taken) {
         sockaddr_storage address{};
         socklen_t length = sizeof address;
         const int fd = accept4(listenFd, reinterpret_cast<sockaddr*>(&address), &length,
                                SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0)
             return;
+        if (watch.live() >= ServerLimits::connections)
+            watch.makeRoom();
         // Closes the socket itself if it cannot take it.
         MHD_add_connection(daemon, fd, reinterpret_cast<sockaddr*>(&address), length);
     }
@@ -177,13 +202,13 @@ bool HttpDaemon::serve(int listenFd, const Answer& answer, Times times, int stop
                        std::string* error)
 {
     allowEnoughFiles();
-    Server server(answer, times);
+    Server server(answer, times, stopFd);
     // The connections are accepted here, not by libmicrohttpd: it takes at most
     // ten per round however many wait, so under a flood of connections the listen
     // queue grew and everyone else waited behind it.
     MHD_Daemon* daemon = MHD_start_daemon(
         MHD_USE_EPOLL | MHD_USE_NO_LISTEN_SOCKET, 0, nullptr, nullptr, &Server::access, &server,
-        MHD_OPTION_CONNECTION_LIMIT, ServerLimits::connections, MHD_OPTION_CONNECTION_MEMORY_LIMIT,
+        MHD_OPTION_CONNECTION_LIMIT, heldAtMost, MHD_OPTION_CONNECTION_MEMORY_LIMIT,
         ServerLimits::connectionMemory, MHD_OPTION_CONNECTION_TIMEOUT, times.idleSeconds,
         MHD_OPTION_NOTIFY_CONNECTION, &Server::notify, &server, MHD_OPTION_URI_LOG_CALLBACK,
         &Server::uriSeen, &server, MHD_OPTION_NOTIFY_COMPLETED, &Server::completed, &server,
@@ -204,14 +229,14 @@ bool HttpDaemon::serve(int listenFd, const Answer& answer, Times times, int stop
                                    ? int(std::min<MHD_UNSIGNED_LONG_LONG>(mhdWait, 60000))
                                    : -1;
         const int timeout = earliest(mhdTimeout, watch.cutLate());
-        // At the limit new connections wait in the listen queue.
-        watched[2].events = watch.count() < ServerLimits::connections ? POLLIN : 0;
+        // When none can be taken new connections wait in the listen queue.
+        watched[2].events = canTake(watch) ? POLLIN : 0;
         if (poll(watched, 4, timeout) < 0 && errno != EINTR)
             break;
         if (watched[3].revents)
             break;
         if (watched[2].revents)
-            acceptSome(daemon, listenFd, ServerLimits::connections - watch.count());
+            acceptSome(daemon, listenFd, watch);
         // Whatever a client sent before it closed is read and answered first.
         MHD_run(daemon);
         if (watched[1].revents)

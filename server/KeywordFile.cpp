@@ -41,13 +41,14 @@ Contents parse(std::string_view bytes, const std::filesystem::path& name)
         }
         PlannerCsv::Rows rows = PlannerCsv::read(text, *header);
         contents.malformed = rows.malformed;
+        contents.tooLong = rows.tooLong;
         contents.index = SuggestionIndex::of(std::move(rows.phrases));
         if (contents.index.size() == 0)
             contents.error = "holds no row with a phrase and a count";
         return contents;
     }
     std::istringstream in(text);
-    contents.index = SuggestionIndex::read(in, &contents.malformed);
+    contents.index = SuggestionIndex::read(in, &contents.malformed, &contents.tooLong);
     if (contents.index.size() == 0)
         contents.error = std::string("holds no phrase<TAB>count line, nor a header naming a "
                                      "phrase column (") +

@@ -18,8 +18,10 @@ namespace KeywordFile
 
 struct Contents {
     SuggestionIndex index;
-    // Rows or lines that could not be read; never fatal.
+    // Rows or lines that could not be read, and those whose phrase is too long
+    // to serve (SuggestionIndex::maxPhraseBytes); never fatal.
     std::size_t malformed = 0;
+    std::size_t tooLong = 0;
     bool planner = false;
     // When not empty nothing could be served from the file: why.
     std::string error;

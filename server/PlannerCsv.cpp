@@ -13,6 +13,9 @@ namespace
 
 // Enough for a report's title lines, few enough that a headerless file is not scanned.
 constexpr std::size_t headerSearchLines = 20;
+// A header row names its columns in far less; a longer line (a phrase of
+// megabytes) is passed over unsplit.
+constexpr std::size_t headerLineBytes = 64 * 1024;
 constexpr std::array<std::string_view, 3> phraseNames = {"keyword", "search term", "phrase"};
 // In order of preference when a header has more than one.
 constexpr std::array<std::string_view, 5> countNames = {"avg. monthly searches", "searches",
@@ -39,7 +42,9 @@ std::optional<std::size_t> column(const std::vector<std::string>& fields,
 {
     for (std::string_view name : names) {
         for (std::size_t i = 0; i < fields.size(); ++i) {
-            if (SuggestionIndex::fold(trim(fields[i])) == name)
+            // Sizes first: a field may be a phrase of megabytes.
+            const std::string_view field = trim(fields[i]);
+            if (field.size() == name.size() && SuggestionIndex::fold(field) == name)
                 return i;
         }
     }
@@ -187,6 +192,10 @@ std::optional<Header> findHeader(std::string_view text)
         std::size_t end = text.find('\n', start);
         end = end == std::string_view::npos ? text.size() : end + 1;
         const std::string_view current = text.substr(start, end - start);
+        if (current.size() > headerLineBytes) {
+            start = end;
+            continue;
+        }
         for (char delimiter : delimiters) {
             std::vector<std::string> fields;
             forEachRecord(current, delimiter, [&](const std::vector<std::string>& row) {
@@ -229,6 +238,10 @@ Rows read(std::string_view text, const Header& header)
                           countAt < fields.size() ? count(fields[countAt]) : std::nullopt;
                       if (phrase.empty() || !searches) {
                           ++rows.malformed;
+                          return;
+                      }
+                      if (phrase.size() > SuggestionIndex::maxPhraseBytes) {
+                          ++rows.tooLong;
                           return;
                       }
                       rows.phrases.emplace_back(std::move(phrase), *searches);

@@ -32,6 +32,8 @@ struct Rows {
     std::vector<std::pair<std::string, long long>> phrases;
     // Rows without a phrase or a readable count; blank rows are not counted.
     std::size_t malformed = 0;
+    // Rows whose phrase is longer than SuggestionIndex::maxPhraseBytes.
+    std::size_t tooLong = 0;
 };
 Rows read(std::string_view text, const Header& header);
 

@@ -22,8 +22,10 @@ inline constexpr unsigned headSeconds = 10;
 // long an idle kept-alive connection stays open.
 inline constexpr unsigned idleSeconds = 5;
 
-// Connections served at once; more wait in the listen queue. Each may hold at
-// most connectionMemory bytes of its head, which bounds the server's memory.
+// Connections served at once; more wait in the listen queue, unless one of those
+// open owes a request head: the one that has owed it longest is then closed to
+// make room. Each may hold at most connectionMemory bytes of its head, which
+// bounds the server's memory.
 inline constexpr unsigned connections = 1000;
 inline constexpr std::size_t connectionMemory = headBytes + 8 * 1024;
 

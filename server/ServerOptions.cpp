@@ -45,7 +45,8 @@ const char* ServerOptions::usage()
            "                          long (default 5, 1 to 3600)\n"
            "  --verbose               log one line per request to stderr: method, address,\n"
            "                          status, bytes, time to answer\n"
-           "  --help                  show this text\n\n"
+           "  --help                  show this text\n"
+           "  --version               show the version\n\n"
            "Once listening it prints one line, \"listening on http://ADDRESS:PORT/\".\n"
            "A data file that cannot be read, or holds no phrase, ends it with status 2.\n"
            "It stops on SIGINT or SIGTERM.\n";
@@ -63,6 +64,10 @@ ServerOptions ServerOptions::parse(const std::vector<std::string>& arguments)
         const std::string value = hasValue ? arguments[i + 1] : std::string();
         if (option == "--help" || option == "-h") {
             options.help = true;
+            return options;
+        }
+        if (option == "--version") {
+            options.version = true;
             return options;
         }
         if (option == "--verbose" || option == "-v") {

@@ -15,6 +15,7 @@ struct ServerOptions {
 
     bool verbose = false;
     bool help = false;
+    bool version = false;
     // When not empty the command line was wrong; say this and exit with status 2.
     std::string error;
 

@@ -48,10 +48,12 @@ std::string SuggestionIndex::fold(std::string_view text)
     return out;
 }
 
-SuggestionIndex SuggestionIndex::read(std::istream& in, std::size_t* malformed)
+SuggestionIndex SuggestionIndex::read(std::istream& in, std::size_t* malformed,
+                                      std::size_t* tooLong)
 {
     SuggestionIndex index;
     std::size_t bad = 0;
+    std::size_t overLong = 0;
     std::string line;
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r')
@@ -76,11 +78,17 @@ SuggestionIndex SuggestionIndex::read(std::istream& in, std::size_t* malformed)
             ++bad;
             continue;
         }
+        if (phrase.size() > maxPhraseBytes) {
+            ++overLong;
+            continue;
+        }
         index.m_keywords.push_back({phrase, fold(phrase), count});
     }
     index.sort();
     if (malformed)
         *malformed = bad;
+    if (tooLong)
+        *tooLong = overLong;
     return index;
 }
 
@@ -178,6 +186,13 @@ std::string SuggestionIndex::suggestionAddress(std::string_view term)
 
 std::string SuggestionIndex::page(std::string_view term, const Answer& answer)
 {
+    static constexpr std::string_view tableEnd = "</table>\n";
+    static constexpr std::string_view relatedStart = "<h2>Related searches</h2>\n<ul>\n";
+    static constexpr std::string_view relatedEnd = "</ul>\n";
+    static constexpr std::string_view pageEnd = "</body></html>\n";
+    // Room kept for whatever closes the page after the rows.
+    static constexpr std::size_t closing =
+        tableEnd.size() + relatedStart.size() + relatedEnd.size() + pageEnd.size();
     const std::string shown = escapeHtml(term);
     std::string html;
     html.reserve(512 + answer.suggestions.size() * 64);
@@ -191,19 +206,30 @@ std::string SuggestionIndex::page(std::string_view term, const Answer& answer)
             "</b></p>\n"
             "<table border=\"1\" cellpadding=\"3\">\n"
             "<tr><td colspan=\"2\"><b>Count</b> / <b>Search Term</b></td></tr>\n";
+    std::string links;
+    const auto fits = [&html, &links](const std::string& piece) {
+        return html.size() + links.size() + piece.size() + closing < maxPageBytes;
+    };
     for (const Keyword* keyword : answer.suggestions) {
-        html += "<tr><td>" + std::to_string(keyword->count) + "</td><td>" +
-                escapeHtml(keyword->phrase) + "</td></tr>\n";
+        const std::string row = "<tr><td>" + std::to_string(keyword->count) + "</td><td>" +
+                                escapeHtml(keyword->phrase) + "</td></tr>\n";
+        if (!fits(row))
+            break;
+        html += row;
     }
-    html += "</table>\n";
-    if (!answer.related.empty()) {
-        html += "<h2>Related searches</h2>\n<ul>\n";
-        for (const Keyword* keyword : answer.related) {
-            html += "<li><a href=\"" + escapeHtml(suggestionAddress(keyword->phrase)) + "\">" +
-                    escapeHtml(keyword->phrase) + "</a></li>\n";
-        }
-        html += "</ul>\n";
+    html += tableEnd;
+    for (const Keyword* keyword : answer.related) {
+        const std::string link = "<li><a href=\"" + escapeHtml(suggestionAddress(keyword->phrase)) +
+                                 "\">" + escapeHtml(keyword->phrase) + "</a></li>\n";
+        if (!fits(link))
+            break;
+        links += link;
     }
-    html += "</body></html>\n";
+    if (!links.empty()) {
+        html += relatedStart;
+        html += links;
+        html += relatedEnd;
+    }
+    html += pageEnd;
     return html;
 }

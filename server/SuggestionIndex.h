@@ -22,14 +22,22 @@ public:
 
     static constexpr std::size_t maxSuggestions = 100;
     static constexpr std::size_t maxRelated = 10;
+    // A longer phrase is no search term; one in the data is skipped, so that a
+    // page of 100 of them stays small.
+    static constexpr std::size_t maxPhraseBytes = 1024;
+    // A page stops taking rows and links before it reaches this many bytes.
+    static constexpr std::size_t maxPageBytes = 1024 * 1024;
     static constexpr std::string_view path = "/d/searchinventory/suggestion/";
 
     // Reads phrase<TAB>count lines; blank lines and lines starting with '#' are
-    // skipped, and so are malformed ones, which are counted. Bytes that are not
-    // UTF-8 become U+FFFD and NUL bytes are dropped.
-    static SuggestionIndex read(std::istream& in, std::size_t* malformed = nullptr);
+    // skipped, and so are malformed ones and those whose phrase is longer than
+    // maxPhraseBytes, which are counted apart. Bytes that are not UTF-8 become
+    // U+FFFD and NUL bytes are dropped.
+    static SuggestionIndex read(std::istream& in, std::size_t* malformed = nullptr,
+                                std::size_t* tooLong = nullptr);
 
-    // Phrases already read (clean UTF-8, trimmed, not empty) with their counts.
+    // Phrases already read (clean UTF-8, trimmed, not empty, at most
+    // maxPhraseBytes) with their counts.
     static SuggestionIndex of(std::vector<std::pair<std::string, long long>> phrases);
 
     std::size_t size() const { return m_keywords.size(); }
@@ -39,6 +47,8 @@ public:
     // related terms are the first of those phrases other than the term itself.
     Answer query(std::string_view term, std::size_t related = maxRelated) const;
 
+    // The result page; rows and links that would take it to maxPageBytes are left
+    // out, related links first (the server's terms are short enough for the rest).
     static std::string page(std::string_view term, const Answer& answer);
     static std::string suggestionAddress(std::string_view term);
     static std::string escapeHtml(std::string_view text);

@@ -6,6 +6,7 @@
 #include "ServerOptions.h"
 #include "SuggestionIndex.h"
 #include "SuggestionSite.h"
+#include "core/ProductVersion.h"
 
 #include <cerrno>
 #include <chrono>
@@ -85,6 +86,10 @@ int main(int argc, char** argv)
         std::fputs(ServerOptions::usage(), stdout);
         return 0;
     }
+    if (options.version) {
+        std::printf("pelikard-suggestd %s\n", productVersion);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
     if (!options.error.empty()) {
         std::fprintf(stderr, "pelikard-suggestd: %s\n\n%s", options.error.c_str(),
                      ServerOptions::usage());
@@ -105,9 +110,15 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "pelikard-suggestd: %s %s\n", data.c_str(), contents.error.c_str());
         return 2;
     }
+    const char* const parts = contents.planner ? "rows" : "lines";
     if (contents.malformed)
         std::fprintf(stderr, "pelikard-suggestd: skipped %zu unreadable %s of %s\n",
-                     contents.malformed, contents.planner ? "rows" : "lines", data.c_str());
+                     contents.malformed, parts, data.c_str());
+    if (contents.tooLong)
+        std::fprintf(stderr,
+                     "pelikard-suggestd: skipped %zu %s of %s with a phrase longer than %zu "
+                     "bytes\n",
+                     contents.tooLong, parts, data.c_str(), SuggestionIndex::maxPhraseBytes);
     const SuggestionIndex& index = contents.index;
 
     const ListenSocket listening = ListenSocket::open(options.host, options.port);

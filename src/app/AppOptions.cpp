@@ -1,6 +1,7 @@
 #include "app/AppOptions.h"
 
 #include "core/ProductName.h"
+#include "core/ProductSettings.h"
 #include "core/ProductVersion.h"
 #include "core/research/ServiceChoice.h"
 
@@ -14,13 +15,21 @@ namespace
 QString usage()
 {
     return QStringLiteral(
-        "Usage: pelikard [--service HOST[:PORT]]\n"
-        "       pelikard --help | --version\n"
-        "\n"
-        "  --service HOST[:PORT]  the keyword-suggestion service the research asks\n"
-        "                         (else PELIKARD_SERVICE, else the built-in one)\n"
-        "  -h, --help             this text\n"
-        "  --version              the version\n");
+               "Usage: pelikard [--service HOST[:PORT]] [--proxy URL]\n"
+               "       pelikard --help | --version\n"
+               "\n"
+               "  --service HOST[:PORT]  the keyword-suggestion service the research asks\n"
+               "                         (else PELIKARD_SERVICE, else the built-in one, %1)\n"
+               "  --proxy URL            http://[USER:PASSWORD@]HOST:PORT or socks5://...\n"
+               "                         (else the system's proxy settings)\n"
+               "  -h, --help             this text\n"
+               "  --version              the version\n"
+               "\n"
+               "When the service is the built-in one on this machine and nothing answers\n"
+               "there, pelikard starts pelikard-suggestd from its own folder and stops it\n"
+               "when it ends. Qt's own options (-platform NAME, -style NAME, ...) are\n"
+               "passed on to Qt.\n")
+        .arg(QString::fromUtf8(ProductSettings::serviceHost));
 }
 } // namespace
 
@@ -31,7 +40,8 @@ Parsed parse(const QStringList& arguments)
     const QCommandLineOption version(QStringLiteral("version"));
     const QCommandLineOption service(QStringLiteral("service"), QString(),
                                      QStringLiteral("HOST[:PORT]"));
-    parser.addOptions({help, version, service});
+    const QCommandLineOption proxy(QStringLiteral("proxy"), QString(), QStringLiteral("URL"));
+    parser.addOptions({help, version, service, proxy});
     // Qt's own options (-platform, -style ...) are not ours to refuse.
     if (!parser.parse(arguments) && parser.unknownOptionNames().isEmpty())
         return Refused{parser.errorText() + QStringLiteral("\n\n") + usage()};
@@ -44,7 +54,9 @@ Parsed parse(const QStringList& arguments)
         ServiceChoice::choose(parser.isSet(service) ? parser.value(service) : QString(), &problem);
     if (!host)
         return Refused{problem};
-    return Start{*host};
+    if (parser.isSet(proxy) && parser.value(proxy).isEmpty())
+        return Refused{QStringLiteral("--proxy needs an address.\n\n") + usage()};
+    return Start{*host, parser.value(proxy)};
 }
 
 } // namespace AppOptions

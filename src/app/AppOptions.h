@@ -12,6 +12,8 @@ namespace AppOptions
 
 struct Start {
     QString service;
+    // Empty for the system's proxy settings.
+    QString proxy;
 };
 // For standard output, then exit 0.
 struct Info {

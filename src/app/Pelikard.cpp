@@ -3,6 +3,7 @@
 #include "core/platform/HugePages.h"
 #include "gui/windows/PelikardApplication.h"
 #include "gui/windows/Windows.h"
+#include "net/LocalServiceStarter.h"
 #include "net/ProxySetup.h"
 
 #include <QScreen>
@@ -40,16 +41,27 @@ int main(int argc, char** argv)
 
     // The system's proxy settings, unless "--proxy URL" names one.
     ProxySetup::useSystemSettings();
-    const QString proxy = ProxySetup::proxyArgument(QApplication::arguments());
+    const QString proxy = std::get<AppOptions::Start>(parsed).proxy;
     QString proxyError;
     if (!proxy.isEmpty() && !ProxySetup::useProxy(proxy, &proxyError)) {
         std::fprintf(stderr, "%s\n", qPrintable(proxyError));
         return 2;
     }
 
+    // The built-in service is the suggestion server of the same install: when
+    // nobody runs it, the program does, and stops it again when it ends.
+    const QString service = std::get<AppOptions::Start>(parsed).service;
+    LocalServiceStarter localServer(LocalServiceStarter::besideProgram());
+    if (LocalService::isBuiltIn(service)) {
+        QString problem;
+        if (localServer.ensure(*LocalService::onThisMachine(service), 5000, &problem) ==
+            LocalServiceStarter::Outcome::Failed)
+            printTo(stderr, QStringLiteral("pelikard: %1\n").arg(problem));
+    }
+
     // Every window is made before the first is shown.
     Windows windows;
-    windows.form1.setServiceHost(std::get<AppOptions::Start>(parsed).service);
+    windows.form1.setServiceHost(service);
 
     // Without a window manager there is nobody to maximize it: fill the screen anyway.
     windows.form1.setGeometry(windows.form1.screen()->availableGeometry());

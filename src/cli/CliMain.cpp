@@ -3,6 +3,7 @@
 #include "cli/ExitStatus.h"
 #include "core/platform/HugePages.h"
 #include "core/results/ResultFormat.h"
+#include "net/LocalServiceStarter.h"
 #include "net/ProxySetup.h"
 
 #include <QCoreApplication>
@@ -70,6 +71,23 @@ int main(int argc, char** argv)
         printTo(stderr,
                 QStringLiteral("pelikard-cli: %1\n\n%2").arg(proxyError, CliOptions::usage()));
         return UsageError;
+    }
+    // Declared after the application, so the server stops before it goes.
+    LocalServiceStarter localServer(LocalServiceStarter::besideProgram());
+    if (const auto endpoint = LocalService::onThisMachine(research.service)) {
+        if (research.startServer) {
+            QString problem;
+            if (localServer.ensure(*endpoint, 5000, &problem) ==
+                LocalServiceStarter::Outcome::Failed) {
+                printTo(stderr, QStringLiteral("pelikard-cli: %1\n").arg(problem));
+                return ResultPageFailed;
+            }
+        } else if (!LocalServiceStarter::answers(*endpoint)) {
+            printTo(stderr, QStringLiteral("pelikard-cli: nothing answers at %1; start "
+                                           "pelikard-suggestd, or give --start-server to "
+                                           "start it for this run.\n")
+                                .arg(research.service));
+        }
     }
     return runResearch(research);
 }

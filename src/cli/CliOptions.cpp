@@ -1,6 +1,7 @@
 #include "cli/CliOptions.h"
 
 #include "core/ProductVersion.h"
+#include "core/research/LocalService.h"
 #include "core/research/SearchText.h"
 #include "core/research/ServiceChoice.h"
 
@@ -40,10 +41,14 @@ QString usageText()
         "  --gathered            every phrase as read, repeats included, unsorted\n"
         "  --stop-on-error       stop at the first sub-page that fails\n"
         "  --resume              finish the research of a run that was killed or\n"
-        "                        crashed, from the first sub-page not done; takes no\n"
+        "                        crashed, from the first sub-page not done: the\n"
+        "                        latest journal no running research holds; takes no\n"
         "                        terms, the other options as for a new research\n"
         "  --proxy URL           http://[USER:PASSWORD@]HOST:PORT or socks5://...\n"
         "                        (else the system's proxy settings)\n"
+        "  --start-server        when nothing answers at the service, which must be on\n"
+        "                        this machine, start pelikard-suggestd from this\n"
+        "                        program's folder for the run and stop it after\n"
         "  -q, --quiet           no progress and no summary on standard error\n"
         "\n"
         "The summary names each failed page with its reason, then each failed\n"
@@ -108,8 +113,9 @@ Parsed parse(const QStringList& arguments)
     const QCommandLineOption stopOnError(QStringLiteral("stop-on-error"));
     const QCommandLineOption resume(QStringLiteral("resume"));
     const QCommandLineOption proxy(QStringLiteral("proxy"), QString(), QStringLiteral("URL"));
+    const QCommandLineOption startServer(QStringLiteral("start-server"));
     parser.addOptions({help, version, terms, service, pause, format, out, quiet, gathered,
-                       stopOnError, resume, proxy});
+                       stopOnError, resume, proxy, startServer});
     if (!parser.parse(arguments))
         return refuse(parser.errorText());
     if (parser.isSet(help))
@@ -121,8 +127,9 @@ Parsed parse(const QStringList& arguments)
     if (positional.isEmpty())
         return refuse(QStringLiteral("No command given."));
     const QString command = positional.takeFirst();
-    const QList<QCommandLineOption> researchOnly{terms, service,  pause,       format, out,
-                                                 quiet, gathered, stopOnError, resume, proxy};
+    const QList<QCommandLineOption> researchOnly{terms,  service, pause,      format,
+                                                 out,    quiet,   gathered,   stopOnError,
+                                                 resume, proxy,   startServer};
     if (command == QStringLiteral("convert")) {
         for (const QCommandLineOption& option : researchOnly)
             if (parser.isSet(option))
@@ -158,6 +165,11 @@ Parsed parse(const QStringList& arguments)
     if (!host)
         return refuse(problem);
     research.service = *host;
+    research.startServer = parser.isSet(startServer);
+    if (research.startServer && !LocalService::onThisMachine(research.service))
+        return refuse(QStringLiteral("--start-server starts a server on this machine only, "
+                                     "not for the service %1.")
+                          .arg(research.service));
 
     if (parser.isSet(pause)) {
         bool ok = false;

@@ -24,6 +24,8 @@ struct Research {
     bool resume = false;
     // "http://..." or "socks5://..."; empty for the system's proxy settings.
     QString proxy;
+    // Start pelikard-suggestd on the service's address when nothing answers there.
+    bool startServer = false;
 };
 
 struct Convert {

@@ -1,5 +1,6 @@
 #include "cli/CliProgress.h"
 
+#include "core/http/ShownAddress.h"
 #include "core/research/ResearchJournal.h"
 
 #include <cstdio>
@@ -54,22 +55,10 @@ void CliProgress::resumeTerm(const JournalState& journal)
         }
         // The journal keeps no reasons; the log of the run that failed it is gone.
         PageFailure failure;
-        failure.address = journal.subPages.value(i);
+        failure.address = withoutUserInfo(journal.subPages.value(i));
         failure.reason = QStringLiteral("failed before the research was resumed");
         m_failures.append(failure);
     }
-}
-
-void CliProgress::pageLoaded(const QString& address)
-{
-    m_lastAddress = address;
-}
-
-void CliProgress::pageFailed(const PageFailure& failure, bool resultPage)
-{
-    m_lastFailure = failure;
-    m_lastFailureOfResultPage = resultPage;
-    m_lastAddress = failure.address;
 }
 
 void CliProgress::logChanged()
@@ -83,20 +72,17 @@ void CliProgress::logChanged()
     for (; m_logCounted < entries.size(); ++m_logCounted) {
         const ResearchLog::Entry& entry = entries.at(m_logCounted);
         ++m_termDone;
-        if (entry.loaded) {
+        m_lastAddress = withoutUserInfo(entry.reached);
+        if (entry.loaded()) {
             ++m_loaded;
             continue;
         }
         m_failedRequests.append(entry);
-        const bool heard = m_lastFailure.address == entry.address;
-        PageFailure failure = m_lastFailure;
-        if (!heard) {
-            failure = {};
-            failure.address = entry.address;
-            failure.reason = entry.outcome;
-        }
+        // Named by the page asked for, wherever its redirects led.
+        PageFailure failure = *entry.failure;
+        failure.address = withoutUserInfo(entry.address);
         m_failures.append(failure);
-        m_resultPageFailed = m_resultPageFailed || (heard && m_lastFailureOfResultPage);
+        m_resultPageFailed = m_resultPageFailed || entry.resultPage;
     }
 }
 
@@ -160,7 +146,7 @@ void CliProgress::summarize(int phrases)
         text += QStringLiteral("failed: %1: %2\n").arg(failure.address, failure.reason);
     for (const ResearchLog::Entry& request : std::as_const(m_failedRequests))
         text += QStringLiteral("failed request: %1: %2, %3\n")
-                    .arg(request.address, request.outcome,
+                    .arg(request.address, request.outcome(),
                          request.retries == 1 ? QStringLiteral("1 retry")
                                               : QStringLiteral("%1 retries").arg(request.retries));
     print(text);

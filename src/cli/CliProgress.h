@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/research/PageSource.h"
+#include "core/research/PageFailure.h"
 #include "core/research/ResearchLog.h"
 #include "core/research/ResearchView.h"
 
@@ -16,8 +16,9 @@ struct JournalState;
 // its reason for the summary. It answers the engine's one question with the
 // choice made on the command line.
 //
-// A page counts when the engine logs its outcome: a busy answer that is asked
-// again is no failure yet, only the last try's failure is.
+// A page counts when the engine logs its outcome, and the log tells how it
+// went: a busy answer that is asked again is no failure yet, only the last
+// try's failure is.
 class CliProgress : public ResearchView
 {
 public:
@@ -31,10 +32,6 @@ public:
     // The research a journal recorded goes on: its pages count as if this run
     // had loaded them, so the figures are those of an uninterrupted run.
     void resumeTerm(const JournalState& journal);
-
-    // From the page sources, before the engine hears of the outcome.
-    void pageLoaded(const QString& address);
-    void pageFailed(const PageFailure& failure, bool resultPage);
 
     int pagesLoaded() const { return m_loaded; }
     const QList<PageFailure>& failures() const { return m_failures; }
@@ -81,8 +78,5 @@ private:
     QList<PageFailure> m_failures;
     const ResearchLog* m_log = nullptr;
     qsizetype m_logCounted = 0;
-    // The newest failure heard, counted once the log shows the page failed.
-    PageFailure m_lastFailure;
-    bool m_lastFailureOfResultPage = false;
     QList<ResearchLog::Entry> m_failedRequests;
 };

@@ -1,14 +1,14 @@
 #include "cli/CliResearch.h"
 
+#include "cli/CliJournal.h"
 #include "cli/CliProgress.h"
 #include "cli/ExitStatus.h"
 #include "cli/StreamWriter.h"
-#include "core/research/ObservedSource.h"
 #include "core/research/Pause.h"
 #include "core/research/ResearchEngine.h"
 #include "core/research/ResearchJournal.h"
 #include "core/research/SearchText.h"
-#include "core/results/ResultLists.h"
+#include "core/session/ResultLists.h"
 #include "net/PageLoader.h"
 
 #include <QEventLoop>
@@ -46,7 +46,8 @@ std::optional<JournalState> journalToResume(const ResearchJournal& journal)
     }
     switch (found) {
     case ResearchJournal::Found::Nothing:
-        printError(QStringLiteral("pelikard-cli: No research to resume: there is no journal %1.")
+        // Removed by its own run between the choosing and the reading.
+        printError(QStringLiteral("pelikard-cli: No research to resume: the journal %1 is gone.")
                        .arg(journal.path()));
         return std::nullopt;
     case ResearchJournal::Found::Unreadable: {
@@ -81,14 +82,8 @@ void untilEnded(CliProgress& progress, const std::function<void()>& begin)
 void researchTerms(const CliOptions::Research& options, const JournalState* resumed,
                    ResearchJournal& journal, CliProgress& progress, Gathered& all)
 {
-    PageLoader resultLoader;
-    PageLoader subLoader;
-    ObservedSource resultPage(
-        resultLoader, {[&](const QString& address) { progress.pageLoaded(address); },
-                       [&](const PageFailure& failure) { progress.pageFailed(failure, true); }});
-    ObservedSource subPages(
-        subLoader, {[&](const QString& address) { progress.pageLoaded(address); },
-                    [&](const PageFailure& failure) { progress.pageFailed(failure, false); }});
+    PageLoader resultPage;
+    PageLoader subPages;
     ResultLists lists;
     ResearchEngine engine(resultPage, subPages, lists, progress, &sleepMilliseconds);
     engine.setServiceHost(options.service);
@@ -149,20 +144,45 @@ bool writeOutput(const CliOptions::Research& options, const QStringList& lines)
     return false;
 }
 
+// The journal this run keeps: a new one, or with --resume the newest one that
+// no running research holds. Null when there is nothing to resume.
+std::unique_ptr<CliJournal> claimJournal(const CliOptions::Research& options,
+                                         std::optional<JournalState>* resumed)
+{
+    const QString folder = CliJournal::folder();
+    if (!options.resume)
+        return CliJournal::fresh(folder);
+    int held = 0;
+    std::unique_ptr<CliJournal> claimed = CliJournal::newestLeft(folder, &held);
+    if (!claimed) {
+        printError(held > 0 ? QStringLiteral("pelikard-cli: No research to resume: each journal in "
+                                             "%1 belongs to a research still running.")
+                                  .arg(folder)
+                            : QStringLiteral("pelikard-cli: No research to resume: there is no "
+                                             "journal in %1.")
+                                  .arg(folder));
+        return nullptr;
+    }
+    *resumed = journalToResume(claimed->journal());
+    if (!*resumed)
+        return nullptr;
+    if (!options.quiet)
+        printError(QStringLiteral("pelikard-cli: Resuming the research of \"%1\" from %2.")
+                       .arg((*resumed)->term, claimed->path()));
+    return claimed;
+}
+
 } // namespace
 
 int runResearch(const CliOptions::Research& options)
 {
-    ResearchJournal journal(ResearchJournal::defaultPath());
     std::optional<JournalState> resumed;
-    if (options.resume) {
-        resumed = journalToResume(journal);
-        if (!resumed)
-            return NothingToResume;
-    }
+    const std::unique_ptr<CliJournal> journal = claimJournal(options, &resumed);
+    if (!journal)
+        return NothingToResume;
     CliProgress progress(options.quiet, options.stopOnError);
     Gathered all;
-    researchTerms(options, resumed ? &*resumed : nullptr, journal, progress, all);
+    researchTerms(options, resumed ? &*resumed : nullptr, journal->journal(), progress, all);
 
     int status = AllLoaded;
     if (progress.resultPageFailed())

@@ -5,6 +5,8 @@
 #include <QNetworkCookieJar>
 #include <QNetworkProxy>
 #include <QTcpSocket>
+#include <cerrno>
+#include <sys/socket.h>
 
 namespace
 {
@@ -29,6 +31,26 @@ QByteArray acceptLanguage()
     if (locale.startsWith(u"en-"))
         return locale.toLatin1() + ",*";
     return locale.toLatin1() + ",en,*";
+}
+
+// Whether an idle connection is fit to carry the next request: the server sent
+// nothing since the last answer and has not closed it. Qt's buffer is not
+// enough: what came in while the event loop did not run (a pause between pages)
+// is still in the system's. Anything there is an answer to no question.
+bool quietSinceLastAnswer(QTcpSocket& socket)
+{
+    if (socket.state() != QAbstractSocket::ConnectedState || socket.bytesAvailable() > 0)
+        return false;
+    const qintptr fd = socket.socketDescriptor();
+    if (fd < 0)
+        return false;
+    char byte = 0;
+    ssize_t got = 0;
+    do {
+        got = ::recv(int(fd), &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+    } while (got < 0 && errno == EINTR);
+    // 0 is the server's end; an error other than "nothing yet" is a broken connection.
+    return got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
 }
 
 QByteArray target(const QUrl& url)
@@ -81,8 +103,7 @@ void HttpConnection::get(const QUrl& url)
     const quint16 port = quint16(url.port(80));
     // A connection the server has closed while idle is found out only when the
     // request goes out; then it is sent once more on a new one.
-    m_reused = m_socket && m_socket->state() == QAbstractSocket::ConnectedState &&
-               m_socket->bytesAvailable() == 0 && host == m_host && port == m_port;
+    m_reused = m_socket && host == m_host && port == m_port && quietSinceLastAnswer(*m_socket);
     if (m_reused) {
         send();
         return;

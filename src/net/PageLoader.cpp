@@ -1,8 +1,9 @@
 #include "net/PageLoader.h"
 
-#include "core/research/PageDecoding.h"
+#include "core/http/ShownAddress.h"
+#include "core/html/PageDecoding.h"
 #include "net/BodyInflater.h"
-#include "net/FailureCause.h"
+#include "net/FailureKind.h"
 #include "net/HttpConnection.h"
 
 #include <QFutureWatcher>
@@ -52,6 +53,20 @@ QString reasonPhrase(const QByteArray& phrase)
     return text;
 }
 
+// Scheme, host and port: what tells one server from another.
+bool sameServer(const QUrl& a, const QUrl& b)
+{
+    return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0 &&
+           a.host().compare(b.host(), Qt::CaseInsensitive) == 0 &&
+           a.port(a.scheme() == u"https" ? 443 : 80) == b.port(b.scheme() == u"https" ? 443 : 80);
+}
+
+// How an address is reported: a user name and password never leave the loader.
+QString shown(const QUrl& url)
+{
+    return url.adjusted(QUrl::RemoveUserInfo).toString(QUrl::FullyEncoded);
+}
+
 // Larger pages are read on another thread.
 constexpr qsizetype inlineParseBytes = 64 * 1024;
 
@@ -90,21 +105,15 @@ PageLoader::PageLoader(QObject* parent)
         [this](QNetworkReply::NetworkError error, const QString& text) { onEnd(error, text, {}); });
     // Every hop is followed here, so each is checked and timed like the first.
     m_network->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
-    connect(this, &PageLoader::DocumentComplete, this,
-            [this](QObject*, const QString& url) { reportCompleted(url); });
-    connect(this, &PageLoader::NavigateError, this,
-            [this](QObject*, const QString& url, const QString&, int status, bool*) {
-                reportFailed({url, status, m_errorText, cause(), m_retryAfter});
-            });
     m_idleTimer->setSingleShot(true);
     m_totalTimer->setSingleShot(true);
     connect(m_idleTimer, &QTimer::timeout, this, [this] {
-        failLoad(Failure::IdleTimeout,
+        failLoad(PageFailure::Kind::Timeout,
                  tr("The server sent nothing for %1 seconds.").arg(seconds(m_idleTimeout)));
     });
     connect(m_totalTimer, &QTimer::timeout, this, [this] {
         failLoad(
-            Failure::TotalTimeout,
+            PageFailure::Kind::Timeout,
             tr("The page did not finish loading within %1 seconds.").arg(seconds(m_totalTimeout)));
     });
 }
@@ -157,11 +166,9 @@ void PageLoader::Stop()
 void PageLoader::Navigate(const QString& address)
 {
     abandon();
-    m_location = address;
-    m_errorText.clear();
-    m_failure = Failure::None;
+    m_location = withoutUserInfo(address);
+    m_failure.reset();
     m_retryAfter.clear();
-    m_networkError = 0;
     if (address.isEmpty())
         return;
     if (address == QLatin1String(aboutBlank)) {
@@ -171,7 +178,7 @@ void PageLoader::Navigate(const QString& address)
     const QUrl url(address, QUrl::TolerantMode);
     if (!isLoadable(url)) {
         later([this, address] {
-            fail(address, 0, Failure::NotWebAddress,
+            fail(address, 0, PageFailure::Kind::NotWebAddress,
                  tr("Only http and https addresses are loaded."));
         });
         return;
@@ -231,7 +238,7 @@ void PageLoader::askQt(const QUrl& url)
     connect(reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64) {
         m_idleTimer->start(m_idleTimeout);
         if (received > maxBodyBytes)
-            failLoad(Failure::TooLarge, tooLargeText(false));
+            failLoad(PageFailure::Kind::TooLarge, tooLargeText(false));
     });
     connect(reply, &QNetworkReply::finished, this, [this, reply] {
         m_reply = nullptr;
@@ -252,7 +259,7 @@ void PageLoader::onHead(const Head& head)
         const QByteArray location = head.location.trimmed();
         if (isRedirect(m_status) && !location.isEmpty())
             return follow(m_url, location);
-        return failLoad(Failure::HttpStatus,
+        return failLoad(PageFailure::Kind::HttpStatus,
                         tr("The server answered %1 %2 without an address to go on to.")
                             .arg(m_status)
                             .arg(m_reason));
@@ -262,19 +269,19 @@ void PageLoader::onHead(const Head& head)
     if (m_status >= 400)
         return;
     if (!m_inflater->begin(head.contentEncoding)) {
-        return failLoad(Failure::NotDecompressed,
+        return failLoad(PageFailure::Kind::NotDecompressed,
                         tr("The page comes in an encoding that is not read (%1).")
                             .arg(QString::fromLatin1(head.contentEncoding.left(40)).simplified()));
     }
     if (head.contentLength > maxBodyBytes)
-        failLoad(Failure::TooLarge, tooLargeText(false));
+        failLoad(PageFailure::Kind::TooLarge, tooLargeText(false));
 }
 
 void PageLoader::onBody(QByteArrayView piece, qint64 received)
 {
     m_idleTimer->start(m_idleTimeout);
     if (received > maxBodyBytes)
-        return failLoad(Failure::TooLarge, tooLargeText(false));
+        return failLoad(PageFailure::Kind::TooLarge, tooLargeText(false));
     // An error page's body is not read.
     if (m_status >= 400)
         return;
@@ -282,35 +289,38 @@ void PageLoader::onBody(QByteArrayView piece, qint64 received)
     case BodyInflater::Result::Ok:
         return;
     case BodyInflater::Result::TooLarge:
-        return failLoad(Failure::TooLarge, tooLargeText(m_inflater->compressed()));
+        return failLoad(PageFailure::Kind::TooLarge, tooLargeText(m_inflater->compressed()));
     case BodyInflater::Result::Corrupt:
-        return failLoad(Failure::NotDecompressed, notDecompressedText());
+        return failLoad(PageFailure::Kind::NotDecompressed, notDecompressedText());
     }
 }
 
 void PageLoader::follow(const QUrl& from, const QByteArray& location)
 {
-    const QUrl to = from.resolved(QUrl(QString::fromUtf8(location), QUrl::TolerantMode));
+    QUrl to = from.resolved(QUrl(QString::fromUtf8(location), QUrl::TolerantMode));
+    // A user name and password go to the server they came with, never elsewhere.
+    if (!to.userInfo().isEmpty() && !sameServer(from, to))
+        to.setUserInfo(QString());
     if (!isLoadable(to)) {
         const QString scheme = to.scheme();
         return failLoad(
-            Failure::RedirectRefused,
+            PageFailure::Kind::RedirectRefused,
             to.isValid() && !scheme.isEmpty() && !isWebScheme(scheme)
                 ? tr("The page redirects to another kind of address (%1:), which is not loaded.")
                       .arg(scheme.left(20))
                 : tr("The page redirects to something that is not a web address."));
     }
     if (m_redirects == maxRedirects) {
-        return failLoad(Failure::RedirectRefused,
+        return failLoad(PageFailure::Kind::RedirectRefused,
                         tr("The page redirects more than %1 times.").arg(maxRedirects));
     }
     const QString key = to.adjusted(QUrl::RemoveFragment).toString(QUrl::FullyEncoded);
     if (m_visited.contains(key))
-        return failLoad(Failure::RedirectRefused, tr("The page redirects in a loop."));
+        return failLoad(PageFailure::Kind::RedirectRefused, tr("The page redirects in a loop."));
     m_visited.insert(key);
     ++m_redirects;
     dropReply();
-    m_location = to.toString(QUrl::FullyEncoded);
+    m_location = shown(to);
     startRequest(to);
 }
 
@@ -326,43 +336,53 @@ QString PageLoader::tooLargeText(bool inflated)
                : tr("The page is larger than %1 MiB.").arg(maxBodyBytes >> 20);
 }
 
-void PageLoader::failLoad(Failure failure, const QString& reason)
+void PageLoader::failLoad(PageFailure::Kind kind, const QString& reason)
 {
     const int status = m_status;
     m_totalTimer->stop();
     dropReply();
-    fail(m_location, status, failure, reason);
+    fail(m_location, status, kind, reason);
 }
 
 void PageLoader::onEnd(QNetworkReply::NetworkError error, const QString& errorText,
                        const QByteArray& contentType)
 {
     if (m_status >= 400) {
-        return failLoad(Failure::HttpStatus,
+        return failLoad(PageFailure::Kind::HttpStatus,
                         tr("The server answered %1 %2.").arg(m_status).arg(m_reason));
     }
-    m_networkError = error;
     if (error != QNetworkReply::NoError) {
         const QString host = m_url.host();
+        // Through a proxy, a refused or unknown host is the proxy's.
+        const PageFailure::Kind kind = failureKind(error, m_status, goesThroughProxy(m_url));
         switch (error) {
         case QNetworkReply::ConnectionRefusedError:
-            return failLoad(Failure::ConnectionRefused,
-                            tr("The server %1 refused the connection.").arg(host));
+            return failLoad(kind, tr("The server %1 refused the connection.").arg(host));
         case QNetworkReply::HostNotFoundError:
-            return failLoad(Failure::HostNotFound, tr("The server %1 was not found.").arg(host));
-        default:
-            return failLoad(Failure::Network, errorText);
+            return failLoad(kind, tr("The server %1 was not found.").arg(host));
+        default: {
+            // Qt's texts may name the address, credentials and all.
+            QString text = errorText;
+            if (!m_url.userInfo().isEmpty()) {
+                for (const QUrl::ComponentFormattingOption format :
+                     {QUrl::PrettyDecoded, QUrl::FullyEncoded})
+                    text.replace(m_url.toString(format),
+                                 m_url.adjusted(QUrl::RemoveUserInfo).toString(format));
+            }
+            return failLoad(kind, text);
+        }
         }
     }
     if (!m_inflater->complete())
-        return failLoad(Failure::NotDecompressed, notDecompressedText());
+        return failLoad(PageFailure::Kind::NotDecompressed, notDecompressedText());
     m_totalTimer->stop();
     m_idleTimer->stop();
-    m_location = m_url.toString(QUrl::FullyEncoded);
+    m_location = shown(m_url);
     QByteArray body = std::exchange(m_body, {});
     if (!isHtml(contentType))
         return complete(HtmlDocument::empty(), m_location);
-    parse(std::move(body), contentType, m_url);
+    // The page's own links do not inherit the credentials it was asked with.
+    parse(std::move(body), contentType, m_url.adjusted(QUrl::RemoveUserInfo));
 }
 
 void PageLoader::parse(QByteArray body, const QByteArray& contentType, const QUrl& url)
@@ -375,9 +395,9 @@ void PageLoader::parse(QByteArray body, const QByteArray& contentType, const QUr
         return result;
     };
     const auto deliver = [this, url](const ParseResult& result) {
-        const QString address = url.toString(QUrl::FullyEncoded);
+        const QString address = shown(url);
         if (!result.document)
-            fail(address, 200, Failure::PageNotRead, result.whyNot);
+            fail(address, 200, PageFailure::Kind::PageNotRead, result.whyNot);
         else
             complete(result.document, address);
     };
@@ -402,48 +422,25 @@ void PageLoader::parse(QByteArray body, const QByteArray& contentType, const QUr
         }));
 }
 
-void PageLoader::complete(std::shared_ptr<const HtmlDocument> document, const QString& url)
+void PageLoader::complete(std::shared_ptr<const HtmlDocument> document, const QString& url,
+                          bool errorDocument)
 {
     m_document = std::move(document);
+    if (!errorDocument)
+        reportCompleted(url);
     emit DocumentComplete(this, url);
 }
 
-void PageLoader::fail(const QString& url, int status, Failure failure, const QString& reason)
+void PageLoader::fail(const QString& url, int status, PageFailure::Kind kind, const QString& reason)
 {
-    m_errorText = reason;
-    m_failure = failure;
+    m_failure = PageFailure{url, status, reason, kind, m_retryAfter};
     m_document = HtmlDocument::empty();
     const quint64 load = m_load;
+    reportFailed(*m_failure);
     bool cancel = false;
     emit NavigateError(this, url, QString(), status, &cancel);
-    // The error document completes only once the handler has returned, and only
-    // if it neither stopped this load nor started another.
+    // The error document completes only once the handlers have returned, and
+    // only if none cancelled, stopped this load or started another.
     if (!cancel && load == m_load)
-        later([this, url] { complete(HtmlDocument::empty(), url); });
-}
-
-PageFailure::Cause PageLoader::cause() const
-{
-    using Cause = PageFailure::Cause;
-    const bool viaProxy = goesThroughProxy(QUrl(m_location));
-    switch (m_failure) {
-    case Failure::NotWebAddress:
-        return Cause::NotWebAddress;
-    case Failure::HttpStatus:
-        return Cause::HttpStatus;
-    case Failure::IdleTimeout:
-    case Failure::TotalTimeout:
-        return Cause::Timeout;
-    case Failure::TooLarge:
-        return Cause::TooLarge;
-    case Failure::RedirectRefused:
-        return Cause::RedirectRefused;
-    case Failure::ConnectionRefused:
-    case Failure::HostNotFound:
-    case Failure::Network:
-        return failureCause(static_cast<QNetworkReply::NetworkError>(m_networkError), m_status,
-                            viaProxy);
-    default:
-        return Cause::Other;
-    }
+        later([this, url] { complete(HtmlDocument::empty(), url, true); });
 }

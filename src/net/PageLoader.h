@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/research/HtmlDocument.h"
+#include "core/html/HtmlDocument.h"
 #include "core/research/PageSource.h"
 
 #include <QNetworkReply>
@@ -10,22 +10,26 @@
 #include <QUrl>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class BodyInflater;
 class HttpConnection;
 class QNetworkAccessManager;
 class QTimer;
 
-// Loads a page and keeps its document for the research to read. Its events
-// always arrive from the event loop, never from inside Navigate; a failed load
-// raises NavigateError and then completes with an error document that has no
-// cells and no links. Only http and https pages (and about:blank) are loaded.
+// Loads a page and keeps its document for the research to read. Only http and
+// https pages (and about:blank) are loaded.
 //
 // Every load is bounded: the body (as received and once decompressed), the
 // silence on each request, the time from the first request to the last byte,
 // the redirects followed, and the work of reading the page (see HtmlDocument).
-// Each bound that ends a load says so in errorText().
-// It is the research's page source: its events reach the source's listener too.
+// Each bound that ends a load says so in the failure's reason.
+//
+// It is the research's page source, whose listener hears one outcome per load.
+// Its own signals are the embedded browser's: they always arrive from the
+// event loop, never from inside Navigate, and a failed load raises
+// NavigateError and then, unless a handler cancelled or started another load,
+// completes with an error document that has no cells and no links.
 class PageLoader : public QObject, public PageSource
 {
     Q_OBJECT
@@ -39,23 +43,6 @@ public:
     // What the network layer may hold for us before we read it.
     static constexpr qint64 readAheadBytes = 256 << 10;
 
-    // Why the last load failed, for the program; errorText() says it for people.
-    enum class Failure {
-        None,
-        NotWebAddress,
-        HttpStatus,
-        ConnectionRefused,
-        HostNotFound,
-        IdleTimeout,
-        TotalTimeout,
-        TooLarge,
-        NotDecompressed,
-        RedirectRefused,
-        PageNotRead,
-        Network,
-    };
-    Q_ENUM(Failure)
-
     explicit PageLoader(QObject* parent = nullptr);
     ~PageLoader() override;
 
@@ -65,9 +52,8 @@ public:
 
     // The current document: the last one completed.
     const HtmlDocument& document() const override { return *m_document; }
-    // Why the last load failed, for people; empty while loading and after a load that did not fail.
-    QString errorText() const { return m_errorText; }
-    Failure failure() const { return m_failure; }
+    // Why the last load failed; none while loading and after a load that did not fail.
+    const std::optional<PageFailure>& failure() const { return m_failure; }
 
     void navigate(const QString& address) override { Navigate(address); }
     void stop() override { Stop(); }
@@ -105,13 +91,15 @@ private:
                const QByteArray& contentType);
     void follow(const QUrl& from, const QByteArray& location);
     // Ends the request in flight with a failure.
-    void failLoad(Failure failure, const QString& reason);
+    void failLoad(PageFailure::Kind kind, const QString& reason);
     // As sent, or once decompressed.
     static QString tooLargeText(bool inflated);
     static QString notDecompressedText();
     void parse(QByteArray body, const QByteArray& contentType, const QUrl& url);
-    void complete(std::shared_ptr<const HtmlDocument> document, const QString& url);
-    void fail(const QString& url, int status, Failure failure, const QString& reason);
+    // The research hears of the completion unless the document stands for a failure it heard of.
+    void complete(std::shared_ptr<const HtmlDocument> document, const QString& url,
+                  bool errorDocument = false);
+    void fail(const QString& url, int status, PageFailure::Kind kind, const QString& reason);
     // Runs later from the event loop, unless another load began meanwhile.
     void later(std::function<void()> step);
 
@@ -133,11 +121,8 @@ private:
     int m_idleTimeout = idleTimeoutMs;
     int m_totalTimeout = totalTimeoutMs;
     QString m_location;
-    QString m_errorText;
-    Failure m_failure = Failure::None;
-    // For the research: the busy answer's Retry-After and the network's own error.
+    std::optional<PageFailure> m_failure;
+    // For the research: the busy answer's Retry-After.
     QString m_retryAfter;
-    int m_networkError = 0;
-    PageFailure::Cause cause() const;
     std::shared_ptr<const HtmlDocument> m_document = HtmlDocument::empty();
 };

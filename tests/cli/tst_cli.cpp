@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -26,7 +27,12 @@ private slots:
     void serviceChosen_data();
     void serviceChosen();
     void summaryOrder();
+    void resultPageFailsAfterRedirects_data();
+    void resultPageFailsAfterRedirects();
     void termsFileSharesPhrases();
+    void strayAnswerOnAKeptConnection_data();
+    void strayAnswerOnAKeptConnection();
+    void credentialsNeverShown();
     void convertByNames();
     void helpAndVersion_data();
     void helpAndVersion();
@@ -46,9 +52,15 @@ private:
     QString sub(const QString& path) const { return site.url(path); }
 
     SuggestionSite site;
+    // A service whose result page redirects, where to by the term.
+    ScriptedServer redirecting;
+    QHash<QString, QByteArray> redirectTo;
+    ScriptedServer plainPort;
     QTemporaryDir dir;
     quint16 closedPort = 0;
     int busyAnswers = 0;
+    // What the first kept-open sub-page sends after its answer, unasked.
+    QByteArray strayAfterAnswer;
 };
 
 void TestCli::initTestCase()
@@ -82,9 +94,68 @@ void TestCli::initTestCase()
         SuggestionSite::cellsPage({u"Count"_s, u"120"_s, u"red car"_s}, {sub(u"/busy-once"_s)});
     site.results[u"second"_s] = SuggestionSite::cellsPage(
         {u"Count"_s, u"120"_s, u"red car"_s, u"9"_s, u"green car"_s}, {sub(u"/sub/1"_s)});
+    // Sub-pages on one connection kept open; the first sends more after its answer.
+    QStringList kept;
+    for (int i = 0; i < 3; ++i) {
+        const QByteArray path = "/kept/" + QByteArray::number(i);
+        kept.append(sub(QString::fromLatin1(path)));
+        const QByteArray body = SuggestionSite::cellsPage(
+            {u"h"_s, QString::number(30 - 10 * i), u"kept phrase %1"_s.arg(i)});
+        site.on(path, [this, i, body](QTcpSocket* socket, const QByteArray&) {
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " +
+                          QByteArray::number(body.size()) + "\r\n\r\n" + body);
+            // A moment later, so it comes in while the program pauses.
+            if (i == 0)
+                QTimer::singleShot(50, socket, [this, socket] { socket->write(strayAfterAnswer); });
+        });
+    }
+    site.results[u"kept"_s] = SuggestionSite::cellsPage({u"Count"_s, u"120"_s, u"kept"_s}, kept);
+    // The result page moves to an address with a user name and password; its
+    // links are relative, or name credentials of their own.
+    const QByteArray port = QByteArray::number(site.serverPort());
+    site.moved[u"moved"_s] = "http://user:secret@127.0.0.1:" + port + "/moved/results";
+    site.page("/moved/results",
+              SuggestionSite::cellsPage(
+                  {u"Count"_s, u"120"_s, u"moved"_s},
+                  {u"../sub/0"_s, u"/missing"_s,
+                   u"http://ann:hidden@localhost:%1/sub/1"_s.arg(site.serverPort())}));
     QTcpServer closed;
     QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
     closedPort = closed.serverPort();
+
+    QVERIFY(redirecting.isListening());
+    const auto redirect = [](QTcpSocket* socket, const QByteArray& to) {
+        socket->write("HTTP/1.1 302 Found\r\nLocation: " + to +
+                      "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+        socket->disconnectFromHost();
+    };
+    redirecting.on(SuggestionSite::resultPath,
+                   [this, redirect](QTcpSocket* socket, const QByteArray& request) {
+                       const QUrl target(QString::fromLatin1(request.split(' ').value(1)));
+                       const QString term =
+                           QUrlQuery(target.query()).queryItemValue(u"term"_s, QUrl::FullyDecoded);
+                       redirect(socket, redirectTo.value(term));
+                   });
+    redirecting.on(
+        "/loop", [redirect](QTcpSocket* socket, const QByteArray&) { redirect(socket, "/loop"); });
+    redirecting.on("/hop", [redirect](QTcpSocket* socket, const QByteArray& request) {
+        const QByteArray path = request.split(' ').value(1);
+        const int left = path.mid(path.indexOf('=') + 1).toInt();
+        if (left > 0)
+            return redirect(socket, "/hop?left=" + QByteArray::number(left - 1));
+        socket->write("HTTP/1.1 200 OK\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+        socket->disconnectFromHost();
+    });
+    redirecting.on("/silent",
+                   [](QTcpSocket* socket, const QByteArray&) { socket->disconnectFromHost(); });
+    plainPort.greeting = "HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\n\r\n";
+    redirectTo[u"loop"_s] = "/loop";
+    // The result page's own redirect and ten more.
+    redirectTo[u"hops"_s] = "/hop?left=10";
+    redirectTo[u"silent"_s] = "/silent";
+    redirectTo[u"https"_s] =
+        "https://127.0.0.1:" + QByteArray::number(plainPort.serverPort()) + "/";
+    redirectTo[u"missing"_s] = "/missing";
 }
 
 void TestCli::exitStatus_data()
@@ -222,6 +293,37 @@ void TestCli::serviceChosen()
     QCOMPARE(site.terms, status == 0 ? QStringList{u"all"_s} : QStringList{});
 }
 
+void TestCli::resultPageFailsAfterRedirects_data()
+{
+    QTest::addColumn<QString>("term");
+    // Empty where the TLS library words it.
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("redirect loop") << u"loop"_s << u"The page redirects in a loop."_s;
+    QTest::newRow("11 hops") << u"hops"_s << u"The page redirects more than 10 times."_s;
+    QTest::newRow("a silent page")
+        << u"silent"_s << u"The server 127.0.0.1 closed the connection without answering."_s;
+    QTest::newRow("https on a plain port") << u"https"_s << QString();
+    QTest::newRow("302 to a 404") << u"missing"_s << u"The server answered 404 Not Found."_s;
+}
+
+void TestCli::resultPageFailsAfterRedirects()
+{
+    // However many hops the result page took, its failure is the result
+    // page's: the exit status and the reason are those of the last hop.
+    QFETCH(QString, term);
+    QFETCH(QString, reason);
+    const QString host = u"127.0.0.1:%1"_s.arg(redirecting.serverPort());
+    const CliRun run = cli({u"research"_s, u"--pause"_s, u"1"_s, u"--service"_s, host, term});
+    const QString err = QString::fromUtf8(run.err);
+    QVERIFY2(run.status == 3, qPrintable(err));
+    QVERIFY2(
+        err.contains(u"0 phrases, 0 pages loaded, 1 pages failed\nfailed: http://%1/"_s.arg(host)),
+        qPrintable(err));
+    const QString failedLine = err.mid(err.indexOf(u"\nfailed: "_s) + 1).section(u'\n', 0, 0);
+    if (!reason.isEmpty())
+        QVERIFY2(failedLine.endsWith(u": "_s + reason), qPrintable(failedLine));
+}
+
 void TestCli::summaryOrder()
 {
     // The figures and the failed pages as before, then the failed requests.
@@ -258,6 +360,50 @@ void TestCli::termsFileSharesPhrases()
     QCOMPARE(run.out, QByteArray("120=red car\r\n70=blue car\r\n40=red cars\r\n30=tea cups\r\n"
                                  "9=green car\r\n"));
     QCOMPARE(cli(common + QStringList{dir.filePath(u"missing.txt"_s)}).status, 2);
+}
+
+void TestCli::strayAnswerOnAKeptConnection_data()
+{
+    QTest::addColumn<QByteArray>("stray");
+    const QByteArray smuggled = SuggestionSite::cellsPage({u"h"_s, u"999"_s, u"smuggled phrase"_s});
+    QTest::newRow("an answer nobody asked for")
+        << "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " +
+               QByteArray::number(smuggled.size()) + "\r\n\r\n" + smuggled;
+    QTest::newRow("40 bytes") << QByteArray(40, 'x');
+}
+
+void TestCli::strayAnswerOnAKeptConnection()
+{
+    QFETCH(QByteArray, stray);
+    strayAfterAnswer = stray;
+    // The pause is long enough for the stray bytes to arrive before the next page is asked for.
+    const CliRun run =
+        cli({u"research"_s, u"--pause"_s, u"400"_s, u"--service"_s, site.host(), u"kept"_s});
+    QVERIFY2(run.status == 0, run.err.constData());
+    QCOMPARE(run.out, QByteArray("120=kept\r\n30=kept phrase 0\r\n20=kept phrase 1\r\n"
+                                 "10=kept phrase 2\r\n"));
+    QVERIFY2(run.err.contains("4 pages loaded, 0 pages failed"), run.err.constData());
+}
+
+void TestCli::credentialsNeverShown()
+{
+    const qsizetype before = site.received.size();
+    const CliRun run =
+        cli({u"research"_s, u"--pause"_s, u"1"_s, u"--service"_s, site.host(), u"moved"_s});
+    QCOMPARE(run.status, 1);
+    QCOMPARE(run.out, QByteArray("120=moved\r\n70=blue car\r\n30=tea cups\r\n5=Red Car\r\n"));
+    // The progress lines, and the failed request from the research log.
+    const QString missing =
+        u"failed request: http://127.0.0.1:%1/missing: HTTP 404 Not Found"_s.arg(site.serverPort());
+    QVERIFY2(QString::fromUtf8(run.err).contains(missing), run.err.constData());
+    QVERIFY2(run.err.contains(": http://localhost:"), run.err.constData());
+    for (const char* secret : {"user:", "secret", "ann:", "hidden"})
+        QVERIFY2(!run.err.contains(secret), run.err.constData());
+    // Only the result page's own server was given them.
+    for (const QByteArray& request : site.received.mid(before)) {
+        if (request.contains("Authorization"))
+            QVERIFY2(request.contains("GET /moved/results "), request.constData());
+    }
 }
 
 void TestCli::convertByNames()

@@ -1,6 +1,6 @@
 // pelikard-cli killed halfway through a research, then resumed: no page is
-// asked for twice and the output is that of a run never interrupted. Each run
-// keeps its journal in a data folder of the test's own.
+// asked for twice and the output is that of a run never interrupted. Runs
+// keep their journals in a data folder of the test's own.
 #include "core/research/ResearchJournal.h"
 #include "support/CliRun.h"
 #include "support/SuggestionSite.h"
@@ -10,6 +10,9 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -40,10 +43,20 @@ private slots:
     void resumedWithFailuresDone();
     void nothingToResume_data();
     void nothingToResume();
+    void runsSideBySide();
+    void newestFreeJournalResumed();
 
 private:
     QString dataHome() const { return dir.filePath(u"data"_s); }
-    QString journalPath() const { return dataHome() + u"/pelikard-cli/research.journal"_s; }
+    QString folder() const { return dataHome() + u"/pelikard-cli"_s; }
+    // The one journal name of earlier versions, still resumed.
+    QString journalPath() const { return folder() + u"/research.journal"_s; }
+    // Every run's journal, and the locks left beside them.
+    QStringList journals() const
+    {
+        return QDir(folder()).entryList({u"research*.journal"_s}, QDir::Files);
+    }
+    QStringList locks() const { return QDir(folder()).entryList({u"*.lock"_s}, QDir::Files); }
     QProcessEnvironment environment() const { return CliRun::testEnvironment(dataHome()); }
     CliRun cli(const QStringList& arguments) const
     {
@@ -60,13 +73,30 @@ private:
             paths.append(QString::fromLatin1(request.split(' ').value(1)));
         return paths;
     }
+    // Of the one journal in the folder.
     int journalPagesDone() const
     {
+        const QStringList names = journals();
         JournalState state;
         QString why;
-        return ResearchJournal(journalPath()).read(&state, &why) == ResearchJournal::Found::Readable
+        return names.size() == 1 &&
+                       ResearchJournal(folder() + u'/' + names.first()).read(&state, &why) ==
+                           ResearchJournal::Found::Readable
                    ? int(state.done.size())
                    : -1;
+    }
+    // A journal left by a killed run: the term "long", the first `done` sub-pages done.
+    QString leftJournal(const QString& name, int done) const
+    {
+        JournalState state;
+        state.term = u"long"_s;
+        state.resultPhrases = QStringList{u"long"_s, u"longer"_s};
+        state.resultWeights = QStringList{u"100"_s, u"50"_s};
+        state.subPages = subPages;
+        for (int i = 0; i < done; ++i)
+            state.done.append({true, {u"phrase %1"_s.arg(i)}, {QString::number(10 + i)}});
+        const QString path = folder() + u'/' + name;
+        return ResearchJournal(path).begin(state) ? path : QString();
     }
     QStringList asideFiles() const
     {
@@ -95,9 +125,8 @@ void TestCliResume::initTestCase()
 
 void TestCliResume::init()
 {
-    QFile::remove(journalPath());
-    for (const QString& aside : asideFiles())
-        QFile::remove(dataHome() + u"/pelikard-cli/"_s + aside);
+    for (const QString& name : journals() + locks() + asideFiles())
+        QFile::remove(folder() + u'/' + name);
     site.received.clear();
     site.terms.clear();
 }
@@ -107,7 +136,7 @@ void TestCliResume::killedThenResumed()
     const QString uninterruptedOut = dir.filePath(u"uninterrupted.okr"_s);
     const CliRun uninterrupted = cli(common(u"1"_s, uninterruptedOut) + QStringList{u"long"_s});
     QCOMPARE(uninterrupted.status, 0);
-    QVERIFY(!QFile::exists(journalPath()));
+    QCOMPARE(journals(), QStringList());
     site.received.clear();
     site.terms.clear();
 
@@ -142,7 +171,8 @@ void TestCliResume::killedThenResumed()
     got.removeFirst();
     QCOMPARE(got, expected);
     QCOMPARE(site.terms, QStringList{u"long"_s});
-    QVERIFY(!QFile::exists(journalPath()));
+    QCOMPARE(journals(), QStringList());
+    QCOMPARE(locks(), QStringList());
 }
 
 void TestCliResume::resumedWithFailuresDone()
@@ -204,7 +234,8 @@ void TestCliResume::nothingToResume()
     const CliRun run = cli(common(u"1"_s, out) + QStringList{u"--resume"_s});
     QCOMPARE(run.status, exitNothingToResume);
     QVERIFY2(QString::fromUtf8(run.err).contains(told), run.err.constData());
-    QVERIFY2(QString::fromUtf8(run.err).contains(journalPath()), run.err.constData());
+    QVERIFY2(QString::fromUtf8(run.err).contains(journal.isNull() ? folder() : journalPath()),
+             run.err.constData());
     QVERIFY(!QFile::exists(out));
     QVERIFY(site.received.isEmpty());
     // An unreadable journal is set aside once, not offered again.
@@ -213,6 +244,81 @@ void TestCliResume::nothingToResume()
     if (!journal.isNull())
         QCOMPARE(TestFiles::read(dataHome() + u"/pelikard-cli/"_s + asideFiles().constFirst()),
                  journal);
+}
+
+void TestCliResume::runsSideBySide()
+{
+    // A long pause after each sub-page: the slow run is in one while the others run.
+    const QString slowOut = dir.filePath(u"slow.okr"_s);
+    QProcess slow;
+    slow.setProcessEnvironment(environment());
+    slow.start(QStringLiteral(PELIKARD_CLI_PATH),
+               common(u"3000"_s, slowOut) + QStringList{u"-q"_s, u"long"_s});
+    QVERIFY(slow.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(journalPagesDone() >= 1, 30'000);
+    const QString slowJournal = folder() + u'/' + journals().constFirst();
+
+    // Its journal is no other run's to resume while it runs.
+    const CliRun early =
+        cli(common(u"1"_s, dir.filePath(u"early.okr"_s)) + QStringList{u"--resume"_s});
+    QCOMPARE(early.status, exitNothingToResume);
+    QVERIFY2(early.err.contains("belongs to a research still running"), early.err.constData());
+    // Nor does a run that ends beside it remove it.
+    const QString quickOut = dir.filePath(u"quick.okr"_s);
+    const CliRun quick = cli(common(u"1"_s, quickOut) + QStringList{u"long"_s});
+    QCOMPARE(quick.status, 0);
+    QCOMPARE(journals(), QStringList{QFileInfo(slowJournal).fileName()});
+
+    slow.kill();
+    QVERIFY(slow.waitForFinished());
+    const int done = journalPagesDone();
+    QVERIFY(done >= 1 && done < subPageCount);
+    site.received.clear();
+    const CliRun resumed = cli(common(u"1"_s, slowOut) + QStringList{u"--resume"_s});
+    QCOMPARE(resumed.status, 0);
+    QVERIFY2(resumed.err.contains(slowJournal.toUtf8()), resumed.err.constData());
+    QCOMPARE(requested().size(), subPageCount - done);
+    QCOMPARE(TestFiles::read(slowOut), TestFiles::read(quickOut));
+    QCOMPARE(journals(), QStringList());
+    QCOMPARE(locks(), QStringList());
+}
+
+void TestCliResume::newestFreeJournalResumed()
+{
+    const QString older = leftJournal(u"research-older.journal"_s, 4);
+    const QString newer = leftJournal(u"research-newer.journal"_s, 5);
+    const QString running = leftJournal(u"research-running.journal"_s, 0);
+    QVERIFY(!older.isEmpty() && !newer.isEmpty() && !running.isEmpty());
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    for (const auto& [path, age] : {std::pair{older, 120}, {newer, 60}, {running, 0}}) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(now.addSecs(-age), QFileDevice::FileModificationTime));
+    }
+    // This process holds the newest, as a research still running would.
+    const int lock = ::open(QFile::encodeName(running + u".lock"_s).constData(),
+                            O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    QVERIFY(lock >= 0);
+    QCOMPARE(::flock(lock, LOCK_EX | LOCK_NB), 0);
+
+    const QString out = dir.filePath(u"newest.okr"_s);
+    for (const auto& [taken, asked] :
+         {std::pair{newer, QStringList{u"/long/5"_s}}, {older, {u"/long/4"_s, u"/long/5"_s}}}) {
+        site.received.clear();
+        const CliRun run = cli(common(u"1"_s, out) + QStringList{u"--resume"_s});
+        QCOMPARE(run.status, 0);
+        QVERIFY2(run.err.contains("Resuming the research of \"long\" from " + taken.toUtf8() + '.'),
+                 run.err.constData());
+        QCOMPARE(requested(), asked);
+        QVERIFY(!QFile::exists(taken));
+    }
+    site.received.clear();
+    const CliRun none = cli(common(u"1"_s, out) + QStringList{u"--resume"_s});
+    QCOMPARE(none.status, exitNothingToResume);
+    QVERIFY2(none.err.contains("belongs to a research still running"), none.err.constData());
+    QVERIFY(site.received.isEmpty());
+    ::close(lock);
+    QCOMPARE(journals(), QStringList{u"research-running.journal"_s});
 }
 
 QTEST_GUILESS_MAIN(TestCliResume)

@@ -1,7 +1,8 @@
 #include "core/results/PhraseList.h"
 #include "core/results/RawFile.h"
-#include "core/results/ResultLists.h"
 #include "core/results/ResultOps.h"
+#include "core/session/ResultLists.h"
+#include "support/GridLines.h"
 
 #include <QBuffer>
 #include <QTest>
@@ -72,8 +73,8 @@ void TestGridRows::writtenAsTheirLines()
     PhraseList list;
     list.setPhrases(phrases);
     list.checkAll();
-    const GridRows rows = ResultOps::exportCheckedRows(list, weights);
-    const QStringList lines = ResultOps::exportChecked(list, weights);
+    const GridRows rows = ResultOps::exportChecked(list, weights);
+    const QStringList lines = GridLines::exportChecked(list, weights);
     QCOMPARE(rows.lines(), lines);
     QCOMPARE(encoded(rows), RawFile::join(lines));
     QCOMPARE(encoded(GridRows::fromLines(lines)), RawFile::join(lines));

@@ -1,13 +1,14 @@
 // Whole researches run by the engine alone: scripted page sources answer from
 // tables, a recording view notes what would be shown, the pause records.
-#include "core/research/HtmlDocument.h"
+#include "core/html/HtmlDocument.h"
 #include "core/research/PageSource.h"
 #include "core/research/ResearchEngine.h"
 #include "core/research/ResearchTexts.h"
 #include "core/research/ResearchView.h"
-#include "core/results/ResultLists.h"
 #include "core/results/ResultOps.h"
-#include "support/ScriptedSource.h"
+#include "core/session/ResultLists.h"
+#include "support/EngineFixture.h"
+#include "support/GridLines.h"
 
 #include <QHash>
 #include <QSet>
@@ -57,34 +58,15 @@ private slots:
     void wordListsAtTheFinish();
 
 private:
-    // Everything one test needs, made afresh for each.
-    struct Fixture {
-        ScriptedSource resultSource;
-        ScriptedSource subSource;
-        ResultLists lists;
-        RecordingView view;
-        ResearchEngine engine{resultSource, subSource, lists, view,
-                              [this](quint32 ms) { view.note(u"pause %1"_s.arg(ms)); }};
-    };
+    void start(const QString& term) { f->start(term); }
+    bool settled() const { return f->settled(); }
 
-    void start(const QString& term)
-    {
-        f->engine.setSearchTerm(term);
-        f->engine.start();
-    }
-    // Until the research is over and no source has an answer on its way.
-    bool settled() const
-    {
-        return f->view.startShown && f->resultSource.pending == 0 && f->subSource.pending == 0;
-    }
-
-    std::unique_ptr<Fixture> f;
+    std::unique_ptr<EngineFixture> f;
 };
 
 void TestResearchEngine::init()
 {
-    f = std::make_unique<Fixture>();
-    f->engine.setServiceHost(host);
+    f = std::make_unique<EngineFixture>();
     f->engine.setPauseMs(7);
 
     addRedCar(f->resultSource, f->subSource);
@@ -324,8 +306,8 @@ void TestResearchEngine::wordListsAtTheFinish()
     QCOMPARE(f->lists.lastListEffect().keepOnlyRemoved, notKeptBy);
     if (lists == WordLists{}) {
         // Exactly the merge and sort of the gathered lists.
-        const auto sorted = ResultOps::sortByWeight(
-            ResultOps::mergeIntoGrid(f->lists.phrases(), f->lists.weights().lines()));
+        const auto sorted = GridLines::sortByWeight(
+            GridLines::mergeIntoGrid(f->lists.phrases(), f->lists.weights().lines()));
         QVERIFY(sorted);
         QCOMPARE(f->lists.grid().lines(), *sorted);
     }

@@ -3,8 +3,8 @@
 #include "core/research/ResearchEngine.h"
 #include "core/research/ResearchJournal.h"
 #include "core/research/ResearchTexts.h"
-#include "core/results/ResultLists.h"
-#include "support/ScriptedSource.h"
+#include "core/session/ResultLists.h"
+#include "support/EngineFixture.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
@@ -48,10 +48,9 @@ private slots:
     void resumedEqualsUninterrupted();
 
 private:
-    struct Fixture {
+    struct Fixture : EngineFixture {
         explicit Fixture(const QString& path) : journal(path)
         {
-            engine.setServiceHost(host);
             engine.setJournal(&journal);
             resultSource.pages[resultAddress()] =
                 page({u"Count"_s, u"120"_s, u"red car"_s, u"40"_s, u"red cars"_s},
@@ -62,17 +61,8 @@ private:
             subSource.pages[subAddress(3)] = page({u"h"_s, u"70"_s, u"blue car"_s});
         }
         ResearchJournal journal;
-        ScriptedSource resultSource;
-        ScriptedSource subSource;
-        ResultLists lists;
-        RecordingView view;
-        ResearchEngine engine{resultSource, subSource, lists, view, {}};
 
-        bool settled() const
-        {
-            return view.startShown && !view.progressOpen && resultSource.pending == 0 &&
-                   subSource.pending == 0;
-        }
+        bool settled() const { return EngineFixture::settled() && !view.progressOpen; }
     };
     QString path() const { return m_dir->filePath(u"data/research.journal"_s); }
 

@@ -4,8 +4,8 @@
 #include "core/research/ResearchLog.h"
 #include "core/research/ResearchTexts.h"
 #include "core/research/RetryPolicy.h"
-#include "core/results/ResultLists.h"
-#include "support/ScriptedSource.h"
+#include "core/session/ResultLists.h"
+#include "support/EngineFixture.h"
 
 #include <QTest>
 
@@ -16,7 +16,7 @@ using namespace ScriptedSite;
 
 PageFailure busy(int status, const QString& retryAfter = {})
 {
-    return {{}, status, u"busy"_s, PageFailure::Cause::HttpStatus, retryAfter};
+    return {{}, status, u"busy"_s, PageFailure::Kind::HttpStatus, retryAfter};
 }
 
 // Waits short enough for a test, in the same proportions as the real ones.
@@ -51,34 +51,18 @@ private slots:
     void logListsEveryOutcome();
 
 private:
-    struct Fixture {
-        ScriptedSource resultSource;
-        ScriptedSource subSource;
-        ResultLists lists;
-        RecordingView view;
-        ResearchEngine engine{resultSource, subSource, lists, view, {}};
-    };
-    bool settled() const
-    {
-        return f->view.startShown && !f->engine.isWaiting() && f->resultSource.pending == 0 &&
-               f->subSource.pending == 0;
-    }
-    void start()
-    {
-        f->engine.setSearchTerm(term);
-        f->engine.start();
-    }
+    bool settled() const { return f->settled(); }
+    void start() { f->start(); }
     QStringList askedFor(const QString& address) const
     {
         return f->subSource.asked.filter(address);
     }
-    std::unique_ptr<Fixture> f;
+    std::unique_ptr<EngineFixture> f;
 };
 
 void TestResearchRetry::init()
 {
-    f = std::make_unique<Fixture>();
-    f->engine.setServiceHost(host);
+    f = std::make_unique<EngineFixture>();
     addRedCar(f->resultSource, f->subSource);
 }
 
@@ -158,7 +142,7 @@ void TestResearchRetry::retryAfterTwoSeconds()
     QVERIFY(f->view.busySeconds.contains(1));
     QCOMPARE(f->view.busySeconds.last(), 0);
     QCOMPARE(f->engine.log().entries().at(2).retries, 1);
-    QCOMPARE(f->engine.log().entries().at(2).outcome, ResearchLog::loadedOutcome());
+    QCOMPARE(f->engine.log().entries().at(2).outcome(), ResearchLog::loadedOutcome());
 }
 
 void TestResearchRetry::busyFourTimes_data()
@@ -189,7 +173,7 @@ void TestResearchRetry::busyFourTimes()
     QCOMPARE(f->engine.state().subPageErrors, 1);
     const ResearchLog::Entry failed = f->engine.log().entries().at(2);
     QCOMPARE(failed.address, subAddress(1));
-    QCOMPARE(failed.outcome, u"HTTP 503 Service Unavailable"_s);
+    QCOMPARE(failed.outcome(), u"HTTP 503 Service Unavailable"_s);
     QCOMPARE(failed.retries, 3);
     // 20, 40 and 80 ms of waiting at the least.
     QVERIFY(failed.elapsedMs >= 140);
@@ -205,7 +189,7 @@ void TestResearchRetry::retryAfterOfAnHourCut()
     QTRY_VERIFY(settled() && !f->view.progressOpen);
     QCOMPARE(askedFor(subAddress(1)).size(), 2);
     const ResearchLog::Entry entry = f->engine.log().entries().at(2);
-    QCOMPARE(entry.outcome, ResearchLog::loadedOutcome());
+    QCOMPARE(entry.outcome(), ResearchLog::loadedOutcome());
     QVERIFY(entry.elapsedMs >= 600);
     QVERIFY(entry.elapsedMs < 60'000);
     QCOMPARE(f->lists.grid().lines(), cleanGrid);
@@ -241,21 +225,21 @@ void TestResearchRetry::stopDuringWait()
 
 void TestResearchRetry::logListsEveryOutcome()
 {
-    using Cause = PageFailure::Cause;
+    using Kind = PageFailure::Kind;
     const struct {
         PageFailure failure;
         QString outcome;
     } kinds[] = {
-        {{{}, 404, {}, Cause::HttpStatus, {}}, u"HTTP 404 Not Found"_s},
-        {{{}, 503, {}, Cause::HttpStatus, {}}, u"HTTP 503 Service Unavailable"_s},
-        {{{}, 0, {}, Cause::Timeout, {}}, u"timeout"_s},
-        {{{}, 0, {}, Cause::ConnectionRefused, {}}, u"connection refused"_s},
-        {{{}, 0, {}, Cause::HostNotFound, {}}, u"host not found"_s},
-        {{{}, 200, {}, Cause::TooLarge, {}}, u"too large"_s},
-        {{{}, 302, {}, Cause::RedirectRefused, {}}, u"redirect refused"_s},
-        {{{}, 0, {}, Cause::NotWebAddress, {}}, u"not a web address"_s},
-        {{{}, 0, {}, Cause::ProxyRefused, {}}, u"proxy refused"_s},
-        {{{}, 0, {}, Cause::ProxyUnreachable, {}}, u"proxy not reached"_s},
+        {{{}, 404, {}, Kind::HttpStatus, {}}, u"HTTP 404 Not Found"_s},
+        {{{}, 503, {}, Kind::HttpStatus, {}}, u"HTTP 503 Service Unavailable"_s},
+        {{{}, 0, {}, Kind::Timeout, {}}, u"timeout"_s},
+        {{{}, 0, {}, Kind::ConnectionRefused, {}}, u"connection refused"_s},
+        {{{}, 0, {}, Kind::HostNotFound, {}}, u"host not found"_s},
+        {{{}, 200, {}, Kind::TooLarge, {}}, u"too large"_s},
+        {{{}, 302, {}, Kind::RedirectRefused, {}}, u"redirect refused"_s},
+        {{{}, 0, {}, Kind::NotWebAddress, {}}, u"not a web address"_s},
+        {{{}, 0, {}, Kind::ProxyRefused, {}}, u"proxy refused"_s},
+        {{{}, 0, {}, Kind::ProxyUnreachable, {}}, u"proxy not reached"_s},
     };
     f->engine.setRetryPolicy({1, 5, 3});
     QStringList links{subAddress(0)};
@@ -273,13 +257,13 @@ void TestResearchRetry::logListsEveryOutcome()
     QCOMPARE(entries.at(0).address, resultAddress());
     QCOMPARE(entries.at(0).phrasesRead, 1);
     QCOMPARE(entries.at(1).address, subAddress(0));
-    QCOMPARE(entries.at(1).outcome, u"loaded"_s);
+    QCOMPARE(entries.at(1).outcome(), u"loaded"_s);
     QCOMPARE(entries.at(1).phrasesRead, 2);
     for (qsizetype i = 0; i < qsizetype(std::size(kinds)); ++i) {
         const ResearchLog::Entry& entry = entries.at(i + 2);
         QCOMPARE(entry.address, links.at(i + 1));
-        QCOMPARE(entry.outcome, kinds[i].outcome);
-        QVERIFY(!entry.loaded);
+        QCOMPARE(entry.outcome(), kinds[i].outcome);
+        QVERIFY(!entry.loaded());
         QCOMPARE(entry.phrasesRead, 0);
         // The 503 is asked again until the cap of waiting is used up.
         QCOMPARE(entry.retries > 0, kinds[i].failure.status == 503);

@@ -2,7 +2,7 @@
 // their long operations move the work bar.
 #include "core/results/ClipboardText.h"
 #include "core/results/Progress.h"
-#include "core/results/ResultLists.h"
+#include "core/session/ResultLists.h"
 
 #include <QTest>
 

@@ -1,5 +1,6 @@
 // The options and history files read from and written to a folder, without windows.
 #include "core/settings/SettingsFiles.h"
+#include "core/settings/SettingsFolder.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
@@ -36,8 +37,13 @@ private slots:
     void load();
     void save_data();
     void save();
-    void folderBesideTheProgramOrTheUsers();
+    void folderByInstallState_data();
+    void folderByInstallState();
+    void folderNotWritable();
     void saveMakesTheFolder();
+
+private:
+    QTemporaryDir places;
 };
 
 void TestSettingsFiles::load_data()
@@ -160,21 +166,55 @@ void TestSettingsFiles::save()
     }
 }
 
-void TestSettingsFiles::folderBesideTheProgramOrTheUsers()
+void TestSettingsFiles::folderByInstallState_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<bool>("builtInstalled");
+    QTest::addColumn<QString>("installPrefix");
+    QTest::addColumn<bool>("beside");
+    const QString build = places.path();
+    QVERIFY(QDir(build).mkpath(u"opt/pelikard/bin"_s));
+    // A build or an unpacked copy keeps its files beside it.
+    QTest::newRow("build folder") << build << false << u"/usr/local"_s << true;
+    QTest::newRow("build folder, no prefix") << build << false << QString() << true;
+    QTest::newRow("built to be installed") << build << true << u"/usr/local"_s << false;
+    // Root may write these, and still an installed program keeps out of them.
+    QTest::newRow("/usr/bin") << u"/usr/bin"_s << false << u"/usr/local"_s << false;
+    QTest::newRow("/usr/local/bin") << u"/usr/local/bin"_s << false << u"/usr/local"_s << false;
+    QTest::newRow("/bin") << u"/bin"_s << false << QString() << false;
+    QTest::newRow("/usr/bin, untidy") << u"/usr/lib/../bin/"_s << false << QString() << false;
+    QTest::newRow("the build's install prefix") << places.filePath(u"opt/pelikard/bin"_s) << false
+                                                << places.filePath(u"opt/pelikard"_s) << false;
+    QTest::newRow("another prefix's bin")
+        << places.filePath(u"opt/pelikard/bin"_s) << false << u"/usr/local"_s << true;
+    QTest::newRow("folder gone") << places.filePath(u"gone"_s) << false << QString() << false;
+}
+
+void TestSettingsFiles::folderByInstallState()
+{
+    QFETCH(QString, folder);
+    QFETCH(bool, builtInstalled);
+    QFETCH(QString, installPrefix);
+    QFETCH(bool, beside);
+    QStandardPaths::setTestModeEnabled(true);
+    const QString users = Settings::userFolder();
+    QVERIFY(users.endsWith(u"/pelikard"_s));
+    const Settings::ProgramPlace place{folder, builtInstalled, installPrefix};
+    QCOMPARE(Settings::isInstalled(place), !beside && !folder.endsWith(u"gone"_s));
+    QCOMPARE(Settings::folderFor(place), beside ? folder : users);
+}
+
+void TestSettingsFiles::folderNotWritable()
 {
     QStandardPaths::setTestModeEnabled(true);
-    const QString users = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-    QTemporaryDir dir;
-    // A build or a portable copy keeps its files beside it.
-    QCOMPARE(Settings::folderFor(dir.path()), dir.path());
-    QCOMPARE(Settings::folderFor(dir.filePath(u"gone"_s)), users);
-    // An installed program in a folder it may not write uses the user's folder.
-    QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
-    const QString chosen = Settings::folderFor(dir.path());
-    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    if (QFileInfo(dir.path()).isWritable() && chosen == dir.path())
+    QTemporaryDir program;
+    // An unpacked copy in a folder it may not write uses the user's folder.
+    QVERIFY(QFile::setPermissions(program.path(), QFile::ReadOwner | QFile::ExeOwner));
+    const QString chosen = Settings::folderFor({program.path(), false, QString()});
+    QFile::setPermissions(program.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (QFileInfo(program.path()).isWritable() && chosen == program.path())
         QSKIP("this user may write any folder (root); the unprivileged run checks it");
-    QCOMPARE(chosen, users);
+    QCOMPARE(chosen, Settings::userFolder());
 }
 
 void TestSettingsFiles::saveMakesTheFolder()

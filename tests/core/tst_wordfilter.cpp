@@ -3,6 +3,7 @@
 #include "core/results/GridRows.h"
 #include "core/results/PhraseList.h"
 #include "core/results/ResultOps.h"
+#include "support/GridLines.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -285,7 +286,7 @@ void TestWordFilter::mergeThenFilterKeepsGridOrder()
                         u"free  trial"_s});
     phrases.checkAll();
     const QStringList weights{u"10"_s, u"20"_s, u"30"_s, u"40"_s, u"50"_s, u"60"_s};
-    const QStringList merged = ResultOps::mergeIntoGrid(phrases, weights);
+    const QStringList merged = GridLines::mergeIntoGrid(phrases, weights);
     QCOMPARE(mergeWithLists(phrases, weights, WordFilter(WordLists{})).lines, merged);
     const WordFilterResult result =
         mergeWithLists(phrases, weights, WordFilter(WordLists{{u"free"_s}, {}}));

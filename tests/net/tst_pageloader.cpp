@@ -2,6 +2,7 @@
 #include "support/ScriptedServer.h"
 
 #include <QEventLoop>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrlQuery>
@@ -47,6 +48,12 @@ struct Events {
     bool inNavigate = false;
     bool fromInsideNavigate = false;
 };
+
+// Why the last load failed, for people; empty when it did not.
+QString reasonOf(const PageLoader& loader)
+{
+    return loader.failure() ? loader.failure()->reason : QString();
+}
 
 // Compressed bodies made with what Qt has: qCompress writes a length, then a
 // zlib stream (a two-byte head, the bare deflate data, a four-byte sum).
@@ -126,9 +133,15 @@ private slots:
     void redirectRefusals();
     void keepsTheConnectionBetweenPages();
     void staleConnectionIsAskedAgain();
+    void strayBytesRetireTheConnection_data();
+    void strayBytesRetireTheConnection();
+    void credentialsInARedirect_data();
+    void credentialsInARedirect();
 
 private:
     ScriptedServer server;
+    // The server's end of the last /kept-here connection.
+    QPointer<QTcpSocket> keptHere;
 };
 
 void TestPageLoader::initTestCase()
@@ -232,6 +245,11 @@ void TestPageLoader::initTestCase()
     server.answer("/to-loop", 302, "Location: /loop#again\r\n", "");
 
     server.keepOpen("/kept", htmlType, page);
+    server.on("/kept-here", [this](QTcpSocket* socket, const QByteArray&) {
+        keptHere = socket;
+        socket->write("HTTP/1.1 200 OK\r\n" + htmlType +
+                      "Content-Length: " + QByteArray::number(page.size()) + "\r\n\r\n" + page);
+    });
     const QByteArray chunked = QByteArrayLiteral("HTTP/1.1 200 OK\r\n") + htmlType +
                                "Content-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n\r\n";
     server.on("/gzip-chunks", [chunked](QTcpSocket* socket, const QByteArray&) {
@@ -254,6 +272,26 @@ void TestPageLoader::initTestCase()
         socket->write("HTTP/1.1 200 OK\r\n" + htmlType +
                       "Content-Length: " + QByteArray::number(page.size()) + "\r\n\r\n" + page);
     });
+    // A page behind a password, and redirects that hand one out.
+    server.on("/ask-auth", [](QTcpSocket* socket, const QByteArray& request) {
+        const qsizetype at = request.indexOf("\r\nAuthorization: ");
+        const QByteArray body = "<table><tr><td>h</td><td>1</td><td>" +
+                                request.mid(at + 17).split('\r').first() +
+                                "</td></tr></table><a href='next'>n</a>";
+        socket->write(at < 0
+                          ? "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"r\"\r\n"
+                            "Content-Length: 0\r\nConnection: close\r\n\r\n"
+                          : "HTTP/1.1 200 OK\r\n" + htmlType +
+                                "Content-Length: " + QByteArray::number(body.size()) +
+                                "\r\nConnection: close\r\n\r\n" + body);
+        socket->disconnectFromHost();
+    });
+    for (const char* host : {"127.0.0.1", "localhost"}) {
+        server.answer("/credentials-to-" + QByteArray(host), 302,
+                      "Location: http://user:secret@" + QByteArray(host) + ':' +
+                          QByteArray::number(server.serverPort()) + "/ask-auth\r\n",
+                      "");
+    }
     server.on("/hang-up", [](QTcpSocket* socket, const QByteArray&) { socket->abort(); });
     server.on("/cut", [](QTcpSocket* socket, const QByteArray&) {
         socket->write("HTTP/1.1 200 OK\r\n" + htmlType + "Content-Length: 100\r\n\r\n<td>");
@@ -336,7 +374,7 @@ void TestPageLoader::refusedAddresses()
     QCOMPARE(events.log, (QStringList{QStringLiteral("error 0 ") + address,
                                       QStringLiteral("complete ") + address}));
     QVERIFY(!events.fromInsideNavigate);
-    QVERIFY(!loader.errorText().isEmpty());
+    QVERIFY(!reasonOf(loader).isEmpty());
     QCOMPARE(loader.document().length(u"TD"), 0);
 }
 
@@ -381,7 +419,7 @@ void TestPageLoader::failedLoads()
     if (status != 0)
         QVERIFY2(events.log.first().startsWith(QStringLiteral("error %1 ").arg(status)),
                  qPrintable(events.log.first()));
-    QVERIFY(!loader.errorText().isEmpty());
+    QVERIFY(!reasonOf(loader).isEmpty());
     QCOMPARE(loader.document().length(u"TD"), 0);
     QCOMPARE(loader.document().length(u"A"), 0);
 }
@@ -502,35 +540,34 @@ void TestPageLoader::redirectsAndCookies()
 
 void TestPageLoader::limitsEndTheLoad_data()
 {
-    using Failure = PageLoader::Failure;
+    using Kind = PageFailure::Kind;
     QTest::addColumn<QString>("path");
     QTest::addColumn<int>("idleMs");
     QTest::addColumn<int>("totalMs");
-    QTest::addColumn<Failure>("failure");
+    QTest::addColumn<Kind>("kind");
     QTest::addColumn<QString>("reason");
     const QString tooLarge = u"The page is larger than 16 MiB."_s;
     const QString inflatesTooLarge = u"The page is larger than 16 MiB once decompressed."_s;
     QTest::newRow("endless chunked body")
-        << u"/endless-chunked"_s << 10'000 << 60'000 << Failure::TooLarge << tooLarge;
+        << u"/endless-chunked"_s << 10'000 << 60'000 << Kind::TooLarge << tooLarge;
     QTest::newRow("endless body without a length")
-        << u"/endless"_s << 10'000 << 60'000 << Failure::TooLarge << tooLarge;
+        << u"/endless"_s << 10'000 << 60'000 << Kind::TooLarge << tooLarge;
     QTest::newRow("length announced over the cap")
-        << u"/huge-length"_s << 10'000 << 60'000 << Failure::TooLarge << tooLarge;
+        << u"/huge-length"_s << 10'000 << 60'000 << Kind::TooLarge << tooLarge;
     QTest::newRow("gzip inflating past the cap")
-        << u"/gzip-bomb"_s << 10'000 << 60'000 << Failure::TooLarge << inflatesTooLarge;
+        << u"/gzip-bomb"_s << 10'000 << 60'000 << Kind::TooLarge << inflatesTooLarge;
     QTest::newRow("deflate inflating past the cap")
-        << u"/deflate-bomb"_s << 10'000 << 60'000 << Failure::TooLarge << inflatesTooLarge;
-    QTest::newRow("silence after a redirect")
-        << u"/to-nothing"_s << 300 << 60'000 << Failure::IdleTimeout
-        << u"The server sent nothing for 0.3 seconds."_s;
+        << u"/deflate-bomb"_s << 10'000 << 60'000 << Kind::TooLarge << inflatesTooLarge;
+    QTest::newRow("silence after a redirect") << u"/to-nothing"_s << 300 << 60'000 << Kind::Timeout
+                                              << u"The server sent nothing for 0.3 seconds."_s;
     QTest::newRow("a byte every 100 ms")
-        << u"/trickle"_s << 2'000 << 1'500 << Failure::TotalTimeout
+        << u"/trickle"_s << 2'000 << 1'500 << Kind::Timeout
         << u"The page did not finish loading within 1.5 seconds."_s;
     QTest::newRow("redirect to https on the plain port")
-        << u"/to-https"_s << 60'000 << 1'500 << Failure::TotalTimeout
+        << u"/to-https"_s << 60'000 << 1'500 << Kind::Timeout
         << u"The page did not finish loading within 1.5 seconds."_s;
     QTest::newRow("more elements than are read")
-        << u"/many-cells"_s << 10'000 << 60'000 << Failure::PageNotRead
+        << u"/many-cells"_s << 10'000 << 60'000 << Kind::PageNotRead
         << u"The page has more than 250,000 elements to be read."_s;
 }
 
@@ -539,7 +576,7 @@ void TestPageLoader::limitsEndTheLoad()
     QFETCH(QString, path);
     QFETCH(int, idleMs);
     QFETCH(int, totalMs);
-    QFETCH(PageLoader::Failure, failure);
+    QFETCH(PageFailure::Kind, kind);
     QFETCH(QString, reason);
     PageLoader loader;
     loader.setIdleTimeout(idleMs);
@@ -549,43 +586,43 @@ void TestPageLoader::limitsEndTheLoad()
     QTRY_VERIFY_WITH_TIMEOUT(events.completed(), 60'000);
     QCOMPARE(events.log.size(), 2);
     QVERIFY2(events.log.first().startsWith(u"error "_s), qPrintable(events.log.first()));
-    QCOMPARE(loader.failure(), failure);
-    QCOMPARE(loader.errorText(), reason);
+    QVERIFY(loader.failure());
+    QCOMPARE(loader.failure()->kind, kind);
+    QCOMPARE(reasonOf(loader), reason);
     QCOMPARE(loader.document().length(u"TD"), 0);
 }
 
 void TestPageLoader::compressedBodies_data()
 {
-    using Failure = PageLoader::Failure;
+    // Each that fails is not decompressed; an empty reason loads.
     QTest::addColumn<QString>("path");
-    QTest::addColumn<Failure>("failure");
     QTest::addColumn<QString>("reason");
     const QString broken = u"The page's compressed body is broken and could not be decompressed."_s;
-    QTest::newRow("gzip") << u"/gzip"_s << Failure::None << QString();
-    QTest::newRow("deflate") << u"/deflate"_s << Failure::None << QString();
-    QTest::newRow("deflate without its zlib head")
-        << u"/raw-deflate"_s << Failure::None << QString();
-    QTest::newRow("broken gzip") << u"/gzip-broken"_s << Failure::NotDecompressed << broken;
-    QTest::newRow("gzip cut short") << u"/gzip-cut"_s << Failure::NotDecompressed << broken;
+    QTest::newRow("gzip") << u"/gzip"_s << QString();
+    QTest::newRow("deflate") << u"/deflate"_s << QString();
+    QTest::newRow("deflate without its zlib head") << u"/raw-deflate"_s << QString();
+    QTest::newRow("broken gzip") << u"/gzip-broken"_s << broken;
+    QTest::newRow("gzip cut short") << u"/gzip-cut"_s << broken;
     QTest::newRow("an encoding not asked for")
-        << u"/brotli"_s << Failure::NotDecompressed
-        << u"The page comes in an encoding that is not read (br)."_s;
-    QTest::newRow("gzip in small chunks") << u"/gzip-chunks"_s << Failure::None << QString();
+        << u"/brotli"_s << u"The page comes in an encoding that is not read (br)."_s;
+    QTest::newRow("gzip in small chunks") << u"/gzip-chunks"_s << QString();
 }
 
 void TestPageLoader::compressedBodies()
 {
     QFETCH(QString, path);
-    QFETCH(PageLoader::Failure, failure);
     QFETCH(QString, reason);
+    const bool loads = reason.isEmpty();
     PageLoader loader;
     Events events(loader);
     events.navigate(loader, server.url(path));
     QTRY_VERIFY(events.completed());
-    QCOMPARE(loader.failure(), failure);
-    QCOMPARE(loader.errorText(), reason);
-    QCOMPARE(events.log.size(), failure == PageLoader::Failure::None ? 1 : 2);
-    QCOMPARE(loader.document().length(u"TD"), failure == PageLoader::Failure::None ? 3 : 0);
+    QCOMPARE(loader.failure().has_value(), !loads);
+    if (!loads)
+        QCOMPARE(loader.failure()->kind, PageFailure::Kind::NotDecompressed);
+    QCOMPARE(reasonOf(loader), reason);
+    QCOMPARE(events.log.size(), loads ? 1 : 2);
+    QCOMPARE(loader.document().length(u"TD"), loads ? 3 : 0);
 }
 
 void TestPageLoader::redirectChains_data()
@@ -611,8 +648,8 @@ void TestPageLoader::redirectChains()
             QCOMPARE(loader.document().length(u"TD"), 3);
             QCOMPARE(asked.count(), hops + 1);
         } else {
-            QCOMPARE(loader.failure(), PageLoader::Failure::RedirectRefused);
-            QCOMPARE(loader.errorText(), u"The page redirects more than 10 times."_s);
+            QCOMPARE(loader.failure()->kind, PageFailure::Kind::RedirectRefused);
+            QCOMPARE(reasonOf(loader), u"The page redirects more than 10 times."_s);
             QCOMPARE(asked.count(), PageLoader::maxRedirects + 1);
         }
     }
@@ -654,9 +691,10 @@ void TestPageLoader::redirectRefusals()
     QCOMPARE(events.log.size(), 2);
     QVERIFY2(events.log.first().startsWith(u"error %1 "_s.arg(status)),
              qPrintable(events.log.first()));
-    QCOMPARE(loader.errorText(), reason);
-    QCOMPARE(loader.failure(), path == u"/no-location"_s ? PageLoader::Failure::HttpStatus
-                                                         : PageLoader::Failure::RedirectRefused);
+    QCOMPARE(reasonOf(loader), reason);
+    QCOMPARE(loader.failure()->kind, path == u"/no-location"_s
+                                         ? PageFailure::Kind::HttpStatus
+                                         : PageFailure::Kind::RedirectRefused);
 }
 
 void TestPageLoader::keepsTheConnectionBetweenPages()
@@ -697,11 +735,83 @@ void TestPageLoader::staleConnectionIsAskedAgain()
     QTRY_COMPARE(events.log.size(), 1);
     events.navigate(loader, server.url(u"/first-only"_s));
     QTRY_VERIFY(events.log.size() >= 2);
-    QVERIFY2(events.log.size() == 2, qPrintable(events.log.join(u'|') + loader.errorText()));
+    QVERIFY2(events.log.size() == 2, qPrintable(events.log.join(u'|') + reasonOf(loader)));
     QCOMPARE(events.log.last(), u"complete "_s + server.url(u"/first-only"_s));
     QCOMPARE(loader.document().length(u"TD"), 3);
     QCOMPARE(server.requests - requests, 3);
     QCOMPARE(server.connections - connections, 2);
+}
+
+void TestPageLoader::strayBytesRetireTheConnection_data()
+{
+    QTest::addColumn<QByteArray>("stray");
+    const QByteArray smuggled = "<table><tr><td>h</td><td>999</td><td>smuggled phrase</td></tr>";
+    QTest::newRow("an answer nobody asked for")
+        << "HTTP/1.1 200 OK\r\n" + htmlType +
+               "Content-Length: " + QByteArray::number(smuggled.size()) + "\r\n\r\n" + smuggled;
+    QTest::newRow("40 bytes") << QByteArray(40, 'x');
+    // Empty: the server closes the connection instead.
+    QTest::newRow("the server's end") << QByteArray();
+}
+
+void TestPageLoader::strayBytesRetireTheConnection()
+{
+    QFETCH(QByteArray, stray);
+    PageLoader loader;
+    Events events(loader);
+    events.navigate(loader, server.url(u"/kept-here"_s));
+    QTRY_COMPARE(events.log.size(), 1);
+    QVERIFY(keptHere);
+    const int connections = server.connections;
+    // Sent while the program reads nothing, as during the pause between two
+    // sub-pages: the event loop does not run before the next page is asked for.
+    if (stray.isEmpty()) {
+        keptHere->disconnectFromHost();
+    } else {
+        keptHere->write(stray);
+        QVERIFY(keptHere->flush());
+    }
+    events.navigate(loader, server.url(u"/kept"_s));
+    QTRY_COMPARE(events.log.size(), 2);
+    QCOMPARE(events.log.last(), u"complete "_s + server.url(u"/kept"_s));
+    QCOMPARE(loader.document().length(u"TD"), 3);
+    QCOMPARE(loader.document().item(u"TD", 2).innerText, u"red car"_s);
+    QCOMPARE(server.connections - connections, 1);
+}
+
+void TestPageLoader::credentialsInARedirect_data()
+{
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<bool>("authorized");
+    QTest::newRow("to its own server") << u"127.0.0.1"_s << true;
+    QTest::newRow("to another server") << u"localhost"_s << false;
+}
+
+void TestPageLoader::credentialsInARedirect()
+{
+    QFETCH(QString, host);
+    QFETCH(bool, authorized);
+    PageLoader loader;
+    Events events(loader);
+    const qsizetype before = server.received.size();
+    events.navigate(loader, server.url(u"/credentials-to-"_s + host));
+    QTRY_VERIFY(events.completed());
+    const QString landed = u"http://%1:%2/ask-auth"_s.arg(host).arg(server.serverPort());
+    QCOMPARE(loader.LocationURL(), landed);
+    bool sent = false;
+    for (const QByteArray& request : server.received.mid(before))
+        sent |= request.contains("\r\nAuthorization: Basic dXNlcjpzZWNyZXQ=");
+    QCOMPARE(sent, authorized);
+    if (authorized) {
+        QCOMPARE(events.log, QStringList{u"complete "_s + landed});
+        QCOMPARE(loader.document().item(u"TD", 2).innerText, u"Basic dXNlcjpzZWNyZXQ="_s);
+        // The page's links do not inherit them.
+        QCOMPARE(loader.document().item(u"A", 0).href,
+                 u"http://127.0.0.1:%1/next"_s.arg(server.serverPort()));
+    } else {
+        QCOMPARE(events.log.first(), u"error 401 "_s + landed);
+        QCOMPARE(loader.errorText(), u"The server answered 401 Unauthorized."_s);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestPageLoader)

@@ -10,6 +10,15 @@
 #include <QStringList>
 #include <QTcpSocket>
 #include <QTest>
+#include <algorithm>
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/epoll.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <unordered_set>
 
 class SuggestdProcess
 {
@@ -36,9 +45,11 @@ public:
         while (!m_process.canReadLine() && waited.elapsed() < 10000)
             m_process.waitForReadyRead(100);
         const QByteArray line = m_process.readLine().trimmed();
+        if (!line.startsWith("listening on http://"))
+            return false;
         const qsizetype colon = line.lastIndexOf(':');
         m_port = quint16(line.mid(colon + 1).chopped(1).toUInt());
-        return line.startsWith("listening on http://") && m_port != 0;
+        return m_port != 0;
     }
 
     quint16 port() const { return m_port; }
@@ -87,6 +98,100 @@ public:
 private:
     QProcess m_process;
     quint16 m_port = 0;
+};
+
+// Crowds of plain sockets to a server, opened without Qt so that thousands cost
+// little, left unread unless a test reads them.
+class RawConnections
+{
+public:
+    explicit RawConnections(quint16 port) : m_port(port), m_epoll(epoll_create1(EPOLL_CLOEXEC)) {}
+    ~RawConnections()
+    {
+        for (int fd : m_fds)
+            ::close(fd);
+        ::close(m_epoll);
+    }
+    RawConnections(const RawConnections&) = delete;
+    RawConnections& operator=(const RawConnections&) = delete;
+
+    // Raises this process's limit of open files to at least count, if allowed.
+    static bool allowFiles(rlim_t count)
+    {
+        rlimit files{};
+        if (getrlimit(RLIMIT_NOFILE, &files) != 0 || files.rlim_max < count)
+            return false;
+        files.rlim_cur = std::max(files.rlim_cur, count);
+        return setrlimit(RLIMIT_NOFILE, &files) == 0;
+    }
+
+    bool open(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            if (!openOne())
+                return false;
+        }
+        return true;
+    }
+
+    // Sends what fits to each without waiting.
+    void sendToEach(const QByteArray& bytes)
+    {
+        for (int fd : m_fds)
+            ::send(fd, bytes.constData(), std::size_t(bytes.size()), MSG_DONTWAIT | MSG_NOSIGNAL);
+    }
+
+    // Opens a new connection for each one the server has closed, up to 256 at a
+    // time so that a server closing them as fast leaves the caller time; how many.
+    int reopenClosed()
+    {
+        int reopened = 0;
+        epoll_event events[256];
+        const int count = epoll_wait(m_epoll, events, 256, 0);
+        for (int i = 0; i < count; ++i) {
+            const int fd = events[i].data.fd;
+            m_fds.erase(fd);
+            ::close(fd);
+            reopened += openOne();
+        }
+        return reopened;
+    }
+
+    // Whether the server has sent anything on any of them yet.
+    bool anyAnswered() const
+    {
+        char byte = 0;
+        return std::any_of(m_fds.begin(), m_fds.end(), [&byte](int fd) {
+            return ::recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) > 0;
+        });
+    }
+
+private:
+    // Connects blocking (the listen queue is long), then watches for the server's close.
+    bool openOne()
+    {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0)
+            return false;
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(m_port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        epoll_event event{};
+        event.events = EPOLLRDHUP;
+        event.data.fd = fd;
+        if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+            epoll_ctl(m_epoll, EPOLL_CTL_ADD, fd, &event) != 0) {
+            ::close(fd);
+            return false;
+        }
+        m_fds.insert(fd);
+        return true;
+    }
+
+    quint16 m_port;
+    int m_epoll;
+    std::unordered_set<int> m_fds;
 };
 
 // The answers in a stream of replies, in order: status and body of each.

@@ -39,6 +39,8 @@ private slots:
     void files();
     void counts_data();
     void counts();
+    void overLongPhrases_data();
+    void overLongPhrases();
 };
 
 void TestKeywordFile::files_data()
@@ -150,6 +152,62 @@ void TestKeywordFile::counts()
     QFETCH(qlonglong, count);
     const std::optional<long long> read = PlannerCsv::count(field.toStdString());
     QCOMPARE(read ? qlonglong(*read) : -1LL, count);
+}
+
+void TestKeywordFile::overLongPhrases_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("keywords");
+    QTest::addColumn<int>("tooLong");
+    QTest::addColumn<int>("malformed");
+    const QByteArray most(1024, 'a');
+    const QByteArray over(1025, 'a');
+    QTest::newRow("lines: 1024 bytes kept, 1025 skipped")
+        << u"k.tsv"_s << most + "\t2\n" + over + "\t3\n"
+        << QStringList{QString::fromLatin1(most) + u"=2"_s} << 1 << 0;
+    QTest::newRow("lines: measured once trimmed")
+        << u"k.tsv"_s << "  " + most + "  \t2\n"
+        << QStringList{QString::fromLatin1(most) + u"=2"_s} << 0 << 0;
+    QTest::newRow("lines: bytes, not characters")
+        << u"k.tsv"_s << "a" + QByteArray("\xC3\xA9").repeated(512) + "\t2\n"
+        << QStringList() << 1 << 0;
+    QTest::newRow("lines: stray bytes counted as served")
+        << u"k.tsv"_s << "a" + QByteArray(400, '\xFF') + "\t2\n"
+        << QStringList() << 1 << 0;
+    QTest::newRow("lines: 2 MB") << u"k.tsv"_s << "apple\t1\n" + QByteArray(2 << 20, 'a') + "\t2\n"
+                                 << QStringList{u"apple=1"_s} << 1 << 0;
+    QTest::newRow("lines: long without a count stays unreadable")
+        << u"k.tsv"_s << "apple\t1\n" + over + "\n"
+        << QStringList{u"apple=1"_s} << 0 << 1;
+    QTest::newRow("planner: 1025 bytes skipped")
+        << u"p.csv"_s << "Keyword,Volume\n" + over + ",5\napple,3\n,4\n"
+        << QStringList{u"apple=3"_s} << 1 << 1;
+    QTest::newRow("planner: quoted over lines")
+        << u"p.csv"_s
+        << "Keyword,Volume\n\"" + QByteArray(600, 'a') + "\n" + QByteArray(600, 'a') +
+               "\",5\napple,3\n"
+        << QStringList{u"apple=3"_s} << 1 << 0;
+    QTest::newRow("planner: header after a long title line")
+        << u"p.txt"_s << QByteArray(100 * 1024, 't') + "\nKeyword,Volume\napple,3\n"
+        << QStringList{u"apple=3"_s} << 0 << 0;
+    QTest::newRow("planner: all too long") << u"p.csv"_s << "Keyword,Volume\n" + over + ",5\n"
+                                           << QStringList() << 1 << 0;
+}
+
+void TestKeywordFile::overLongPhrases()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, keywords);
+    QFETCH(int, tooLong);
+    QFETCH(int, malformed);
+    const KeywordFile::Contents contents =
+        KeywordFile::parse(bytes.toStdString(), name.toStdString());
+    QCOMPARE(served(contents.index), keywords);
+    QCOMPARE(int(contents.tooLong), tooLong);
+    QCOMPARE(int(contents.malformed), malformed);
+    QCOMPARE(contents.error.empty(), !keywords.isEmpty());
 }
 
 QTEST_APPLESS_MAIN(TestKeywordFile)

@@ -1,11 +1,14 @@
+#include "SuggestdProcess.h"
 #include "SuggestionIndex.h"
-#include "core/research/HtmlDocument.h"
+#include "core/html/HtmlDocument.h"
+#include "support/TestFiles.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTest>
 #include <sstream>
@@ -41,6 +44,8 @@ private slots:
     void readsKeywordFiles();
     void matchesAndOrders();
     void pageEscapesAndLinks();
+    void pageStaysUnderOneMebibyte();
+    void overLongPhrasesSkipped();
 
     void commandLine_data();
     void commandLine();
@@ -146,12 +151,66 @@ void TestSuggestd::pageEscapesAndLinks()
                      u"?term=fish%2Bfries%3D%22yes%22&mkt=us&lang=en_US"_s));
 }
 
+void TestSuggestd::pageStaysUnderOneMebibyte()
+{
+    // The longest phrases served, each character escaped to six: 100 rows and
+    // 1,000 related links would make a page of 10 MB.
+    std::string text;
+    for (int i = 0; i < 1000; ++i)
+        text += "a" + std::string(1019, '"') + std::to_string(1000 + i) + "\t" + std::to_string(i) +
+                "\n";
+    const SuggestionIndex index = indexOf(text);
+    QCOMPARE(index.size(), std::size_t(1000));
+    const SuggestionIndex::Answer answer = index.query("a", 1000);
+    QCOMPARE(answer.related.size(), std::size_t(1000));
+    const std::string html = SuggestionIndex::page("a", answer);
+    QVERIFY2(html.size() < SuggestionIndex::maxPageBytes, std::to_string(html.size()).c_str());
+    QVERIFY(html.ends_with("</ul>\n</body></html>\n"));
+    const auto doc =
+        HtmlDocument::parse(QByteArray::fromStdString(html),
+                            QUrl(u"http://127.0.0.1:1/d/searchinventory/suggestion/?term=a"_s));
+    QVERIFY(doc);
+    // Every suggestion, then as many links as fit.
+    QCOMPARE(doc->length(u"TD"), 1 + 2 * int(SuggestionIndex::maxSuggestions));
+    QVERIFY(doc->length(u"A") > 10);
+    QVERIFY(doc->length(u"A") < 1000);
+    QCOMPARE(doc->item(u"A", 0).innerText, QString::fromStdString(answer.related[0]->phrase));
+}
+
+void TestSuggestd::overLongPhrasesSkipped()
+{
+    // A phrase of megabytes would be copied into every page that matches it.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"long.tsv"_s);
+    QVERIFY(TestFiles::write(path, "car wash\t5\ncar " + QByteArray(1 << 20, 'x') + "\t9\ncar " +
+                                       QByteArray(1021, 'y') + "\t8\n" + "car " +
+                                       QByteArray(1020, 'z') + "\t7\nno count\n"));
+    SuggestdProcess own;
+    QVERIFY(own.start({u"--data"_s, path}));
+    QByteArray errors;
+    QTRY_VERIFY((errors += own.process().readAllStandardError())
+                    .contains("skipped 2 lines of " + path.toUtf8() +
+                              " with a phrase longer than 1024 bytes\n"));
+    QVERIFY(errors.contains("skipped 1 unreadable lines of " + path.toUtf8() + "\n"));
+    const QList<HttpReply> replies = splitReplies(
+        own.exchange("GET /d/searchinventory/suggestion/?term=car HTTP/1.1\r\nHost: x\r\n"
+                     "Connection: close\r\n\r\n"));
+    QCOMPARE(replies.size(), 1);
+    QCOMPARE(replies[0].status, 200);
+    QVERIFY(replies[0].body.size() < 16 * 1024);
+    QVERIFY(replies[0].body.contains("<td>7</td><td>car zzz"));
+    QVERIFY(replies[0].body.contains("<td>5</td><td>car wash</td>"));
+    QVERIFY(!replies[0].body.contains("yyy"));
+}
+
 void TestSuggestd::commandLine_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("says");
     QTest::newRow("help") << QStringList{u"--help"_s} << 0 << u"--data FILE"_s;
+    QTest::newRow("version") << QStringList{u"--version"_s} << 0
+                             << u"pelikard-suggestd " PELIKARD_VERSION "\n"_s;
     QTest::newRow("unknown option") << QStringList{u"--fast"_s} << 2 << u"unknown option --fast"_s;
     QTest::newRow("bad port") << QStringList{u"--port"_s, u"99999"_s} << 2 << u"not a port"_s;
     QTest::newRow("bad time") << QStringList{u"--idle-timeout"_s, u"0"_s} << 2

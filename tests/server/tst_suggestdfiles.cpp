@@ -91,7 +91,7 @@ void TestSuggestdFiles::helpListsEveryOption_data()
     QTest::addColumn<QString>("option");
     for (const char* option :
          {"--host ADDRESS", "--port PORT", "--data FILE", "--related N", "--head-timeout SECONDS",
-          "--idle-timeout SECONDS", "--verbose", "--help"})
+          "--idle-timeout SECONDS", "--verbose", "--help", "--version"})
         QTest::newRow(option) << QString::fromLatin1(option);
 }
 

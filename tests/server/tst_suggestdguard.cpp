@@ -1,11 +1,13 @@
 // pelikard-suggestd against slow, greedy and odd clients, over real connections.
 #include "SuggestdProcess.h"
+#include "support/TestFiles.h"
 
 #include <QElapsedTimer>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
 #include <memory>
@@ -35,6 +37,7 @@ private slots:
     void connectionsClosed();
     void othersAnsweredBesideSlowConnections();
     void goneClientsFreeTheirPlaces();
+    void idleConnectionsMakeRoom();
     void headLimits_data();
     void headLimits();
     void memoryStaysBoundedUnderFloods();
@@ -50,6 +53,7 @@ private slots:
     void nonLoopbackWarning_data();
     void nonLoopbackWarning();
     void sigtermEndsQuickly();
+    void sigtermEndsQuicklyWhileAnswering();
 };
 
 void TestSuggestdGuard::connectionsClosed_data()
@@ -150,6 +154,49 @@ void TestSuggestdGuard::goneClientsFreeTheirPlaces()
     QCOMPARE(statusesOf(server.exchange(request("car", "Connection: close\r\n"))), QList<int>{200});
     qInfo("answered after %lld ms", clock.elapsed());
     QVERIFY(clock.elapsed() < 10000);
+}
+
+void TestSuggestdGuard::idleConnectionsMakeRoom()
+{
+    // One client holds 1,500 connections that never send a thing, half again the
+    // server's places, and opens a new one for each the server closes. Others
+    // still get in at once; else they would wait in the listen queue until the
+    // idle ones timed out, here after 30 s.
+    if (!RawConnections::allowFiles(4096))
+        QSKIP("this process may not open enough files");
+    SuggestdProcess server;
+    QVERIFY(server.start({u"--head-timeout"_s, u"30"_s, u"--idle-timeout"_s, u"30"_s}));
+    RawConnections idle(server.port());
+    QVERIFY(idle.open(1500));
+    int reopened = 0;
+    QTimer churning;
+    QObject::connect(&churning, &QTimer::timeout, [&] { reopened += idle.reopenClosed(); });
+    churning.start(5);
+
+    QList<qint64> waits;
+    for (int i = 0; i < 5; ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        std::unique_ptr<QTcpSocket> probe(server.connect());
+        QByteArray received;
+        qint64 answeredAfter = -1;
+        QObject::connect(probe.get(), &QTcpSocket::connected,
+                         [&] { probe->write(request("car", "Connection: close\r\n")); });
+        QObject::connect(probe.get(), &QTcpSocket::readyRead,
+                         [&] { received += probe->readAll(); });
+        QObject::connect(probe.get(), &QTcpSocket::disconnected,
+                         [&] { answeredAfter = clock.elapsed(); });
+        QTRY_VERIFY_WITH_TIMEOUT(answeredAfter >= 0, 5000);
+        QCOMPARE(statusesOf(received), QList<int>{200});
+        waits.append(answeredAfter);
+    }
+    std::sort(waits.begin(), waits.end());
+    qInfo("beside 1,500 idle connections reopened: answered after %lld to %lld ms", waits.first(),
+          waits.last());
+    // Generous for a loaded machine and a sanitizer build.
+    QVERIFY(waits.last() < 1000);
+    // Room was made by closing idle ones, which their client opened again.
+    QTRY_VERIFY(reopened >= 500);
 }
 
 void TestSuggestdGuard::headLimits_data()
@@ -408,6 +455,35 @@ void TestSuggestdGuard::sigtermEndsQuickly()
     server.process().terminate();
     QVERIFY(server.process().waitForFinished(10000));
     qInfo("SIGTERM with 256 connections open: ended after %lld ms", clock.elapsed());
+    QVERIFY(clock.elapsed() < 2000);
+    QCOMPARE(server.process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(server.process().exitCode(), 0);
+}
+
+void TestSuggestdGuard::sigtermEndsQuicklyWhileAnswering()
+{
+    // 1,000 connections each ask for four pages of nearly 1 MiB at once and read
+    // none: answering them all takes the server a minute.
+    if (!RawConnections::allowFiles(4096))
+        QSKIP("this process may not open enough files");
+    QTemporaryDir dir;
+    QByteArray data;
+    for (int i = 0; i < 300; ++i)
+        data += "a" + QByteArray(1000, '"') + QByteArray::number(i) + "\t" + QByteArray::number(i) +
+                "\n";
+    const QString path = dir.filePath(u"quotes.tsv"_s);
+    QVERIFY(TestFiles::write(path, data));
+    SuggestdProcess server;
+    QVERIFY(server.start({u"--data"_s, path, u"--related"_s, u"1000"_s}));
+    RawConnections crowd(server.port());
+    QVERIFY(crowd.open(1000));
+    crowd.sendToEach(request("a").repeated(4));
+    QTRY_VERIFY_WITH_TIMEOUT(crowd.anyAnswered(), 10000);
+    QElapsedTimer clock;
+    clock.start();
+    server.process().terminate();
+    QVERIFY(server.process().waitForFinished(10000));
+    qInfo("SIGTERM while answering 1,000 connections: ended after %lld ms", clock.elapsed());
     QVERIFY(clock.elapsed() < 2000);
     QCOMPARE(server.process().exitStatus(), QProcess::NormalExit);
     QCOMPARE(server.process().exitCode(), 0);

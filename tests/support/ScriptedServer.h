@@ -21,6 +21,11 @@ public:
             while (QTcpSocket* socket = nextPendingConnection()) {
                 ++connections;
                 connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+                if (!greeting.isEmpty()) {
+                    socket->write(greeting);
+                    socket->disconnectFromHost();
+                    continue;
+                }
                 connect(socket, &QTcpSocket::readyRead, this, [this, socket] { take(socket); });
             }
         });
@@ -77,6 +82,10 @@ public:
                           "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
         });
     }
+
+    // When set, written to each connection as it opens, which then closes
+    // without reading: a plain server as a client that speaks first sees it.
+    QByteArray greeting;
 
     int connections = 0;
     int requests = 0;

@@ -2,7 +2,7 @@
 // A page source and a view for driving the research engine without a network
 // or windows: pages answered from tables through the event loop, and every
 // event the engine tells noted in order.
-#include "core/research/HtmlDocument.h"
+#include "core/html/HtmlDocument.h"
 #include "core/research/PageSource.h"
 #include "core/research/ResearchTexts.h"
 #include "core/research/ResearchView.h"
@@ -34,8 +34,8 @@ inline std::shared_ptr<const HtmlDocument> page(const QStringList& cells,
 }
 
 // Answers from the event loop, as a page loader does: a page from its table,
-// a failure and then an empty document for an address it does not know,
-// nothing at all for a held address or the empty one.
+// a failure for an address it does not know, nothing at all for a held
+// address or the empty one.
 class ScriptedSource : public QObject, public PageSource
 {
 public:
@@ -88,7 +88,7 @@ private:
     {
         if (address == u"about:blank"_s)
             return complete(HtmlDocument::empty(), address);
-        PageFailure failure{address, 404, u"Not Found"_s, PageFailure::Cause::HttpStatus, {}};
+        PageFailure failure{address, 404, u"Not Found"_s, PageFailure::Kind::HttpStatus, {}};
         if (auto first = failFirst.find(address); first != failFirst.end() && !first->isEmpty()) {
             failure = first->takeFirst();
         } else if (const auto found = pages.constFind(address); found != pages.cend()) {
@@ -98,10 +98,7 @@ private:
         }
         failure.address = address;
         m_document = HtmlDocument::empty();
-        const quint64 load = m_load;
         reportFailed(failure);
-        if (load == m_load)
-            later([this, address] { complete(HtmlDocument::empty(), address); });
     }
 
     quint64 m_load = 0;

@@ -8,11 +8,14 @@
 #include <QUrlQuery>
 
 // A keyword-suggestion service scripted by term: the result page of each term
-// known, any other term not found (404), every other page by its path.
+// known, a redirect for each term moved, any other term not found (404), every
+// other page by its path.
 struct SuggestionSite : ScriptedServer {
     static constexpr char resultPath[] = "/d/searchinventory/suggestion/";
 
     QHash<QString, QByteArray> results;
+    // The Location each moved term's result page redirects to.
+    QHash<QString, QByteArray> moved;
     QStringList terms;
 
     SuggestionSite()
@@ -22,6 +25,12 @@ struct SuggestionSite : ScriptedServer {
             const QString term = QUrlQuery(QUrl(QString::fromLatin1(target)).query())
                                      .queryItemValue(QStringLiteral("term"), QUrl::FullyDecoded);
             terms.append(term);
+            if (moved.contains(term)) {
+                socket->write("HTTP/1.1 302 Found\r\nLocation: " + moved.value(term) +
+                              "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+                socket->disconnectFromHost();
+                return;
+            }
             const bool known = results.contains(term);
             const QByteArray body = results.value(term, QByteArrayLiteral("<p>no such term</p>"));
             socket->write(QByteArray(known ? "HTTP/1.1 200 OK" : "HTTP/1.1 404 Not Found") +

@@ -7,9 +7,11 @@
 #include <QSet>
 #include <QtEndian>
 
+#include <algorithm>
 #include <vector>
 
 using ChmDirectory::Entry;
+using ChmDirectory::Listing;
 
 namespace
 {
@@ -20,6 +22,7 @@ constexpr qint64 directoryHeaderLength = 0x54;
 constexpr qint64 listingHeaderLength = 20; // "PMGL", free space, unknown, previous, next
 constexpr qint64 indexHeaderLength = 8;    // "PMGI", free space
 constexpr std::uint64_t maxNameLength = 512;
+constexpr QByteArrayView contentName = "::DataSpace/Storage/MSCompressed/Content";
 constexpr QByteArrayView controlDataName = "::DataSpace/Storage/MSCompressed/ControlData";
 constexpr QByteArrayView resetTableName = "::DataSpace/Storage/MSCompressed/Transform/"
                                           "{7FC28940-9D31-11D0-9B27-00A0C91E9C7C}/"
@@ -131,8 +134,9 @@ private:
     static constexpr int indexNumbers = 1;
 
     // False when an entry runs past the chunk, where chmlib would read beyond
-    // its buffer. An index chunk's children are added to `children`, all of
-    // them, since which one a lookup takes depends on the name it looks for.
+    // its buffer, or has no name, where chmlib looks at the byte before it.
+    // An index chunk's children are added to `children`, all of them, since
+    // which one a lookup takes depends on the name it looks for.
     bool entriesFit(const QByteArray& chunk, qsizetype headerLength, int numbers,
                     std::vector<std::int32_t>* children)
     {
@@ -148,7 +152,7 @@ private:
                 return false;
             if (nameLength > maxNameLength)
                 return true; // chmlib stops reading the chunk there
-            if (nameLength > std::uint64_t(chunk.size() - at))
+            if (nameLength == 0 || nameLength > std::uint64_t(chunk.size() - at))
                 return false;
             const QByteArrayView name(chunk.constData() + at, qsizetype(nameLength));
             at += qsizetype(nameLength);
@@ -160,26 +164,32 @@ private:
                 if (children)
                     children->push_back(std::int32_t(std::uint32_t(values[i])));
             }
-            if (numbers == listingNumbers)
-                noteEntry(name, {values[0], values[1], values[2]});
+            if (numbers == listingNumbers && !noteEntry(name, {values[0], values[1], values[2]}))
+                return false;
         }
         return true;
     }
 
-    // Every entry of the names chmlib looks up, wherever it is: which one a
-    // lookup finds depends on name comparisons best not second-guessed.
-    void noteEntry(QByteArrayView name, const Entry& entry)
+    // False for an object in neither section, which chmlib would take for a
+    // compressed one, or one ending past 2^64.
+    bool noteEntry(QByteArrayView name, const Entry& entry)
     {
+        if (entry.section > ChmDirectory::compressedSection ||
+            entry.length > ~std::uint64_t(0) - entry.start)
+            return false;
+        if (entry.section == ChmDirectory::compressedSection && entry.length != 0)
+            m_listing.compressedEnd = std::max(m_listing.compressedEnd, entry.start + entry.length);
         if (name.compare(controlDataName, Qt::CaseInsensitive) == 0)
-            m_controlData.push_back(entry);
+            m_listing.controlData.push_back(entry);
         else if (name.compare(resetTableName, Qt::CaseInsensitive) == 0)
-            m_resetTables.push_back(entry);
+            m_listing.resetTables.push_back(entry);
+        else if (name.compare(contentName, Qt::CaseInsensitive) == 0)
+            m_listing.content.push_back(entry);
+        return true;
     }
 
 public:
-    // The objects chmlib reads to set up decompression.
-    std::vector<Entry> m_controlData;
-    std::vector<Entry> m_resetTables;
+    Listing m_listing;
 
 private:
     QIODevice& m_file;
@@ -189,35 +199,36 @@ private:
 
 } // namespace
 
-bool ChmDirectory::isSound(QIODevice& file)
+QString ChmDirectory::fault(QIODevice& file)
 {
+    const QString unreadable = QStringLiteral("its headers cannot be read");
     if (!file.seek(0))
-        return false;
+        return unreadable;
     const QByteArray header = file.read(fileHeaderLength);
     if (header.size() != fileHeaderLength || !header.startsWith("ITSF"))
-        return false;
+        return unreadable;
     const std::int32_t version = i32(header, 4);
     const std::int32_t headerLength = i32(header, 8);
     if ((version != 2 && version != 3) || headerLength < (version == 2 ? 0x58 : 0x60))
-        return false;
+        return unreadable;
     const std::uint64_t directoryAt = u64(header, 72);
     if (directoryAt > std::uint64_t(file.size()) || !file.seek(qint64(directoryAt)))
-        return false;
+        return unreadable;
     const QByteArray directory = file.read(directoryHeaderLength);
     if (directory.size() != directoryHeaderLength || !directory.startsWith("ITSP") ||
         i32(directory, 4) != 1 || i32(directory, 8) != directoryHeaderLength)
-        return false;
+        return unreadable;
     const std::uint32_t chunkSize = u32(directory, 16);
     if (chunkSize < listingHeaderLength || chunkSize > maxChunkSize)
-        return false;
+        return QStringLiteral("its directory is unsound");
     std::int32_t root = i32(directory, 28);
     const std::int32_t head = i32(directory, 32);
     if (root <= -1)
         root = head;
     DirectoryWalk walk(file, directoryAt + std::uint64_t(directoryHeaderLength), chunkSize);
     if (!walk.lookupEnds(root) || !walk.listingEnds(head))
-        return false;
+        return QStringLiteral("its directory is unsound");
     // Where objects of the uncompressed section start, as chmlib takes it.
     const std::uint64_t dataAt = version == 3 ? u64(header, 88) : directoryAt + u64(header, 80);
-    return ChmCompression::isSound(file, dataAt, walk.m_controlData, walk.m_resetTables);
+    return ChmCompression::fault(file, dataAt, walk.m_listing);
 }

@@ -102,8 +102,8 @@ bool HelpArchive::open(const QString& fileName)
         return fail(QStringLiteral("it is larger than %1 MB").arg(maxFileSize >> 20));
     if (file.peek(4) != QByteArrayLiteral("ITSF"))
         return fail(QStringLiteral("it is not a compiled HTML Help file"));
-    if (!ChmDirectory::isSound(file))
-        return fail(QStringLiteral("it is damaged (its structure is unsound)"));
+    if (const QString fault = ChmDirectory::fault(file); !fault.isEmpty())
+        return fail(QStringLiteral("it is damaged (%1)").arg(fault));
     file.close();
 
     m_file.reset(chm_open(QFile::encodeName(fileName).constData()));

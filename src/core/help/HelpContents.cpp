@@ -1,8 +1,8 @@
 #include "core/help/HelpContents.h"
 
 #include "core/help/HelpPath.h"
-#include "core/research/MarkupBudget.h"
-#include "core/research/PageDecoding.h"
+#include "core/html/MarkupBudget.h"
+#include "core/html/PageDecoding.h"
 
 #include <gumbo.h>
 

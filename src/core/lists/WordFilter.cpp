@@ -268,5 +268,5 @@ WordFilterResult mergeWithLists(const PhraseList& phrases, const QStringList& we
 {
     // Phrases equal by the merge's a-z rule have the same words, so filtering
     // the merged lines gives what filtering the phrases would, over fewer lines.
-    return filter.apply(ResultOps::mergeIntoGrid(phrases, weights, progress), progress);
+    return filter.apply(ResultOps::mergeIntoGrid(phrases, weights, progress).lines(), progress);
 }

@@ -1,6 +1,7 @@
 #include "core/research/PageReading.h"
 
-#include "core/research/HtmlDocument.h"
+#include "core/http/ShownAddress.h"
+#include "core/html/HtmlDocument.h"
 #include "core/results/PhraseList.h"
 #include "core/results/TextList.h"
 
@@ -25,8 +26,10 @@ QStringList linkAddresses(const HtmlDocument& page)
     QStringList addresses;
     const int links = page.length(u"A");
     addresses.reserve(links);
+    // A link's user name and password stay behind: sub-pages are shown, logged
+    // and kept in the journal, and may be on any server.
     for (int i = 0; i < links; ++i)
-        addresses.append(page.item(u"A", i).href);
+        addresses.append(withoutUserInfo(page.item(u"A", i).href));
     return addresses;
 }
 

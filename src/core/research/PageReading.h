@@ -14,7 +14,8 @@ namespace PageReading
 
 // Appends phrase i to the phrase list and its weight to the weight list.
 void appendPairs(const HtmlDocument& page, PhraseList& phrases, TextList& weights);
-// Every link's address, in page order, repeats and empty ones included.
+// Every link's address, in page order, repeats and empty ones included, each
+// without a user name or password.
 QStringList linkAddresses(const HtmlDocument& page);
 
 } // namespace PageReading

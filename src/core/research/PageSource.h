@@ -1,39 +1,15 @@
 #pragma once
 
+#include "core/research/PageFailure.h"
+
 #include <QString>
 
 class HtmlDocument;
 
-// Why a page did not load, as its source tells it.
-struct PageFailure {
-    // What kind of failure, for the program: whether to ask again, what to log.
-    enum class Cause {
-        Other,
-        HttpStatus,
-        Timeout,
-        ConnectionRefused,
-        HostNotFound,
-        TooLarge,
-        RedirectRefused,
-        NotWebAddress,
-        ProxyRefused,
-        ProxyUnreachable,
-    };
-
-    QString address;
-    // The HTTP status, 0 when no answer came.
-    int status = 0;
-    QString reason;
-    Cause cause = Cause::Other;
-    // The answer's Retry-After header as sent (seconds or an HTTP date), empty without one.
-    QString retryAfter;
-};
-
 // Where a research gets its pages: a loader that goes to an address and later
 // reports the outcome. Its events always arrive from the event loop, never from
-// inside navigate; a failed load reports the failure and then, unless the
-// listener stopped it or started another load meanwhile, completes with an
-// empty document. A stopped load reports nothing.
+// inside navigate. Each load ends in one report: completed, or failed (its
+// document then empty). A stopped load reports nothing.
 class PageSource
 {
 public:

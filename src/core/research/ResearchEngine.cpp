@@ -1,11 +1,12 @@
 #include "core/research/ResearchEngine.h"
 
+#include "core/http/ShownAddress.h"
 #include "core/research/PageReading.h"
 #include "core/research/ResearchJournal.h"
 #include "core/research/ResearchTexts.h"
 #include "core/research/ResearchView.h"
 #include "core/research/SearchText.h"
-#include "core/results/ResultLists.h"
+#include "core/session/ResultLists.h"
 
 #include <QDebug>
 
@@ -34,10 +35,16 @@ ResearchEngine::~ResearchEngine()
     m_subPages.setEvents(nullptr);
 }
 
+quint64& ResearchEngine::requestsOf(PageSource& source)
+{
+    return &source == &m_resultPage ? m_resultRequests : m_subPageRequests;
+}
+
 void ResearchEngine::request(PageSource& source, const QString& address)
 {
     // Whatever was waiting is not asked for again: another request replaces it.
     stopWaiting();
+    ++requestsOf(source);
     if (address.isEmpty() || address == aboutBlank) {
         if (m_try.source == &source)
             m_try = {};
@@ -58,7 +65,7 @@ bool ResearchEngine::tryAgainLater(PageSource& source, const PageFailure& failur
         m_retry.nextWaitMs(m_try.retries, m_try.waitedMs, failure.retryAfter);
     if (!wait)
         return false;
-    // No empty document follows: the page is not failed, only postponed.
+    // The page is not failed, only postponed.
     source.stop();
     ++m_try.retries;
     m_try.waitedMs += *wait;
@@ -90,15 +97,17 @@ void ResearchEngine::stopWaiting()
     m_view.serviceBusy(0);
 }
 
-void ResearchEngine::logOutcome(PageSource& source, const QString& outcome, bool loaded,
-                                int phrasesRead)
+void ResearchEngine::logOutcome(PageSource& source, const QString& reached,
+                                std::optional<PageFailure> failure, int phrasesRead)
 {
     if (m_try.source != &source)
         return;
+    const bool resultPage = &source == &m_resultPage;
     // The result page's address holds the term as typed, unescaped: it is taken as it is.
-    const QString term = &source == &m_resultPage ? m_term : ResearchLog::termOf(m_try.address);
-    m_log.append(
-        {m_try.address, term, outcome, loaded, m_try.since.elapsed(), phrasesRead, m_try.retries});
+    const QString term = resultPage ? m_term : ResearchLog::termOf(m_try.address);
+    m_log.append({withoutUserInfo(m_try.address), resultPage, std::move(failure),
+                  withoutUserInfo(reached), m_try.since.elapsed(), phrasesRead, m_try.retries,
+                  term});
     m_try = {};
     m_view.logChanged();
 }
@@ -172,7 +181,7 @@ void ResearchEngine::resume(const JournalState& journal)
 void ResearchEngine::pageCompleted(PageSource& source, const QString& address)
 {
     if (&source == &m_resultPage)
-        resultPageCompleted();
+        resultPageCompleted(address);
     else
         subPageCompleted(address);
 }
@@ -181,11 +190,18 @@ void ResearchEngine::pageFailed(PageSource& source, const PageFailure& failure)
 {
     if (tryAgainLater(source, failure))
         return;
-    logOutcome(source, ResearchLog::outcomeOf(failure), false, 0);
-    if (&source == &m_resultPage)
+    logOutcome(source, failure.address, failure, 0);
+    if (&source == &m_resultPage) {
+        // The result page is read once per request: nothing follows its failure.
         resultPageFailed();
-    else
-        subPageFailed();
+        return;
+    }
+    const quint64 requests = requestsOf(source);
+    subPageFailed();
+    // The crawl moves on past the failed page as past one with nothing to read,
+    // unless the question's answer asked the source for another page meanwhile.
+    if (requestsOf(source) == requests)
+        subPageCompleted(failure.address);
 }
 
 void ResearchEngine::countPhrases()
@@ -238,7 +254,7 @@ void ResearchEngine::reset()
     m_view.researchStopped();
 }
 
-void ResearchEngine::resultPageCompleted()
+void ResearchEngine::resultPageCompleted(const QString& address)
 {
     if (!m_state.mainPagePending)
         return;
@@ -246,7 +262,7 @@ void ResearchEngine::resultPageCompleted()
     const HtmlDocument& page = m_resultPage.document();
     PageReading::appendPairs(page, m_lists.phrases(), m_lists.weights());
     m_lists.subPages().appendAll(PageReading::linkAddresses(page));
-    logOutcome(m_resultPage, ResearchLog::loadedOutcome(), true, m_lists.phrases().count());
+    logOutcome(m_resultPage, address, std::nullopt, m_lists.phrases().count());
     journalBegin();
     m_state.readSubPage = true;
     countPhrases();
@@ -311,8 +327,7 @@ void ResearchEngine::subPageCompleted(const QString& address)
     const int weightsFrom = m_lists.weights().count();
     if (m_state.readSubPage) {
         PageReading::appendPairs(m_subPages.document(), m_lists.phrases(), m_lists.weights());
-        logOutcome(m_subPages, ResearchLog::loadedOutcome(), true,
-                   m_lists.phrases().count() - phrasesFrom);
+        logOutcome(m_subPages, address, std::nullopt, m_lists.phrases().count() - phrasesFrom);
     }
     journalPage(m_state.readSubPage, phrasesFrom, weightsFrom);
     countPhrases();

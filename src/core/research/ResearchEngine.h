@@ -9,6 +9,7 @@
 #include <QString>
 #include <QTimer>
 #include <functional>
+#include <optional>
 
 class ResearchJournal;
 class ResultLists;
@@ -23,12 +24,12 @@ struct JournalState;
 // event loop delivers those events.
 //
 // Every request goes out through request(), and every outcome comes back
-// through the two PageSource events, each with its address: the places where
-// the requests can be counted, logged or retried. A page the service answers
-// "busy" is asked for again after a wait on a timer (RetryPolicy); only when its
-// tries are used up does it fail. Each page's outcome goes to the log, and, with
-// a journal set, each sub-page done goes to the journal so a research that never
-// ended can be resumed.
+// through one of the two PageSource events, completed or failed, each with its
+// address: the places where the requests can be counted, logged or retried. A
+// failed sub-page is counted, then passed over as a page with nothing to read. A page the service
+// answers "busy" is asked for again after a wait on a timer (RetryPolicy); only when its tries are
+// used up does it fail. Each page's outcome goes to the log, and, with a journal set, each sub-page
+// done goes to the journal so a research that never ended can be resumed.
 class ResearchEngine : private PageSource::Events
 {
 public:
@@ -97,7 +98,7 @@ private:
     // A usable term opens the progress window and hides "Get Words!"; false otherwise.
     bool open();
     void request(PageSource& source, const QString& address);
-    void resultPageCompleted();
+    void resultPageCompleted(const QString& address);
     void resultPageFailed();
     void handOver();
     void subPageCompleted(const QString& address);
@@ -118,7 +119,10 @@ private:
     bool tryAgainLater(PageSource& source, const PageFailure& failure);
     void waitTick();
     void stopWaiting();
-    void logOutcome(PageSource& source, const QString& outcome, bool loaded, int phrasesRead);
+    void logOutcome(PageSource& source, const QString& reached, std::optional<PageFailure> failure,
+                    int phrasesRead);
+    // Counts the requests to a source, so a handler can tell whether it was asked again.
+    quint64& requestsOf(PageSource& source);
     void journalBegin();
     void journalPage(bool loaded, int phrasesFrom, int weightsFrom);
     void journalEnd();
@@ -143,4 +147,6 @@ private:
     QDeadlineTimer m_retryDeadline;
     ResearchLog m_log;
     ResearchJournal* m_journal = nullptr;
+    quint64 m_resultRequests = 0;
+    quint64 m_subPageRequests = 0;
 };

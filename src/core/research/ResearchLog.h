@@ -1,31 +1,38 @@
 #pragma once
 
-#include "core/research/PageSource.h"
+#include "core/research/PageFailure.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 // Every page a research asked for, one entry each, in the order they ended.
 class ResearchLog
 {
 public:
     struct Entry {
+        // As asked for.
         QString address;
-        // The search term the request asked for.
-        QString term;
-        // "loaded", or why not.
-        QString outcome;
-        bool loaded = false;
+        // The result page, or a sub-page.
+        bool resultPage = false;
+        // Why the page did not load; none when it loaded.
+        std::optional<PageFailure> failure;
+        // Where the load ended, after any redirects.
+        QString reached;
         // From the first request for the page to its outcome, waits included.
         qint64 elapsedMs = 0;
         int phrasesRead = 0;
         int retries = 0;
+        // The search term the request asked for.
+        QString term;
+
+        bool loaded() const { return !failure; }
+        // "loaded", or the failure's word.
+        QString outcome() const { return failure ? failure->outcome() : loadedOutcome(); }
     };
 
     static QStringList headings();
-    // The outcome text of a failure: the HTTP status and its text, or what went wrong.
-    static QString outcomeOf(const PageFailure& failure);
     static QString loadedOutcome();
     // The term a sub-page address asks for: its "term" query value, decoded
     // as a form encodes it ("+" a blank, "%xx" a UTF-8 byte); empty without one.
@@ -46,6 +53,3 @@ public:
 private:
     QList<Entry> m_entries;
 };
-
-// The standard text of an HTTP status ("Too Many Requests"); empty for one without.
-QString httpStatusText(int status);

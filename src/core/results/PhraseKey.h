@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QStringView>
 
 // When two phrases are the same phrase for the merge: character for
@@ -22,6 +23,16 @@ inline quint64 hash(QStringView s)
         h *= 1099511628211ull;
     }
     return h ^ (h >> 29);
+}
+
+// The phrase with a to z written as A to Z: a key under which the phrases the
+// merge matches are one.
+inline QString folded(QStringView s)
+{
+    QString key = s.toString();
+    for (QChar& c : key)
+        c = QChar(fold(c.unicode()));
+    return key;
 }
 
 inline bool equal(QStringView a, QStringView b)

@@ -7,7 +7,7 @@
 namespace ResultOps
 {
 
-std::optional<GridRows> sortRows(const GridRows& rows, ProgressSink* progress)
+std::optional<GridRows> sortByWeight(const GridRows& rows, ProgressSink* progress)
 {
     const size_t n = size_t(rows.size());
     if (progress)

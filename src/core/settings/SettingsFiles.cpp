@@ -4,8 +4,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QStandardPaths>
 
 namespace Settings
 {
@@ -24,14 +22,6 @@ Stored load(const QString& folder)
     if (auto history = RawFile::read(dir.filePath(QString::fromLatin1(historyFileName)), &error))
         stored.history = std::move(*history);
     return stored;
-}
-
-QString folderFor(const QString& programFolder)
-{
-    const QFileInfo program(programFolder);
-    if (program.isDir() && program.isWritable())
-        return programFolder;
-    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
 }
 
 QStringList save(const QString& folder, const QStringList& optionLines, const QStringList& history)

@@ -14,10 +14,7 @@ struct Stored {
     QStringList history;
 };
 
-// Where the two files live: beside the program when its folder can be written
-// (a build or a portable copy), else the user's configuration folder (an
-// installed program in a system folder).
-QString folderFor(const QString& programFolder);
+// Which folder holds them: SettingsFolder.h.
 
 // Both files of the folder. A file that is missing or cannot be read gives its
 // defaults (all three options, an empty history) without a word.

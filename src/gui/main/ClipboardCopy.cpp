@@ -1,6 +1,6 @@
 #include "gui/main/ClipboardCopy.h"
 
-#include "core/results/ResultLists.h"
+#include "core/session/ResultLists.h"
 #include "gui/main/BusyIndicators.h"
 #include "gui/seams/Modal.h"
 #include "gui/windows/TextViewer.h"

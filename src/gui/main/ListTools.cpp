@@ -3,7 +3,7 @@
 #include "core/ErrorTrap.h"
 #include "core/lists/ListComparison.h"
 #include "core/results/ResultFormat.h"
-#include "core/results/ResultLists.h"
+#include "core/session/ResultLists.h"
 #include "gui/main/BusyIndicators.h"
 #include "gui/seams/MessageBox.h"
 #include "gui/seams/Modal.h"

@@ -1,6 +1,6 @@
 // The word lists file of the settings folder.
 #include "core/lists/WordListFile.h"
-#include "core/results/ResultLists.h"
+#include "core/session/ResultLists.h"
 #include "gui/main/ListTools.h"
 #include "gui/main/SettingsFolder.h"
 #include "gui/seams/MessageBox.h"

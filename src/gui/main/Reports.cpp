@@ -1,7 +1,7 @@
 #include "gui/main/Reports.h"
 
 #include "core/reports/ReportTexts.h"
-#include "core/results/ResultLists.h"
+#include "core/session/ResultLists.h"
 #include "gui/main/BusyIndicators.h"
 #include "gui/main/ResultFiles.h"
 #include "gui/main/WebPages.h"

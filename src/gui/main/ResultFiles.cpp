@@ -1,7 +1,7 @@
 #include "gui/main/ResultFiles.h"
 
 #include "core/results/RawFile.h"
-#include "core/results/ResultLists.h"
+#include "core/session/ResultLists.h"
 #include "gui/main/BusyIndicators.h"
 #include "gui/seams/MessageBox.h"
 

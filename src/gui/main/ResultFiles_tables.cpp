@@ -1,7 +1,7 @@
 // Tables for other programs: the grid out to CSV or TSV, and such a file in.
 #include "core/results/CsvFile.h"
 #include "core/results/ResultFormat.h"
-#include "core/results/ResultLists.h"
+#include "core/session/ResultLists.h"
 #include "gui/main/ResultFiles.h"
 
 #include <QComboBox>

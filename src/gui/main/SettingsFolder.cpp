@@ -1,8 +1,6 @@
 #include "gui/main/SettingsFolder.h"
 
-#include "core/settings/SettingsFiles.h"
-
-#include <QCoreApplication>
+#include "core/settings/SettingsFolder.h"
 
 namespace
 {
@@ -21,8 +19,6 @@ void SettingsFolder::setDefault(const QString& folder)
 const QString& SettingsFolder::path()
 {
     if (m_folder.isEmpty())
-        m_folder = defaultFolder().isEmpty()
-                       ? Settings::folderFor(QCoreApplication::applicationDirPath())
-                       : defaultFolder();
+        m_folder = defaultFolder().isEmpty() ? Settings::folderForThisProgram() : defaultFolder();
     return m_folder;
 }

@@ -2,7 +2,7 @@
 
 #include "core/ErrorTrap.h"
 #include "core/research/ResearchEngine.h"
-#include "core/results/ResultLists.h"
+#include "core/session/ResultLists.h"
 #include "gui/main/SettingsFolder.h"
 
 #include <QMainWindow>

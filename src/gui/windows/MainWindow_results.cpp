@@ -40,7 +40,7 @@ void TForm1::resort()
 
 bool TForm1::Refreshit()
 {
-    return m_lists->sortGrid();
+    return m_lists->sortByWeight();
 }
 
 bool TForm1::finishingSequence()
@@ -56,7 +56,7 @@ int TForm1::threshold() const
 
 void TForm1::BitBtn14Click()
 {
-    m_lists->filterGrid(threshold());
+    m_lists->filterByWeight(threshold());
 }
 
 void TForm1::BitBtn15Click()

@@ -1,6 +1,6 @@
 #include "gui/windows/WordListsDialog.h"
 
-#include "core/results/ResultLists.h"
+#include "core/session/ResultLists.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>
