@@ -137,7 +137,8 @@ QByteArray damaged(QByteArray chm, Damage damage)
         qToLittleEndian<quint64>(45'000, compressedLength);
         break;
     case Damage::BlockEndsBeforeItStarts:
-        qToLittleEndian<quint64>(6'000, resetTable.data + 40);
+        // The first block made to start past the start of the second, whatever the pages' size.
+        qToLittleEndian<quint64>(qFromLittleEndian<quint64>(lastStart) + 1, resetTable.data + 40);
         break;
     case Damage::NoBlocks:
         qToLittleEndian<quint32>(0, resetTable.data + 4);
