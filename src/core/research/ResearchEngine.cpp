@@ -102,8 +102,12 @@ void ResearchEngine::logOutcome(PageSource& source, const QString& reached,
 {
     if (m_try.source != &source)
         return;
-    m_log.append({withoutUserInfo(m_try.address), &source == &m_resultPage, std::move(failure),
-                  withoutUserInfo(reached), m_try.since.elapsed(), phrasesRead, m_try.retries});
+    const bool resultPage = &source == &m_resultPage;
+    // The result page's address holds the term as typed, unescaped: it is taken as it is.
+    const QString term = resultPage ? m_term : ResearchLog::termOf(m_try.address);
+    m_log.append({withoutUserInfo(m_try.address), resultPage, std::move(failure),
+                  withoutUserInfo(reached), m_try.since.elapsed(), phrasesRead, m_try.retries,
+                  term});
     m_try = {};
     m_view.logChanged();
 }

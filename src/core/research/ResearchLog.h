@@ -24,6 +24,8 @@ public:
         qint64 elapsedMs = 0;
         int phrasesRead = 0;
         int retries = 0;
+        // The search term the request asked for.
+        QString term;
 
         bool loaded() const { return !failure; }
         // "loaded", or the failure's word.
@@ -32,6 +34,11 @@ public:
 
     static QStringList headings();
     static QString loadedOutcome();
+    // The term a sub-page address asks for: its "term" query value, decoded
+    // as a form encodes it ("+" a blank, "%xx" a UTF-8 byte); empty without one.
+    static QString termOf(const QString& address);
+    // The columns holding numbers.
+    static bool isNumberColumn(int column) { return column >= 3; }
 
     void clear() { m_entries.clear(); }
     void append(Entry entry) { m_entries.append(std::move(entry)); }

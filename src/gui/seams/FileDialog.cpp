@@ -1,8 +1,10 @@
 #include "gui/seams/FileDialog.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QQueue>
+#include <QStandardPaths>
 
 namespace
 {
@@ -10,6 +12,9 @@ struct SeamState {
     QQueue<QString> names;
     bool automatic = false;
     FileDialog::Options last;
+    QString lastFolder;
+    // The folder of the last choice, or the one remembered from an earlier run.
+    QString folder;
 };
 SeamState& seam()
 {
@@ -20,6 +25,8 @@ SeamState& seam()
 QString run(QWidget* parent, FileDialog::Options& options, QFileDialog::AcceptMode mode)
 {
     seam().last = options;
+    const QString folder = FileDialog::startFolder();
+    seam().lastFolder = folder;
     QString chosen;
     if (!seam().names.isEmpty()) {
         chosen = seam().names.dequeue();
@@ -27,7 +34,10 @@ QString run(QWidget* parent, FileDialog::Options& options, QFileDialog::AcceptMo
             QFileInfo(chosen).suffix().isEmpty())
             chosen += u'.' + options.defaultSuffix;
     } else if (!seam().automatic) {
-        QFileDialog dialog(parent, options.title, options.fileName, options.filters);
+        // The name this dialog offers, in the folder all of them share.
+        const QString name = QFileInfo(options.fileName).fileName();
+        QFileDialog dialog(parent, options.title,
+                           name.isEmpty() ? folder : QDir(folder).filePath(name), options.filters);
         dialog.setAcceptMode(mode);
         dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile
                                                            : QFileDialog::ExistingFile);
@@ -36,8 +46,10 @@ QString run(QWidget* parent, FileDialog::Options& options, QFileDialog::AcceptMo
         if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
             chosen = dialog.selectedFiles().constFirst();
     }
-    if (!chosen.isEmpty())
+    if (!chosen.isEmpty()) {
         options.fileName = chosen;
+        seam().folder = QFileInfo(chosen).absolutePath();
+    }
     return chosen;
 }
 } // namespace
@@ -65,4 +77,28 @@ void FileDialog::setAutomatic(bool automatic)
 FileDialog::Options FileDialog::lastShown()
 {
     return seam().last;
+}
+
+QString FileDialog::lastShownFolder()
+{
+    return seam().lastFolder;
+}
+
+QString FileDialog::startFolder()
+{
+    const QString& remembered = seam().folder;
+    if (!remembered.isEmpty() && QFileInfo(remembered).isDir())
+        return remembered;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
+void FileDialog::setStartFolder(const QString& folder)
+{
+    seam().folder = folder;
+}
+
+QString FileDialog::rememberedFolder()
+{
+    return seam().folder;
 }
