@@ -12,6 +12,17 @@
 #include <csignal>
 #include <cstdio>
 
+namespace
+{
+
+void printError(const QString& text)
+{
+    const QByteArray bytes = text.toLocal8Bit();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     HugePages::useForHeap(argv);
@@ -43,14 +54,14 @@ int main(int argc, char** argv)
             QString problem;
             if (localServer.ensure(*endpoint, 5000, &problem) ==
                 LocalServiceStarter::Outcome::Failed) {
-                printTo(stderr, QStringLiteral("pelikard-cli: %1\n").arg(problem));
+                printError(QStringLiteral("pelikard-cli: %1\n").arg(problem));
                 return ResultPageFailed;
             }
         } else if (!LocalServiceStarter::answers(*endpoint)) {
-            printTo(stderr, QStringLiteral("pelikard-cli: nothing answers at %1; start "
-                                           "pelikard-suggestd, or give --start-server to "
-                                           "start it for this run.\n")
-                                .arg(research.service));
+            printError(QStringLiteral("pelikard-cli: nothing answers at %1; start "
+                                      "pelikard-suggestd, or give --start-server to "
+                                      "start it for this run.\n")
+                           .arg(research.service));
         }
     }
     return runResearch(research);
