@@ -7,7 +7,6 @@
 #include "cli/ExitStatus.h"
 #include "cli/StreamWriter.h"
 #include "core/research/Pause.h"
-#include "core/research/ObservedSource.h"
 #include "core/research/ResearchEngine.h"
 #include "core/research/ResearchJournal.h"
 #include "core/research/SearchText.h"
