@@ -104,6 +104,15 @@ QByteArray ResearchJournal::encode(const JournalState& state)
     for (const QString& address : state.subPages)
         subPages += '\t' + field(address);
     out += subPages + '\n';
+    if (state.feed) {
+        const FeedPlan& plan = *state.feed;
+        QByteArray feed = "feed\t" + field(plan.templateText) + '\t' +
+                          QByteArray::number(plan.options.depth) + '\t' +
+                          QByteArray::number(plan.options.maxRequests);
+        for (const QString& pattern : plan.patterns)
+            feed += '\t' + field(pattern);
+        out += feed + '\n';
+    }
     for (int i = 0; i < state.done.size(); ++i)
         out += encodePage(i, state.done.at(i));
     return out;
@@ -141,13 +150,33 @@ std::optional<JournalState> ResearchJournal::parse(const QByteArray& bytes, QStr
     for (qsizetype i = 2; i < subPages.size(); ++i)
         state.subPages.append(unfield(subPages.at(i)));
 
-    for (qsizetype n = 4; n < lines.size(); ++n) {
+    qsizetype first = 4;
+    if (lines.size() > 4 && lines.at(4).startsWith("feed\t")) {
+        const QList<QByteArray> feed = lines.at(4).split('\t');
+        FeedPlan plan;
+        bool depthOk = false;
+        bool limitOk = false;
+        if (feed.size() >= 4) {
+            plan.templateText = unfield(feed.at(1));
+            plan.options.depth = feed.at(2).toInt(&depthOk);
+            plan.options.maxRequests = feed.at(3).toInt(&limitOk);
+            for (qsizetype i = 4; i < feed.size(); ++i)
+                plan.patterns.append(unfield(feed.at(i)));
+        }
+        if (!depthOk || !limitOk || plan.options.depth < 1 || plan.options.depth > 2 ||
+            plan.options.maxRequests < 1)
+            return fail(why, u"line 5 is no feed"_s);
+        state.feed = std::move(plan);
+        first = 5;
+    }
+    for (qsizetype n = first; n < lines.size(); ++n) {
         const QList<QByteArray> page = lines.at(n).split('\t');
         const qsizetype index = page.size() >= 3 ? page.at(1).toLongLong(&ok) : -1;
         JournalState::Page done;
         done.loaded = page.size() >= 3 && page.at(2) == "loaded";
         if (page.at(0) != "page" || !ok || index != state.done.size() ||
-            index >= state.subPages.size() || (!done.loaded && page.at(2) != "failed") ||
+            index >= (state.feed ? state.feed->options.maxRequests : state.subPages.size()) ||
+            (!done.loaded && page.at(2) != "failed") ||
             !readPairs(page, 3, &done.phrases, &done.weights))
             return fail(why, u"line %1 is no finished sub-page"_s.arg(n + 1));
         state.done.append(std::move(done));
