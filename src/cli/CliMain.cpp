@@ -1,5 +1,6 @@
 #include "cli/CliOptions.h"
 #include "cli/CliResearch.h"
+#include "cli/CliSources.h"
 #include "cli/ExitStatus.h"
 #include "core/platform/HugePages.h"
 #include "core/results/ResultFormat.h"
@@ -63,18 +64,26 @@ int main(int argc, char** argv)
     }
     if (const auto* convert = std::get_if<CliOptions::Convert>(&parsed))
         return runConvert(*convert);
-    const auto& research = std::get<CliOptions::Research>(parsed);
     // The system's proxy settings, unless --proxy names one.
     ProxySetup::useSystemSettings();
+    if (const auto* sources = std::get_if<CliOptions::Sources>(&parsed))
+        return CliSources::run(*sources);
+    const auto& research = std::get<CliOptions::Research>(parsed);
     QString proxyError;
     if (!research.proxy.isEmpty() && !ProxySetup::useProxy(research.proxy, &proxyError)) {
         printTo(stderr,
                 QStringLiteral("pelikard-cli: %1\n\n%2").arg(proxyError, CliOptions::usage()));
         return UsageError;
     }
+    int status = AllLoaded;
+    const std::optional<FeedSource> source = CliSources::choose(research, &status);
+    if (!source)
+        return status;
     // Declared after the application, so the server stops before it goes.
     LocalServiceStarter localServer(LocalServiceStarter::besideProgram());
-    if (const auto endpoint = LocalService::onThisMachine(research.service)) {
+    const auto endpoint =
+        source->isBuiltIn() ? LocalService::onThisMachine(research.service) : std::nullopt;
+    if (endpoint) {
         if (research.startServer) {
             QString problem;
             if (localServer.ensure(*endpoint, 5000, &problem) ==
@@ -89,5 +98,5 @@ int main(int argc, char** argv)
                                 .arg(research.service));
         }
     }
-    return runResearch(research);
+    return runResearch(research, *source);
 }

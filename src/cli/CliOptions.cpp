@@ -22,6 +22,7 @@ QString usageText()
         "Usage: pelikard-cli research [options] TERM...\n"
         "       pelikard-cli research --resume [options]\n"
         "       pelikard-cli convert IN OUT\n"
+        "       pelikard-cli source add SITE-ADDRESS | list | remove NAME\n"
         "       pelikard-cli --help | --version\n"
         "\n"
         "research  runs the research for each term in turn, merges the phrases of\n"
@@ -30,6 +31,10 @@ QString usageText()
         "          each sub-page done, for --resume.\n"
         "convert   converts a results file by the endings of the names:\n"
         "          .okr or .txt (raw), .csv, .tsv.\n"
+        "source    the suggestion feeds a research can ask (okw_sources.json beside\n"
+        "          the options file): add finds the feed a site announces on its\n"
+        "          page (<link rel=\"search\">) and adds it under its short name;\n"
+        "          list prints each source's name and template; remove drops one.\n"
         "\n"
         "Options of research:\n"
         "  --terms FILE          the terms one a line, - for standard input\n"
@@ -49,6 +54,17 @@ QString usageText()
         "  --start-server        when nothing answers at the service, which must be on\n"
         "                        this machine, start pelikard-suggestd from this\n"
         "                        program's folder for the run and stop it after\n"
+        "  --settings DIR        the folder of the options and sources files (else\n"
+        "                        the program's own); also for source\n"
+        "  --source SOURCE       ask a suggestion feed instead of the service: a\n"
+        "                        source's name (see source list), a feed template\n"
+        "                        with {searchTerms}, or a site's address whose page\n"
+        "                        announces its feed\n"
+        "  --expand SETS         the expansions asked of a feed besides the term,\n"
+        "                        comma-separated: az, 09, questions, prepositions\n"
+        "                        (the source's own, else az)\n"
+        "  --depth 1|2           2 also asks the feed for each suggestion found (1)\n"
+        "  --max-requests N      the most requests to a feed per term (200)\n"
         "  -q, --quiet           no progress and no summary on standard error\n"
         "\n"
         "The summary names each failed page with its reason, then each failed\n"
@@ -56,7 +72,9 @@ QString usageText()
         "\n"
         "Exit status: 0 every page loaded, 1 some sub-pages failed, 2 usage error,\n"
         "3 a result page failed or the service cannot be reached, 4 the output\n"
-        "cannot be written, 5 --resume found no research to go on with.\n");
+        "cannot be written, 5 --resume found no research to go on with. With a feed,\n"
+        "the term's request is the result page and each later request a sub-page;\n"
+        "source add exits 3 when the site announces no feed or it cannot be read.\n");
 }
 
 Refused refuse(const QString& message)
@@ -114,8 +132,15 @@ Parsed parse(const QStringList& arguments)
     const QCommandLineOption resume(QStringLiteral("resume"));
     const QCommandLineOption proxy(QStringLiteral("proxy"), QString(), QStringLiteral("URL"));
     const QCommandLineOption startServer(QStringLiteral("start-server"));
+    const QCommandLineOption source(QStringLiteral("source"), QString(), QStringLiteral("SOURCE"));
+    const QCommandLineOption expand(QStringLiteral("expand"), QString(), QStringLiteral("SETS"));
+    const QCommandLineOption depth(QStringLiteral("depth"), QString(), QStringLiteral("DEPTH"));
+    const QCommandLineOption maxRequests(QStringLiteral("max-requests"), QString(),
+                                         QStringLiteral("N"));
+    const QCommandLineOption settings(QStringLiteral("settings"), QString(), QStringLiteral("DIR"));
     parser.addOptions({help, version, terms, service, pause, format, out, quiet, gathered,
-                       stopOnError, resume, proxy, startServer});
+                       stopOnError, resume, proxy, startServer, source, expand, depth, maxRequests,
+                       settings});
     if (!parser.parse(arguments))
         return refuse(parser.errorText());
     if (parser.isSet(help))
@@ -127,9 +152,9 @@ Parsed parse(const QStringList& arguments)
     if (positional.isEmpty())
         return refuse(QStringLiteral("No command given."));
     const QString command = positional.takeFirst();
-    const QList<QCommandLineOption> researchOnly{terms,  service, pause,      format,
-                                                 out,    quiet,   gathered,   stopOnError,
-                                                 resume, proxy,   startServer};
+    const QList<QCommandLineOption> researchOnly{
+        terms,  service, pause,       format, out,    quiet, gathered,   stopOnError,
+        resume, proxy,   startServer, source, expand, depth, maxRequests};
     if (command == QStringLiteral("convert")) {
         for (const QCommandLineOption& option : researchOnly)
             if (parser.isSet(option))
@@ -137,7 +162,28 @@ Parsed parse(const QStringList& arguments)
                                   .arg(option.names().constLast()));
         if (positional.size() != 2)
             return refuse(QStringLiteral("convert needs an input and an output file."));
+        if (parser.isSet(settings))
+            return refuse(QStringLiteral("convert takes no option --settings."));
         return Convert{positional.at(0), positional.at(1)};
+    }
+    if (command == QStringLiteral("source")) {
+        for (const QCommandLineOption& option : researchOnly)
+            if (parser.isSet(option))
+                return refuse(
+                    QStringLiteral("source takes no option --%1.").arg(option.names().constLast()));
+        Sources sources;
+        sources.settings = parser.value(settings);
+        const QString action = positional.value(0);
+        if (action == QStringLiteral("list") && positional.size() == 1)
+            sources.action = Sources::Action::List;
+        else if (action == QStringLiteral("add") && positional.size() == 2)
+            sources.action = Sources::Action::Add;
+        else if (action == QStringLiteral("remove") && positional.size() == 2)
+            sources.action = Sources::Action::Remove;
+        else
+            return refuse(QStringLiteral("source takes add SITE-ADDRESS, list or remove NAME."));
+        sources.argument = positional.value(1);
+        return sources;
     }
     if (command != QStringLiteral("research"))
         return refuse(QStringLiteral("Unknown command \"%1\".").arg(command));
@@ -198,6 +244,42 @@ Parsed parse(const QStringList& arguments)
         if (research.proxy.isEmpty())
             return refuse(QStringLiteral("--proxy needs an address."));
     }
+    research.settings = parser.value(settings);
+    research.source = parser.value(source).trimmed();
+    if (parser.isSet(source) && research.source.isEmpty())
+        return refuse(QStringLiteral("--source needs a name, a template or an address."));
+    if (parser.isSet(expand)) {
+        QList<Expansions::Set> sets;
+        for (const QString& name : parser.value(expand).split(u',', Qt::SkipEmptyParts)) {
+            const std::optional<Expansions::Set> set = Expansions::named(name.trimmed());
+            if (!set)
+                return refuse(QStringLiteral("--expand takes az, 09, questions and "
+                                             "prepositions, not \"%1\".")
+                                  .arg(name));
+            if (!sets.contains(*set))
+                sets.append(*set);
+        }
+        research.expand = sets;
+    }
+    if (parser.isSet(depth)) {
+        bool ok = false;
+        research.feed.depth = parser.value(depth).toInt(&ok);
+        if (!ok || research.feed.depth < 1 || research.feed.depth > 2)
+            return refuse(
+                QStringLiteral("--depth takes 1 or 2, not \"%1\".").arg(parser.value(depth)));
+    }
+    if (parser.isSet(maxRequests)) {
+        bool ok = false;
+        research.feed.maxRequests = parser.value(maxRequests).toInt(&ok);
+        if (!ok || research.feed.maxRequests < 1)
+            return refuse(QStringLiteral("--max-requests takes a whole number, 1 at least, "
+                                         "not \"%1\".")
+                              .arg(parser.value(maxRequests)));
+    }
+    const bool feedOnly = parser.isSet(expand) || parser.isSet(depth) || parser.isSet(maxRequests);
+    if (feedOnly && research.source.isEmpty())
+        return refuse(QStringLiteral("--expand, --depth and --max-requests are for a feed: "
+                                     "give --source."));
     research.quiet = parser.isSet(quiet);
     research.gathered = parser.isSet(gathered);
     research.stopOnError = parser.isSet(stopOnError);

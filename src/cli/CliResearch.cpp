@@ -79,14 +79,16 @@ void untilEnded(CliProgress& progress, const std::function<void()>& begin)
     progress.setOnEnd({});
 }
 
-void researchTerms(const CliOptions::Research& options, const JournalState* resumed,
-                   ResearchJournal& journal, CliProgress& progress, Gathered& all)
+void researchTerms(const CliOptions::Research& options, const FeedSource& source,
+                   const JournalState* resumed, ResearchJournal& journal, CliProgress& progress,
+                   Gathered& all)
 {
     PageLoader resultPage;
     PageLoader subPages;
     ResultLists lists;
     ResearchEngine engine(resultPage, subPages, lists, progress, &sleepMilliseconds);
     engine.setServiceHost(options.service);
+    engine.setSource(source, options.feed);
     engine.setPauseMs(options.pauseMs);
     engine.setAutoSkip(!options.stopOnError);
     // As in the window: written after each page, removed when a research ends.
@@ -174,7 +176,7 @@ std::unique_ptr<CliJournal> claimJournal(const CliOptions::Research& options,
 
 } // namespace
 
-int runResearch(const CliOptions::Research& options)
+int runResearch(const CliOptions::Research& options, const FeedSource& source)
 {
     std::optional<JournalState> resumed;
     const std::unique_ptr<CliJournal> journal = claimJournal(options, &resumed);
@@ -182,7 +184,8 @@ int runResearch(const CliOptions::Research& options)
         return NothingToResume;
     CliProgress progress(options.quiet, options.stopOnError);
     Gathered all;
-    researchTerms(options, resumed ? &*resumed : nullptr, journal->journal(), progress, all);
+    researchTerms(options, source, resumed ? &*resumed : nullptr, journal->journal(), progress,
+                  all);
 
     int status = AllLoaded;
     if (progress.resultPageFailed())
