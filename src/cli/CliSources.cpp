@@ -117,7 +117,8 @@ int run(const CliOptions::Sources& options)
     }
     // Name, template (none for the built-in service), expansion sets: one source a line.
     QString text;
-    for (const FeedSource& source : readSources(folder).sources())
+    const SourceList sources = readSources(folder);
+    for (const FeedSource& source : sources.sources())
         text += QStringLiteral("%1\t%2\t%3\n")
                     .arg(source.name, source.templateText, setNames(source.expansions.sets));
     printTo(stdout, text);
