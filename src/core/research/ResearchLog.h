@@ -14,6 +14,8 @@ public:
     struct Entry {
         // As asked for.
         QString address;
+        // For a feed's answer, the query it was asked; empty for a page.
+        QString query;
         // The result page, or a sub-page.
         bool resultPage = false;
         // Why the page did not load; none when it loaded.
