@@ -34,7 +34,7 @@ fi
 
 scripts/deps.sh bench
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DPELIKARD_BENCH=ON >/dev/null
-cmake --build build-bench --target bench_results bench_files bench_pages bench_research bench_reports \
+cmake --build build-bench --target bench_results bench_files bench_pages bench_research bench_feed bench_reports \
     bench_lists bench_hostile
 
 export QT_QPA_PLATFORM=offscreen
@@ -62,7 +62,9 @@ for group in "${groups[@]}"; do
             "$bin/bench_pages" "${common[@]}" "$suggestd" || failed+=(pages) ;;
         research)
             echo "== a whole research over 200 sub-pages =="
-            "$bin/bench_research" "${common[@]}" "$suggestd" || failed+=(research) ;;
+            "$bin/bench_research" "${common[@]}" "$suggestd" || failed+=(research)
+            echo "== a feed research of one term, 61 requests =="
+            "$bin/bench_feed" "${common[@]}" "$suggestd" || failed+=(research) ;;
         reports)
             echo "== HTML report and its preview =="
             "$bin/bench_reports" "${common[@]}" || failed+=(reports) ;;

@@ -8,18 +8,24 @@ namespace SitePages
 namespace
 {
 
-std::string head(std::string_view title)
+std::string head(std::string_view title, std::string_view more = {})
 {
     return "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">\n<title>" +
-           SuggestionIndex::escapeHtml(title) + "</title></head>\n<body>\n";
+           SuggestionIndex::escapeHtml(title) + "</title>" + std::string(more) +
+           "</head>\n<body>\n";
 }
+
+// Where programs that ask sites' suggestion feeds find this one.
+constexpr std::string_view feedLink = "\n<link rel=\"search\" "
+                                      "type=\"application/opensearchdescription+xml\" "
+                                      "title=\"pelikard-suggestd\" href=\"/opensearch.xml\">";
 
 } // namespace
 
 std::string home(std::size_t phrases)
 {
     const std::string action = SuggestionIndex::escapeHtml(SuggestionIndex::path);
-    return head("pelikard-suggestd") +
+    return head("pelikard-suggestd", feedLink) +
            "<h1>pelikard-suggestd</h1>\n"
            "<p>This is <b>pelikard-suggestd</b>, the keyword-suggestion server of "
            "<b>Orvelle Keyword Pelikard</b>, running on this machine.</p>\n"

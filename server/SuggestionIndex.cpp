@@ -111,6 +111,20 @@ void SuggestionIndex::sort()
     });
 }
 
+std::vector<const SuggestionIndex::Keyword*> SuggestionIndex::startingWith(std::string_view text,
+                                                                           std::size_t n) const
+{
+    std::vector<const Keyword*> out;
+    const std::string prefix = fold(text);
+    for (const Keyword& keyword : m_keywords) {
+        if (out.size() == n)
+            break;
+        if (keyword.folded.compare(0, prefix.size(), prefix) == 0)
+            out.push_back(&keyword);
+    }
+    return out;
+}
+
 SuggestionIndex::Answer SuggestionIndex::query(std::string_view term, std::size_t related) const
 {
     Answer answer;

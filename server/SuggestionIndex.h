@@ -46,6 +46,9 @@ public:
     // searched first, then in alphabetical order, at most maxSuggestions; the
     // related terms are the first of those phrases other than the term itself.
     Answer query(std::string_view term, std::size_t related = maxRelated) const;
+    // The phrases that start with the text (ASCII letters in any case), most
+    // searched first, then in alphabetical order, at most n.
+    std::vector<const Keyword*> startingWith(std::string_view text, std::size_t n) const;
 
     // The result page; rows and links that would take it to maxPageBytes are left
     // out, related links first (the server's terms are short enough for the rest).

@@ -1,5 +1,6 @@
 #include "SuggestionSite.h"
 
+#include "OpenSearchFeed.h"
 #include "RequestTarget.h"
 #include "ServerLimits.h"
 #include "SitePages.h"
@@ -27,8 +28,9 @@ HttpResponse closing(HttpResponse response)
 
 } // namespace
 
-SuggestionSite::SuggestionSite(const SuggestionIndex& index, std::size_t related)
-    : m_index(index), m_related(related)
+SuggestionSite::SuggestionSite(const SuggestionIndex& index, std::size_t related,
+                               std::string address)
+    : m_index(index), m_related(related), m_address(std::move(address))
 {
 }
 
@@ -59,6 +61,10 @@ HttpResponse SuggestionSite::respond(const HttpRequest& request) const
     const std::string path = RequestTarget::path(request.target);
     if (path == SuggestionIndex::path)
         return suggestions(request);
+    if (path == OpenSearchFeed::suggestPath)
+        return feedAnswer(request);
+    if (path == OpenSearchFeed::descriptionPath)
+        return feedDescription(request);
     if (path == SitePages::homePath)
         return page(SitePages::home(m_index.size()));
     if (SitePages::isAdvertiserPath(path))
@@ -71,6 +77,33 @@ HttpResponse SuggestionSite::page(std::string body)
     HttpResponse response;
     response.contentType = pageType;
     response.body = std::move(body);
+    return response;
+}
+
+HttpResponse SuggestionSite::feedAnswer(const HttpRequest& request) const
+{
+    const std::optional<std::string> raw = RequestTarget::queryValue(request.target, "q");
+    if (!raw)
+        return errorPage(400, "The request names no text (q).");
+    if (raw->size() > ServerLimits::termBytes)
+        return errorPage(414, "The text is too long.");
+    HttpResponse response;
+    response.contentType = OpenSearchFeed::suggestionsType;
+    response.body = OpenSearchFeed::suggestions(m_index, cleanUtf8(*raw));
+    return response;
+}
+
+HttpResponse SuggestionSite::feedDescription(const HttpRequest& request) const
+{
+    std::string host;
+    for (const auto& [name, value] : request.headers) {
+        if (name.size() == 4 && (name[0] | 0x20) == 'h' && (name[1] | 0x20) == 'o' &&
+            (name[2] | 0x20) == 's' && (name[3] | 0x20) == 't')
+            host = OpenSearchFeed::usableHost(value);
+    }
+    HttpResponse response;
+    response.contentType = OpenSearchFeed::descriptionType;
+    response.body = OpenSearchFeed::description(host.empty() ? m_address : host);
     return response;
 }
 

@@ -13,7 +13,9 @@ class SuggestionIndex;
 class SuggestionSite
 {
 public:
-    SuggestionSite(const SuggestionIndex& index, std::size_t related);
+    // `address` (HOST:PORT) is where the server listens: the feed's address
+    // for a request that names no usable Host.
+    SuggestionSite(const SuggestionIndex& index, std::size_t related, std::string address = {});
 
     HttpResponse respond(const HttpRequest& request) const;
 
@@ -21,8 +23,11 @@ public:
 
 private:
     HttpResponse suggestions(const HttpRequest& request) const;
+    HttpResponse feedAnswer(const HttpRequest& request) const;
+    HttpResponse feedDescription(const HttpRequest& request) const;
     static HttpResponse page(std::string body);
 
     const SuggestionIndex& m_index;
     std::size_t m_related;
+    std::string m_address;
 };

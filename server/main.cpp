@@ -135,7 +135,7 @@ int main(int argc, char** argv)
     std::printf("listening on http://%s/\n", shownAddress(options.host, listening.port).c_str());
     std::fflush(stdout);
 
-    const SuggestionSite site(index, options.related);
+    const SuggestionSite site(index, options.related, shownAddress(options.host, listening.port));
     std::string error;
     const bool verbose = options.verbose;
     const HttpDaemon::Answer answer = [&site, verbose](const HttpRequest& request) {

@@ -1,6 +1,7 @@
 #include "cli/CliConvert.h"
 #include "cli/CliOptions.h"
 #include "cli/CliResearch.h"
+#include "cli/CliSources.h"
 #include "cli/ExitStatus.h"
 #include "cli/UsageError.h"
 #include "core/platform/HugePages.h"
@@ -41,15 +42,23 @@ int main(int argc, char** argv)
         return usageError(refused->message);
     if (const auto* convert = std::get_if<CliOptions::Convert>(&parsed))
         return runConvert(*convert);
-    const auto& research = std::get<CliOptions::Research>(parsed);
     // The system's proxy settings, unless --proxy names one.
     ProxySetup::useSystemSettings();
+    if (const auto* sources = std::get_if<CliOptions::Sources>(&parsed))
+        return CliSources::run(*sources);
+    const auto& research = std::get<CliOptions::Research>(parsed);
     QString proxyError;
     if (!research.proxy.isEmpty() && !ProxySetup::useProxy(research.proxy, &proxyError))
         return usageError(proxyError);
+    int status = AllLoaded;
+    const std::optional<FeedSource> source = CliSources::choose(research, &status);
+    if (!source)
+        return status;
     // Declared after the application, so the server stops before it goes.
     LocalServiceStarter localServer(LocalServiceStarter::besideProgram());
-    if (const auto endpoint = LocalService::onThisMachine(research.service)) {
+    const auto endpoint =
+        source->isBuiltIn() ? LocalService::onThisMachine(research.service) : std::nullopt;
+    if (endpoint) {
         if (research.startServer) {
             QString problem;
             if (localServer.ensure(*endpoint, 5000, &problem) ==
@@ -64,5 +73,5 @@ int main(int argc, char** argv)
                            .arg(research.service));
         }
     }
-    return runResearch(research);
+    return runResearch(research, *source);
 }

@@ -23,6 +23,7 @@ QString usageText()
         "Usage: pelikard-cli research [options] TERM...\n"
         "       pelikard-cli research --resume [options]\n"
         "       pelikard-cli convert [--format FORMAT] IN OUT\n"
+        "       pelikard-cli source add SITE-ADDRESS | list | remove NAME\n"
         "       pelikard-cli --help | --version\n"
         "\n"
         "research  runs the research for each term in turn, merges the phrases of\n"
@@ -34,6 +35,10 @@ QString usageText()
         "          for the output; OUT - is standard output (raw unless --format\n"
         "          says otherwise; never xlsx).\n"
         "          --format FORMAT writes that format whatever OUT's name.\n"
+        "source    the suggestion feeds a research can ask (okw_sources.json beside\n"
+        "          the options file): add finds the feed a site announces on its\n"
+        "          page (<link rel=\"search\">) and adds it under its short name;\n"
+        "          list prints each source's name and template; remove drops one.\n"
         "\n"
         "Options of research:\n"
         "  --terms FILE          the terms one a line, - for standard input; blank\n"
@@ -57,6 +62,17 @@ QString usageText()
         "  --start-server        when nothing answers at the service, which must be on\n"
         "                        this machine, start pelikard-suggestd from this\n"
         "                        program's folder for the run and stop it after\n"
+        "  --settings DIR        the folder of the options and sources files (else\n"
+        "                        the program's own); also for source\n"
+        "  --source SOURCE       ask a suggestion feed instead of the service: a\n"
+        "                        source's name (see source list), a feed template\n"
+        "                        with {searchTerms}, or a site's address whose page\n"
+        "                        announces its feed\n"
+        "  --expand SETS         the expansions asked of a feed besides the term,\n"
+        "                        comma-separated: az, 09, questions, prepositions\n"
+        "                        (the source's own, else az)\n"
+        "  --depth 1|2           2 also asks the feed for each suggestion found (1)\n"
+        "  --max-requests N      the most requests to a feed per term (200)\n"
         "  -q, --quiet           no progress and no summary on standard error\n"
         "\n"
         "Option of research (--format csv) and convert (to .csv):\n"
@@ -74,7 +90,9 @@ QString usageText()
         "rows of the input refused, the rest written), 2 usage error, 3 a result\n"
         "page failed or the service cannot be reached, 4 the output cannot be\n"
         "written, 5 --resume found no research to go on with, 130 interrupted\n"
-        "(SIGINT), 143 terminated (SIGTERM).\n");
+        "(SIGINT), 143 terminated (SIGTERM). With a feed, the term's request is the\n"
+        "result page and each later request a sub-page; source add exits 3 when\n"
+        "the site announces no feed or it cannot be read.\n");
 }
 
 Refused refuse(const QString& message)
@@ -143,9 +161,16 @@ Parsed parse(const QStringList& arguments)
     const QCommandLineOption resume(QStringLiteral("resume"));
     const QCommandLineOption proxy(QStringLiteral("proxy"), QString(), QStringLiteral("URL"));
     const QCommandLineOption startServer(QStringLiteral("start-server"));
+    const QCommandLineOption source(QStringLiteral("source"), QString(), QStringLiteral("SOURCE"));
+    const QCommandLineOption expand(QStringLiteral("expand"), QString(), QStringLiteral("SETS"));
+    const QCommandLineOption depth(QStringLiteral("depth"), QString(), QStringLiteral("DEPTH"));
+    const QCommandLineOption maxRequests(QStringLiteral("max-requests"), QString(),
+                                         QStringLiteral("N"));
+    const QCommandLineOption settings(QStringLiteral("settings"), QString(), QStringLiteral("DIR"));
     const QCommandLineOption csvBom(QStringLiteral("csv-bom"));
     parser.addOptions({help, version, terms, service, pause, format, out, quiet, gathered,
-                       stopOnError, resume, proxy, startServer, csvBom});
+                       stopOnError, resume, proxy, startServer, source, expand, depth, maxRequests,
+                       settings, csvBom});
     if (!parser.parse(arguments))
         return refuse(parser.errorText());
     if (parser.isSet(help))
@@ -157,8 +182,9 @@ Parsed parse(const QStringList& arguments)
     if (positional.isEmpty())
         return refuse(QStringLiteral("No command given."));
     const QString command = positional.takeFirst();
-    const QList<QCommandLineOption> researchOnly{terms,    service,     pause,  out,   quiet,
-                                                 gathered, stopOnError, resume, proxy, startServer};
+    const QList<QCommandLineOption> researchOnly{
+        terms,  service, pause,       out,    quiet,  gathered, stopOnError,
+        resume, proxy,   startServer, source, expand, depth,    maxRequests};
     if (command == QStringLiteral("convert")) {
         for (const QCommandLineOption& option : researchOnly)
             if (parser.isSet(option))
@@ -166,6 +192,8 @@ Parsed parse(const QStringList& arguments)
                                   .arg(option.names().constLast()));
         if (positional.size() != 2)
             return refuse(QStringLiteral("convert needs an input and an output file."));
+        if (parser.isSet(settings))
+            return refuse(QStringLiteral("convert takes no option --settings."));
         Convert convert{positional.at(0), positional.at(1), std::nullopt};
         if (parser.isSet(format)) {
             convert.format = ResultOutput::formatNamed(parser.value(format));
@@ -176,6 +204,25 @@ Parsed parse(const QStringList& arguments)
         if (parser.isSet(csvBom))
             convert.bom = CsvFile::Bom::With;
         return convert;
+    }
+    if (command == QStringLiteral("source")) {
+        for (const QCommandLineOption& option : researchOnly)
+            if (parser.isSet(option))
+                return refuse(
+                    QStringLiteral("source takes no option --%1.").arg(option.names().constLast()));
+        Sources sources;
+        sources.settings = parser.value(settings);
+        const QString action = positional.value(0);
+        if (action == QStringLiteral("list") && positional.size() == 1)
+            sources.action = Sources::Action::List;
+        else if (action == QStringLiteral("add") && positional.size() == 2)
+            sources.action = Sources::Action::Add;
+        else if (action == QStringLiteral("remove") && positional.size() == 2)
+            sources.action = Sources::Action::Remove;
+        else
+            return refuse(QStringLiteral("source takes add SITE-ADDRESS, list or remove NAME."));
+        sources.argument = positional.value(1);
+        return sources;
     }
     if (command != QStringLiteral("research"))
         return refuse(QStringLiteral("Unknown command \"%1\".").arg(command));
@@ -244,6 +291,42 @@ Parsed parse(const QStringList& arguments)
         if (research.proxy.isEmpty())
             return refuse(QStringLiteral("--proxy needs an address."));
     }
+    research.settings = parser.value(settings);
+    research.source = parser.value(source).trimmed();
+    if (parser.isSet(source) && research.source.isEmpty())
+        return refuse(QStringLiteral("--source needs a name, a template or an address."));
+    if (parser.isSet(expand)) {
+        QList<Expansions::Set> sets;
+        for (const QString& name : parser.value(expand).split(u',', Qt::SkipEmptyParts)) {
+            const std::optional<Expansions::Set> set = Expansions::named(name.trimmed());
+            if (!set)
+                return refuse(QStringLiteral("--expand takes az, 09, questions and "
+                                             "prepositions, not \"%1\".")
+                                  .arg(name));
+            if (!sets.contains(*set))
+                sets.append(*set);
+        }
+        research.expand = sets;
+    }
+    if (parser.isSet(depth)) {
+        bool ok = false;
+        research.feed.depth = parser.value(depth).toInt(&ok);
+        if (!ok || research.feed.depth < 1 || research.feed.depth > 2)
+            return refuse(
+                QStringLiteral("--depth takes 1 or 2, not \"%1\".").arg(parser.value(depth)));
+    }
+    if (parser.isSet(maxRequests)) {
+        bool ok = false;
+        research.feed.maxRequests = parser.value(maxRequests).toInt(&ok);
+        if (!ok || research.feed.maxRequests < 1)
+            return refuse(QStringLiteral("--max-requests takes a whole number, 1 at least, "
+                                         "not \"%1\".")
+                              .arg(parser.value(maxRequests)));
+    }
+    const bool feedOnly = parser.isSet(expand) || parser.isSet(depth) || parser.isSet(maxRequests);
+    if (feedOnly && research.source.isEmpty())
+        return refuse(QStringLiteral("--expand, --depth and --max-requests are for a feed: "
+                                     "give --source."));
     research.quiet = parser.isSet(quiet);
     research.gathered = parser.isSet(gathered);
     research.stopOnError = parser.isSet(stopOnError);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/feeds/Expansions.h"
+#include "core/research/FeedWalk.h"
 #include "core/results/ResultOutput.h"
 
 #include <QString>
@@ -29,6 +31,22 @@ struct Research {
     QString proxy;
     // Start pelikard-suggestd on the service's address when nothing answers there.
     bool startServer = false;
+    // A source's name, a feed's template or a site's address; empty for the built-in service.
+    QString source;
+    // The expansion sets asked of a feed; none for the source's own.
+    std::optional<QList<Expansions::Set>> expand;
+    FeedOptions feed;
+    // The folder of the options and sources files; empty for the program's own.
+    QString settings;
+};
+
+// pelikard-cli source add|list|remove.
+struct Sources {
+    enum class Action { Add, List, Remove };
+    Action action = Action::List;
+    // The site's address (add) or the source's name (remove).
+    QString argument;
+    QString settings;
 };
 
 struct Convert {
@@ -51,7 +69,7 @@ struct Refused {
     QString message;
 };
 
-using Parsed = std::variant<Research, Convert, Info, Refused>;
+using Parsed = std::variant<Research, Convert, Sources, Info, Refused>;
 
 Parsed parse(const QStringList& arguments);
 QString usage();

@@ -109,8 +109,9 @@ void keepRecord(CliJournal& journal, const QStringList& terms, const Gathered& a
         printError(error);
 }
 
-void researchTerms(const CliOptions::Research& options, const JournalState* resumed,
-                   CliJournal& journal, CliProgress& progress, Gathered& all)
+void researchTerms(const CliOptions::Research& options, const FeedSource& source,
+                   const JournalState* resumed, CliJournal& journal, CliProgress& progress,
+                   Gathered& all)
 {
     PageLoader resultPage;
     PageLoader subPages;
@@ -118,6 +119,7 @@ void researchTerms(const CliOptions::Research& options, const JournalState* resu
     // The pause a signal cuts short.
     ResearchEngine engine(resultPage, subPages, lists, progress, &CliInterrupt::pause);
     engine.setServiceHost(options.service);
+    engine.setSource(source, options.feed);
     engine.setPauseMs(options.pauseMs);
     engine.setAutoSkip(!options.stopOnError);
     // As in the window: written after each page, removed when a research ends.
@@ -296,7 +298,7 @@ std::unique_ptr<CliJournal> claimJournal(const CliOptions::Research& options, Re
 
 } // namespace
 
-int runResearch(const CliOptions::Research& options)
+int runResearch(const CliOptions::Research& options, const FeedSource& source)
 {
     // Found now, not after the research has taken its time.
     QString outputProblem;
@@ -317,7 +319,8 @@ int runResearch(const CliOptions::Research& options)
     CliInterrupt::setHint([&] { return interruptedText(options, *journal, progress.lineOpen()); });
     progress.carryOver(resumed.record);
     Gathered all{resumed.record.phrases, resumed.record.weights};
-    researchTerms(run, resumed.journal ? &*resumed.journal : nullptr, *journal, progress, all);
+    researchTerms(run, source, resumed.journal ? &*resumed.journal : nullptr, *journal, progress,
+                  all);
     // The research is over: nothing is left to go on with.
     CliInterrupt::setHint({});
 

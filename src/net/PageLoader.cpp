@@ -1,7 +1,7 @@
 #include "net/PageLoader.h"
 
-#include "core/http/ShownAddress.h"
 #include "core/html/PageDecoding.h"
+#include "core/http/ShownAddress.h"
 #include "net/BodyInflater.h"
 #include "net/FailureKind.h"
 #include "net/HttpConnection.h"
@@ -169,6 +169,7 @@ void PageLoader::Navigate(const QString& address)
     m_location = withoutUserInfo(address);
     m_failure.reset();
     m_retryAfter.clear();
+    m_kept.clear();
     if (address.isEmpty())
         return;
     if (address == QLatin1String(aboutBlank)) {
@@ -237,7 +238,7 @@ void PageLoader::askQt(const QUrl& url)
     });
     connect(reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64) {
         m_idleTimer->start(m_idleTimeout);
-        if (received > maxBodyBytes)
+        if (received > bodyLimit())
             failLoad(PageFailure::Kind::TooLarge, tooLargeText(false));
     });
     connect(reply, &QNetworkReply::finished, this, [this, reply] {
@@ -273,19 +274,19 @@ void PageLoader::onHead(const Head& head)
                         tr("The page comes in an encoding that is not read (%1).")
                             .arg(QString::fromLatin1(head.contentEncoding.left(40)).simplified()));
     }
-    if (head.contentLength > maxBodyBytes)
+    if (head.contentLength > bodyLimit())
         failLoad(PageFailure::Kind::TooLarge, tooLargeText(false));
 }
 
 void PageLoader::onBody(QByteArrayView piece, qint64 received)
 {
     m_idleTimer->start(m_idleTimeout);
-    if (received > maxBodyBytes)
+    if (received > bodyLimit())
         return failLoad(PageFailure::Kind::TooLarge, tooLargeText(false));
     // An error page's body is not read.
     if (m_status >= 400)
         return;
-    switch (m_inflater->feed(piece, m_body, maxBodyBytes)) {
+    switch (m_inflater->feed(piece, m_body, bodyLimit())) {
     case BodyInflater::Result::Ok:
         return;
     case BodyInflater::Result::TooLarge:
@@ -329,11 +330,14 @@ QString PageLoader::notDecompressedText()
     return tr("The page's compressed body is broken and could not be decompressed.");
 }
 
-QString PageLoader::tooLargeText(bool inflated)
+QString PageLoader::tooLargeText(bool inflated) const
 {
-    return inflated
-               ? tr("The page is larger than %1 MiB once decompressed.").arg(maxBodyBytes >> 20)
-               : tr("The page is larger than %1 MiB.").arg(maxBodyBytes >> 20);
+    const qint64 limit = bodyLimit();
+    const QString size = limit % (1 << 20) == 0   ? tr("%1 MiB").arg(limit >> 20)
+                         : limit % (1 << 10) == 0 ? tr("%1 KiB").arg(limit >> 10)
+                                                  : tr("%1 bytes").arg(limit);
+    return inflated ? tr("The page is larger than %1 once decompressed.").arg(size)
+                    : tr("The page is larger than %1.").arg(size);
 }
 
 void PageLoader::failLoad(PageFailure::Kind kind, const QString& reason)
@@ -379,6 +383,10 @@ void PageLoader::onEnd(QNetworkReply::NetworkError error, const QString& errorTe
     m_idleTimer->stop();
     m_location = shown(m_url);
     QByteArray body = std::exchange(m_body, {});
+    if (m_keepBodies > 0) {
+        m_kept = std::move(body);
+        return complete(HtmlDocument::empty(), m_location);
+    }
     if (!isHtml(contentType))
         return complete(HtmlDocument::empty(), m_location);
     // The page's own links do not inherit the credentials it was asked with.

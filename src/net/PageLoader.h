@@ -55,6 +55,12 @@ public:
     // Why the last load failed; none while loading and after a load that did not fail.
     const std::optional<PageFailure>& failure() const { return m_failure; }
 
+    void keepBodies(qint64 maxBytes) override
+    {
+        m_keepBodies = qBound<qint64>(0, maxBytes, maxBodyBytes);
+    }
+    const QByteArray& body() const override { return m_kept; }
+
     void navigate(const QString& address) override { Navigate(address); }
     void stop() override { Stop(); }
     QString location() const override { return LocationURL(); }
@@ -93,7 +99,9 @@ private:
     // Ends the request in flight with a failure.
     void failLoad(PageFailure::Kind kind, const QString& reason);
     // As sent, or once decompressed.
-    static QString tooLargeText(bool inflated);
+    QString tooLargeText(bool inflated) const;
+    // The most a body may hold: the page limit, or the one for kept bodies.
+    qint64 bodyLimit() const { return m_keepBodies > 0 ? m_keepBodies : maxBodyBytes; }
     static QString notDecompressedText();
     void parse(QByteArray body, const QByteArray& contentType, const QUrl& url);
     // The research hears of the completion unless the document stands for a failure it heard of.
@@ -125,4 +133,7 @@ private:
     // For the research: the busy answer's Retry-After.
     QString m_retryAfter;
     std::shared_ptr<const HtmlDocument> m_document = HtmlDocument::empty();
+    // 0 while pages are read; otherwise the largest body kept.
+    qint64 m_keepBodies = 0;
+    QByteArray m_kept;
 };

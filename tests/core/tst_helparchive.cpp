@@ -137,7 +137,8 @@ QByteArray damaged(QByteArray chm, Damage damage)
         qToLittleEndian<quint64>(45'000, compressedLength);
         break;
     case Damage::BlockEndsBeforeItStarts:
-        qToLittleEndian<quint64>(6'000, resetTable.data + 40);
+        // The first block made to start past the start of the second, whatever the pages' size.
+        qToLittleEndian<quint64>(qFromLittleEndian<quint64>(lastStart) + 1, resetTable.data + 40);
         break;
     case Damage::NoBlocks:
         qToLittleEndian<quint32>(0, resetTable.data + 4);
@@ -307,7 +308,8 @@ void TestHelpArchive::readsTheBuiltHelp()
     QCOMPARE(contents.first().page, u"/index.html"_s);
     QCOMPARE(titles(contents.first().children),
              (QStringList{u"Researching keywords"_s, u"Filtering, saving and loading results"_s,
-                          u"Text and HTML reports"_s, u"Options"_s}));
+                          u"Text and HTML reports"_s, u"Options"_s, u"The Tools menu"_s,
+                          u"The command line"_s}));
     QCOMPARE(contents.first().children.at(1).page, u"/results.html"_s);
 
     // Every page of the contents reads, by any spelling of its path.

@@ -270,8 +270,9 @@ void TestResearchRetry::logListsEveryOutcome()
     }
     QCOMPARE(f->engine.log().failures().size(), qsizetype(std::size(kinds)));
     const QStringList lines = f->engine.log().text().split(u'\n');
-    QCOMPARE(lines.first(), u"Address\tOutcome\tTime (ms)\tPhrases\tRetries"_s);
-    QVERIFY(lines.at(3).startsWith(links.at(1) + u"\tHTTP 404 Not Found\t"_s));
+    QCOMPARE(lines.first(), u"Address\tTerm\tOutcome\tTime (ms)\tPhrases\tRetries"_s);
+    // The sub-page addresses here name no term.
+    QVERIFY(lines.at(3).startsWith(links.at(1) + u"\t\tHTTP 404 Not Found\t"_s));
     // The summary box keeps its text.
     QVERIFY(f->view.boxes().last().contains(u"Sub-results not found: 10"_s));
 }

@@ -2,6 +2,7 @@
 #include "gui/windows/Windows.h"
 #include "support/CliRun.h"
 #include "support/GuiTestMain.h"
+#include "support/MenuText.h"
 #include "support/SuggestionSite.h"
 #include "support/TestFiles.h"
 
@@ -117,18 +118,19 @@ void TestCliWindow::toolsMenuPlace()
 {
     QStringList titles;
     for (QAction* menu : form->menuBar()->actions())
-        titles.append(menu->text());
+        titles.append(MenuText::shown(menu->text()));
     QCOMPARE(titles, (QStringList{u"Research"_s, u"Edit"_s, u"View"_s, u"Tools"_s, u"Help"_s}));
     QMenu* tools = form->findChild<QMenu*>(u"Tools1"_s);
     QVERIFY(tools);
     QCOMPARE(tools->accessibleName(), u"Tools"_s);
     QStringList items;
     for (QAction* item : tools->actions())
-        items.append(item->text());
+        items.append(MenuText::shown(item->text()));
     QCOMPARE(items, (QStringList{u"Export as CSV..."_s, u"Export as TSV..."_s,
                                  u"Export as Excel Workbook..."_s, u"Import CSV or TSV..."_s,
-                                 QString(), u"Research Log"_s, QString(), u"Word Lists..."_s,
-                                 u"Word Counts"_s, u"Group Phrases"_s, u"Compare With..."_s}));
+                                 QString(), u"Find Phrases"_s, u"Research Log"_s, QString(),
+                                 u"Word Lists..."_s, u"Word Counts"_s, u"Group Phrases"_s,
+                                 u"Compare With..."_s}));
 }
 
 void TestCliWindow::tableRoundTrip_data()

@@ -5,6 +5,7 @@
 #include "support/GuiTestMain.h"
 #include "support/TestFiles.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QPixmap>
 #include <QPushButton>
@@ -31,6 +32,8 @@ private slots:
     void ownWindowWithoutOne();
     void linksBetweenPages();
     void contentsEntriesShowTheirPages();
+    void pageReadByScreenReader_data();
+    void pageReadByScreenReader();
     void picturesFromTheHelpFile();
     void nothingFromOutsideTheHelpFile();
     void unreadableHelpFile_data();
@@ -165,7 +168,8 @@ void TestHelp::ownWindowWithoutOne()
         below.append(top->child(i)->text(0));
     QCOMPARE(below,
              (QStringList{u"Researching keywords"_s, u"Filtering, saving and loading results"_s,
-                          u"Text and HTML reports"_s, u"Options"_s}));
+                          u"Text and HTML reports"_s, u"Options"_s, u"The Tools menu"_s,
+                          u"The command line"_s}));
     QVERIFY(pageText(window).contains(u"finds the phrases people search for"_s));
     QCOMPARE(currentTopic(window), u"Orvelle Keyword Pelikard"_s);
 
@@ -212,6 +216,55 @@ void TestHelp::contentsEntriesShowTheirPages()
     window->showPage(u"/gone.html"_s);
     QVERIFY(pageText(window).contains(u"no page \"/gone.html\""_s));
     QVERIFY(!contents->currentItem());
+}
+
+void TestHelp::pageReadByScreenReader_data()
+{
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("heading");
+    QTest::addColumn<QString>("words");
+    QTest::newRow("first page") << -1 << u"/index.html"_s << u"Orvelle Keyword Pelikard"_s
+                                << u"finds the phrases people search for"_s;
+    QTest::newRow("options") << 3 << u"/options.html"_s << u"Options"_s << u"Bandwidth Usage"_s;
+    QTest::newRow("the Tools menu")
+        << 4 << u"/tools.html"_s << u"The Tools menu"_s << u"Escape in the find bar"_s;
+    QTest::newRow("the command line") << 5 << u"/commandline.html"_s << u"The command line"_s
+                                      << u"pelikard-cli research [options] TERM..."_s;
+}
+
+void TestHelp::pageReadByScreenReader()
+{
+    QFETCH(int, entry);
+    QFETCH(QString, page);
+    QFETCH(QString, heading);
+    QFETCH(QString, words);
+    HelpWindow* window = openOwnWindow();
+    QVERIFY(window);
+    QTreeWidget* contents = window->contentsList();
+    if (entry >= 0) {
+        QTreeWidgetItem* item = contents->topLevelItem(0)->child(entry);
+        QCOMPARE(item->text(0), heading);
+        QTest::mouseClick(contents->viewport(), Qt::LeftButton, {},
+                          contents->visualItemRect(item).center());
+    }
+    QCOMPARE(window->pageView()->currentPage(), page);
+
+    // What the accessibility bus gets: a document with a name and the page's text.
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(window->pageView());
+    QVERIFY(accessible);
+    QCOMPARE(accessible->role(), QAccessible::Document);
+    QCOMPARE(accessible->text(QAccessible::Name), u"Help page"_s);
+    QVERIFY(accessible->state().readOnly);
+    QAccessibleTextInterface* text = accessible->textInterface();
+    QVERIFY(text);
+    const QString read = text->text(0, text->characterCount());
+    // A picture stands in the text as the object replacement character.
+    QVERIFY2(QString(read).remove(QChar::ObjectReplacementCharacter).startsWith(heading),
+             qPrintable(read.left(80)));
+    QVERIFY2(read.contains(words), qPrintable(read));
+    QCOMPARE(read, window->pageView()->toPlainText());
+    QCOMPARE(accessible->text(QAccessible::Value), read);
 }
 
 void TestHelp::picturesFromTheHelpFile()

@@ -12,6 +12,7 @@
 #include "gui/windows/WordCountsPanel.h"
 #include "gui/windows/WordListsDialog.h"
 #include "support/GuiTestMain.h"
+#include "support/MenuText.h"
 #include "support/ModelText.h"
 #include "support/TestFiles.h"
 #include "support/WorkbookParts.h"
@@ -19,6 +20,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -59,6 +61,7 @@ private slots:
     void wordCountsAddToLeaveOut();
     void groupTreeAndExport();
     void panelsCountAwayFromTheWindow();
+    void panelColumnsFitTheirContents();
     void compareTabs_data();
     void compareTabs();
     void compareReadFailure();
@@ -123,7 +126,7 @@ void TestListWindows::toolsMenuOpensEachTool()
     auto* tools = form->findChild<QMenu*>(u"Tools1"_s);
     QStringList items;
     for (QAction* item : tools->actions())
-        items.append(item->text());
+        items.append(MenuText::shown(item->text()));
     QCOMPARE(items.mid(items.indexOf(u"Research Log"_s)),
              (QStringList{u"Research Log"_s, QString(), u"Word Lists..."_s, u"Word Counts"_s,
                           u"Group Phrases"_s, u"Compare With..."_s}));
@@ -368,6 +371,32 @@ void TestListWindows::panelsCountAwayFromTheWindow()
     QTRY_COMPARE_WITH_TIMEOUT(refreshed.count(), 2, 30'000);
     // "phrase", each number, word0 to word999.
     QCOMPARE(panel->model()->rowCount(), 1 + 50'000 + 1'000);
+}
+
+void TestListWindows::panelColumnsFitTheirContents()
+{
+    // A word far wider than any panel, and numbers wider than their headings.
+    const QString longWord(200, u'w');
+    form->resultLists().takeLoaded(
+        QStringList{u"1234567890=red "_s + longWord, u"1234567890=red shoes"_s});
+    trigger("WordCounts1");
+    trigger("GroupPhrases1");
+    QTRY_COMPARE(form->listTools().wordCountsPanel()->model()->rowCount(), 3);
+    QTRY_VERIFY(form->listTools().phraseGroupsPanel()->model()->rowCount() > 0);
+    const QList<QAbstractItemView*> views{form->listTools().wordCountsPanel()->table(),
+                                          form->listTools().phraseGroupsPanel()->tree()};
+    for (QAbstractItemView* view : views) {
+        auto* table = qobject_cast<QTableView*>(view);
+        auto* tree = qobject_cast<QTreeView*>(view);
+        QHeaderView* header = table ? table->horizontalHeader() : tree->header();
+        for (int column = 0; column < header->count(); ++column) {
+            const int content = view->sizeHintForColumn(column);
+            const QString where = view->objectName() + u' ' + QString::number(column);
+            QTRY_VERIFY2(header->sectionSize(column) >= content, qPrintable(where));
+            QVERIFY2(header->sectionSize(column) >= header->sectionSizeHint(column),
+                     qPrintable(where));
+        }
+    }
 }
 
 void TestListWindows::compareTabs_data()

@@ -5,6 +5,7 @@
 #include "gui/windows/ApplicationEvents.h"
 #include "gui/windows/Windows.h"
 #include "support/GuiTestMain.h"
+#include "support/MenuText.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -47,6 +48,9 @@ private slots:
     void frameAndHiddenParts();
     void menuItems_data();
     void menuItems();
+    void menusHaveDistinctAccessKeys();
+    void shortcutsTriggerTheirItems_data();
+    void shortcutsTriggerTheirItems();
     void pageSetUpAtEveryShowing();
     void searchTextRule_data();
     void searchTextRule();
@@ -152,40 +156,45 @@ void TestMainWindow::menuItems_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<bool>("enabled");
-    QTest::newRow("Go1") << "Go1"
-                         << "Search" << false;
-    QTest::newRow("Reset1") << "Reset1"
-                            << "Reset" << true;
-    QTest::newRow("SaveAll1") << "SaveAll1"
-                              << "Save Results " << true;
-    QTest::newRow("Load") << "LoadPreviouslySavedResults1"
-                          << "Load Previously Saved Results" << true;
-    QTest::newRow("extReportAll1") << "extReportAll1"
-                                   << "Generate Text Report (*.txt)" << true;
-    QTest::newRow("HTMLReportAll1") << "HTMLReportAll1"
-                                    << "Generate HTML Report (*.html)" << true;
-    QTest::newRow("raw text") << "SaveFilteredResultsasRawTextFile1"
-                              << "Save Filtered Results as Raw Text File" << true;
-    QTest::newRow("words only") << "SaveFilteredWORDSONLYasRawText1"
-                                << "Save Filtered WORDS ONLY as Raw Text" << true;
-    QTest::newRow("Exit1") << "Exit1"
-                           << "Exit" << true;
-    QTest::newRow("filter") << "FindinResults1"
-                            << "Filter (low weight)" << true;
-    QTest::newRow("restore") << "RestoreOriginalList1"
-                             << "Restore Original List" << true;
-    QTest::newRow("copy") << "CopyResultstoClipboard1"
-                          << "Copy Results to Clipboard" << true;
-    QTest::newRow("copy words") << "CopyWordsonly1"
-                                << "Copy Words Only to Clipboard" << true;
-    QTest::newRow("clear") << "ClearSearchTermList1"
-                           << "Clear Search Term List" << true;
-    QTest::newRow("options") << "Options1"
-                             << "&Options" << true;
-    QTest::newRow("contents") << "Contents1"
-                              << "Contents" << true;
-    QTest::newRow("about") << "About1"
-                           << "About" << true;
+    QTest::addColumn<QString>("accessKey");
+    QTest::addColumn<QString>("shortcut");
+    const struct {
+        const char* name;
+        const char* caption;
+        bool enabled;
+        const char* accessKey;
+        const char* shortcut;
+    } items[] = {
+        {"Go1", "Search", false, "Alt+S", ""},
+        {"Reset1", "Reset", true, "Alt+R", ""},
+        {"SaveAll1", "Save Results ", true, "Alt+A", "Ctrl+S"},
+        {"LoadPreviouslySavedResults1", "Load Previously Saved Results", true, "Alt+L", "Ctrl+O"},
+        {"extReportAll1", "Generate Text Report (*.txt)", true, "Alt+G", ""},
+        {"HTMLReportAll1", "Generate HTML Report (*.html)", true, "Alt+H", ""},
+        {"SaveFilteredResultsasRawTextFile1", "Save Filtered Results as Raw Text File", true,
+         "Alt+F", ""},
+        {"SaveFilteredWORDSONLYasRawText1", "Save Filtered WORDS ONLY as Raw Text", true, "Alt+W",
+         ""},
+        {"Exit1", "Exit", true, "Alt+X", "Ctrl+Q"},
+        {"FindinResults1", "Filter (low weight)", true, "Alt+F", ""},
+        {"RestoreOriginalList1", "Restore Original List", true, "Alt+R", ""},
+        {"CopyResultstoClipboard1", "Copy Results to Clipboard", true, "Alt+C", ""},
+        {"CopyWordsonly1", "Copy Words Only to Clipboard", true, "Alt+W", ""},
+        {"GotoOvertureAdvertiserLogin1", "Go to Overture Advertiser Login", true, "Alt+L", ""},
+        {"GotoOvertureAdvertiserCenter1", "Go to Overture Advertiser Center", true, "Alt+C", ""},
+        {"GotoOrvelleSoftwareHomePage1", "Go to Orvelle Software Home Page", true, "Alt+H", ""},
+        {"ClearSearchTermList1", "Clear Search Term List", true, "Alt+T", ""},
+        // Its caption has always been "&Options", with O as its access key.
+        {"Options1", "Options", true, "Alt+O", ""},
+        {"FindPhrases1", "Find Phrases", true, "Alt+F", "Ctrl+F"},
+        {"Contents1", "Contents", true, "Alt+C", "F1"},
+        {"About1", "About", true, "Alt+A", ""},
+    };
+    for (const auto& item : items)
+        QTest::newRow(item.name) << QString::fromLatin1(item.name)
+                                 << QString::fromLatin1(item.caption) << item.enabled
+                                 << QString::fromLatin1(item.accessKey)
+                                 << QString::fromLatin1(item.shortcut);
 }
 
 void TestMainWindow::menuItems()
@@ -193,11 +202,69 @@ void TestMainWindow::menuItems()
     QFETCH(QString, name);
     QFETCH(QString, caption);
     QFETCH(bool, enabled);
+    QFETCH(QString, accessKey);
+    QFETCH(QString, shortcut);
     QAction* item = form->findChild<QAction*>(name);
     QVERIFY(item);
-    QCOMPARE(item->text(), caption);
+    // The caption reads as it always has; the "&" only marks the access key.
+    QCOMPARE(MenuText::shown(item->text()), caption);
+    QCOMPARE(MenuText::accessibleName(item), caption);
+    QCOMPARE(QKeySequence::mnemonic(item->text()).toString(), accessKey);
     QCOMPARE(item->isEnabled(), enabled);
-    QVERIFY(item->shortcut().isEmpty());
+    QCOMPARE(item->shortcut().toString(), shortcut);
+}
+
+void TestMainWindow::menusHaveDistinctAccessKeys()
+{
+    QStringList titles;
+    QStringList keys;
+    for (QAction* menu : form->menuBar()->actions()) {
+        titles.append(MenuText::shown(menu->text()));
+        keys.append(QKeySequence::mnemonic(menu->text()).toString());
+        QStringList itemKeys;
+        for (QAction* item : menu->menu()->actions()) {
+            if (item->isSeparator())
+                continue;
+            const QString key = QKeySequence::mnemonic(item->text()).toString();
+            QVERIFY2(!key.isEmpty() && !itemKeys.contains(key), qPrintable(item->text()));
+            itemKeys.append(key);
+        }
+    }
+    QCOMPARE(titles, (QStringList{QStringLiteral("Research"), QStringLiteral("Edit"),
+                                  QStringLiteral("View"), QStringLiteral("Tools"),
+                                  QStringLiteral("Help")}));
+    QCOMPARE(keys,
+             (QStringList{QStringLiteral("Alt+R"), QStringLiteral("Alt+E"), QStringLiteral("Alt+V"),
+                          QStringLiteral("Alt+T"), QStringLiteral("Alt+H")}));
+}
+
+void TestMainWindow::shortcutsTriggerTheirItems_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("item");
+    QTest::newRow("F1: Help") << int(Qt::Key_F1) << int(Qt::NoModifier) << "Contents1";
+    QTest::newRow("Ctrl+Q: Exit") << int(Qt::Key_Q) << int(Qt::ControlModifier) << "Exit1";
+    QTest::newRow("Ctrl+S: Save Results")
+        << int(Qt::Key_S) << int(Qt::ControlModifier) << "SaveAll1";
+    QTest::newRow("Ctrl+O: Load Results")
+        << int(Qt::Key_O) << int(Qt::ControlModifier) << "LoadPreviouslySavedResults1";
+    QTest::newRow("Ctrl+F: Find") << int(Qt::Key_F) << int(Qt::ControlModifier) << "FindPhrases1";
+}
+
+void TestMainWindow::shortcutsTriggerTheirItems()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, item);
+    QAction* command = form->findChild<QAction*>(item);
+    QVERIFY(command);
+    QSignalSpy triggered(command, &QAction::triggered);
+    QTest::keyClick(find<QComboBox>("ComboBox1")->lineEdit(), Qt::Key(key),
+                    Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(triggered.count(), 1);
+    // Help may say its file is not beside the tests; that is tested elsewhere.
+    MessageBox::clearShown();
 }
 
 void TestMainWindow::pageSetUpAtEveryShowing()

@@ -11,6 +11,7 @@
 #include "gui/windows/Windows.h"
 #include "net/PageLoader.h"
 #include "support/GuiTestMain.h"
+#include "support/MenuText.h"
 #include "support/ScriptedServer.h"
 
 #include <QAction>
@@ -155,8 +156,11 @@ void TestResearch::initTestCase()
     site.results[u"red car"_s] =
         cellsPage({u"Count"_s, u"120"_s, u"red car"_s, u"40"_s, u"red cars"_s},
                   {sub + u"0"_s, sub + u"1"_s, sub + u"2"_s});
-    site.results[u"with failure"_s] = cellsPage({u"Count"_s, u"120"_s, u"red car"_s},
-                                                {sub + u"0"_s, u"/missing"_s, sub + u"2"_s});
+    // The sub-page addresses ask for their terms as forms encode them.
+    site.results[u"with failure"_s] =
+        cellsPage({u"Count"_s, u"120"_s, u"red car"_s},
+                  {sub + u"0?term=tea+cups&mkt=us"_s, u"/missing?term=gr%C3%BCn%20tea"_s,
+                   sub + u"2?mkt=us"_s});
     site.results[u"empty address"_s] =
         cellsPage({u"Count"_s, u"120"_s, u"red car"_s}, {QString(), sub + u"1"_s});
     site.results[u"held"_s] =
@@ -243,8 +247,9 @@ void TestResearch::cellsByPosition()
     QCOMPARE(lastBox(), QString("RESEARCH ACTION FINISHED.\n\r Results found: %1\n\r\n\r "
                                 u"Sub-results downloaded: 0"_s)
                             .arg(phrases.size()));
-    QCOMPARE(progress->JvSpecialProgress1->maximum(), int(phrases.size()) + 3);
-    QCOMPARE(progress->JvSpecialProgress1->value(), int(phrases.size()) + 3);
+    // No sub-pages: the result page and the three finishing steps, all done.
+    QCOMPARE(progress->JvSpecialProgress1->maximum(), 4);
+    QCOMPARE(progress->JvSpecialProgress1->value(), 4);
     // Weights that are no numbers leave the grid merged but unsorted.
     QCOMPARE(form->resultsGrid().lineCount(), int(phrases.size()));
     QVERIFY(!progress->isVisible());
@@ -479,25 +484,33 @@ void TestResearch::researchLogWindow()
     start(u"with failure"_s);
     QTRY_VERIFY(idle());
     QAction* open = form->findChild<QAction*>(u"ResearchLog1"_s);
-    QCOMPARE(open->text(), QString(u"Research Log"_s));
+    QCOMPARE(MenuText::shown(open->text()), QString(u"Research Log"_s));
     open->trigger();
     ResearchLogWindow* window = form->researchScreen().logWindow();
     QVERIFY(window && window->isVisible());
     QTableWidget* table = window->table();
     QCOMPARE(table->rowCount(), 4);
-    QCOMPARE(table->item(1, 1)->text(), QString(u"loaded"_s));
-    QCOMPARE(table->item(1, 3)->text(), QString(u"2"_s));
-    QVERIFY(table->item(2, 0)->text().endsWith(u"/missing"_s));
-    QCOMPARE(table->item(2, 1)->text(), QString(u"HTTP 404 Not Found"_s));
+    QCOMPARE(table->horizontalHeaderItem(1)->text(), QString(u"Term"_s));
+    QCOMPARE(table->item(1, 2)->text(), QString(u"loaded"_s));
+    QCOMPARE(table->item(1, 4)->text(), QString(u"2"_s));
+    QVERIFY(table->item(2, 0)->text().endsWith(u"/missing?term=gr%C3%BCn%20tea"_s));
+    QCOMPARE(table->item(2, 2)->text(), QString(u"HTTP 404 Not Found"_s));
+    // The term each request asked for: the result page's as typed, each
+    // sub-page's from its address, none where the address names none.
+    QStringList terms;
+    for (int row = 0; row < table->rowCount(); ++row)
+        terms.append(table->item(row, 1)->text());
+    QCOMPARE(terms, (QStringList{u"with failure"_s, u"tea cups"_s, u"gr\u00fcn tea"_s, QString()}));
     QCOMPARE(window->copiedText(), form->research().log().text());
     table->selectRow(2);
-    QCOMPARE(window->copiedText().split(u'\n').value(1).section(u'\t', 1, 1),
-             QString(u"HTTP 404 Not Found"_s));
+    QCOMPARE(window->copiedText().split(u'\n').value(1).section(u'\t', 1, 2),
+             QString(u"gr\u00fcn tea\tHTTP 404 Not Found"_s));
     // A new research shows in the open window.
     start(u"red car"_s);
     QTRY_VERIFY(idle());
     QCOMPARE(table->rowCount(), 4);
-    QCOMPARE(table->item(2, 1)->text(), QString(u"loaded"_s));
+    QCOMPARE(table->item(2, 2)->text(), QString(u"loaded"_s));
+    QCOMPARE(table->item(0, 1)->text(), QString(u"red car"_s));
 }
 
 void TestResearch::resumeAtStart_data()

@@ -354,7 +354,7 @@ void TestResultFiles::workbookExport()
     QCOMPARE(shown.fileName, QStringLiteral("keywords"));
     QCOMPARE(shown.defaultSuffix, QStringLiteral("xlsx"));
     QVERIFY(shown.filters.startsWith(QStringLiteral("Excel Workbook (*.xlsx)")));
-    QCOMPARE(item("ExportXlsx1")->text(), QStringLiteral("Export as Excel Workbook..."));
+    QCOMPARE(item("ExportXlsx1")->text(), QStringLiteral("Export as E&xcel Workbook..."));
     const WorkbookParts book = WorkbookParts::open(dir->filePath(QStringLiteral("typed.xlsx")));
     QCOMPARE(book.rows(), (QList<QStringList>{
                               {QStringLiteral("s:weight"), QStringLiteral("s:phrase")},

@@ -4,12 +4,16 @@
 #include "support/GuiTestMain.h"
 #include "support/TestFiles.h"
 
+using namespace Qt::StringLiterals;
+
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QToolTip>
 #include <cerrno>
 
@@ -33,6 +37,7 @@ private slots:
     void outOfRangeBandwidth();
     void clearedHistoryGivesAnEmptyFile();
     void unwritableFileAtClose();
+    void dialogsStartInTheFolderLastUsed();
 
 private:
     void start()
@@ -316,6 +321,69 @@ void TestSettings::unwritableFileAtClose()
         !MessageBox::shown().first().text.contains(QString::fromLatin1(Settings::historyFileName)));
     QCOMPARE(fileBytes(Settings::historyFileName), QByteArray("kept\r\n"));
     MessageBox::clearShown();
+}
+
+// The Documents folder, or home on a system without one.
+static QString documentsFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
+void TestSettings::dialogsStartInTheFolderLastUsed()
+{
+    QTemporaryDir files;
+    QVERIFY(QDir(files.path()).mkpath(u"later"_s));
+    const QString later = QDir(files.path()).filePath(u"later"_s);
+    start();
+    QAction* save = form->findChild<QAction*>(u"SaveAll1"_s);
+    QAction* load = form->findChild<QAction*>(u"LoadPreviouslySavedResults1"_s);
+    QAction* filtered = form->findChild<QAction*>(u"SaveFilteredResultsasRawTextFile1"_s);
+
+    // The first time: Documents, each dialog with the name it always offered.
+    FileDialog::setNextFileName(QString());
+    save->trigger();
+    QCOMPARE(FileDialog::lastShownFolder(), documentsFolder());
+    QCOMPARE(FileDialog::lastShown().fileName, u"keywords"_s);
+
+    // A file chosen in one dialog moves every dialog there.
+    FileDialog::setNextFileName(QDir(files.path()).filePath(u"saved"_s));
+    save->trigger();
+    QVERIFY(QFile::exists(QDir(files.path()).filePath(u"saved.okr"_s)));
+    FileDialog::setNextFileName(QString());
+    filtered->trigger();
+    QCOMPARE(FileDialog::lastShownFolder(), files.path());
+    QCOMPARE(FileDialog::lastShown().fileName, u"keyword_report"_s);
+    FileDialog::setNextFileName(QString());
+    load->trigger();
+    QCOMPARE(FileDialog::lastShownFolder(), files.path());
+    QCOMPARE(FileDialog::lastShown().fileName, QString());
+
+    // Kept across a restart in a file of its own; the options file keeps its three lines.
+    restart();
+    QCOMPARE(fileBytes("okw_folder.cfg"), files.path().toUtf8() + "\r\n");
+    QCOMPARE(fileBytes("okw_options.cfg"), QByteArray("autoSkip\r\ntrue\r\n0\r\n"));
+    FileDialog::setNextFileName(QString());
+    form->findChild<QAction*>(u"LoadPreviouslySavedResults1"_s)->trigger();
+    QCOMPARE(FileDialog::lastShownFolder(), files.path());
+
+    // The folder of a file opened counts as well.
+    const QString in = QDir(later).filePath(u"in.okr"_s);
+    QVERIFY(TestFiles::write(in, "1=a\r\n"));
+    FileDialog::setNextFileName(in);
+    form->findChild<QAction*>(u"LoadPreviouslySavedResults1"_s)->trigger();
+    restart();
+    FileDialog::setNextFileName(QString());
+    form->findChild<QAction*>(u"SaveAll1"_s)->trigger();
+    QCOMPARE(FileDialog::lastShownFolder(), later);
+
+    // A remembered folder that is gone: Documents again.
+    QVERIFY(QDir(later).removeRecursively());
+    restart();
+    FileDialog::setNextFileName(QString());
+    form->findChild<QAction*>(u"SaveAll1"_s)->trigger();
+    QCOMPARE(FileDialog::lastShownFolder(), documentsFolder());
+    QCOMPARE(MessageBox::shown().size(), 0);
 }
 
 PELIKARD_GUI_TEST_MAIN(TestSettings)

@@ -1,5 +1,6 @@
 // The server's answers, without sockets: limits, methods, addresses and terms.
 #include "HttpMessage.h"
+#include "OpenSearchFeed.h"
 #include "RequestLog.h"
 #include "RequestTarget.h"
 #include "ServerLimits.h"
@@ -73,6 +74,10 @@ private slots:
     void pages();
     void logLine_data();
     void logLine();
+    void feedAnswers_data();
+    void feedAnswers();
+    void feedDescription_data();
+    void feedDescription();
 
 private:
     const SuggestionIndex index = sampleIndex();
@@ -345,6 +350,76 @@ void TestSuggestSite::logLine()
     response.status = 404;
     response.body = "missing";
     QCOMPARE(bytes(RequestLog::line(request, response, 1.5)), line);
+}
+
+void TestSuggestSite::feedAnswers_data()
+{
+    QTest::addColumn<QByteArray>("target");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::newRow("start, any case, most searched first")
+        << "/suggest?q=GARDEN"_ba << 200 << R"(["GARDEN",["garden tools","garden hose"]])"_ba;
+    QTest::newRow("a start only, not a word inside")
+        << "/suggest?q=hose"_ba << 200 << R"(["hose",[]])"_ba;
+    QTest::newRow("UTF-8 and quotes kept as JSON")
+        << "/suggest?q=caf%C3%A9%22"_ba << 200 << "[\"caf\xC3\xA9\\\"\",[]]"_ba;
+    QTest::newRow("empty text: the most searched")
+        << "/suggest?q="_ba << 200
+        << R"(["",["garden tools","garden hose","café car","bad �� phrase","nul phrase"]])"_ba;
+    QTest::newRow("no text") << "/suggest"_ba << 400 << "names no text"_ba;
+}
+
+void TestSuggestSite::feedAnswers()
+{
+    QFETCH(QByteArray, target);
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    const HttpResponse response = site.respond(get(target.toStdString()));
+    QCOMPARE(response.status, status);
+    if (status != 200) {
+        QVERIFY(bytes(response.body).contains(body));
+        return;
+    }
+    QCOMPARE(bytes(response.body), body);
+    QCOMPARE(response.contentType, std::string(OpenSearchFeed::suggestionsType));
+}
+
+void TestSuggestSite::feedDescription_data()
+{
+    QTest::addColumn<QByteArray>("host");
+    QTest::addColumn<QByteArray>("templateText");
+    QTest::newRow("the Host asked") << "localhost:8765"_ba
+                                    << "http://localhost:8765/suggest?q={searchTerms}"_ba;
+    QTest::newRow("no Host: where it listens")
+        << ""_ba
+        << "http://127.0.0.1:9999/suggest?q={searchTerms}"_ba;
+    QTest::newRow("a Host that could change the document: where it listens")
+        << "x\"/><Url template=\"http://evil/"_ba
+        << "http://127.0.0.1:9999/suggest?q={searchTerms}"_ba;
+}
+
+void TestSuggestSite::feedDescription()
+{
+    QFETCH(QByteArray, host);
+    QFETCH(QByteArray, templateText);
+    const SuggestionSite listening{index, SuggestionIndex::maxRelated, "127.0.0.1:9999"};
+    HttpRequest request = get("/opensearch.xml");
+    request.headers.clear();
+    if (!host.isEmpty())
+        request.headers.emplace_back("host", host.toStdString());
+    const HttpResponse response = listening.respond(request);
+    QCOMPARE(response.status, 200);
+    QCOMPARE(response.contentType, std::string(OpenSearchFeed::descriptionType));
+    const QByteArray body = bytes(response.body);
+    QVERIFY(body.contains("<ShortName>pelikard-suggestd</ShortName>"));
+    QVERIFY2(body.contains("<Url type=\"application/x-suggestions+json\" template=\"" +
+                           templateText + "\"/>"),
+             body.constData());
+    QCOMPARE(body.count("<Url"), 1);
+    // The home page announces it, as sites do.
+    QVERIFY(bytes(listening.respond(get("/")).body)
+                .contains(R"(<link rel="search" type="application/opensearchdescription+xml" )"
+                          R"(title="pelikard-suggestd" href="/opensearch.xml">)"));
 }
 
 QTEST_APPLESS_MAIN(TestSuggestSite)

@@ -46,6 +46,8 @@ public:
     QList<qint64> askedAtMs;
     // Failures given before the page, one per request, for an address.
     QHash<QString, QList<PageFailure>> failFirst;
+    // Bodies answered while bodies are kept (a feed's answers), by address.
+    QHash<QString, QByteArray> bodies;
     // How an address without a page fails; a 404 without one here.
     QHash<QString, PageFailure> failures;
     int pending = 0;
@@ -65,6 +67,9 @@ public:
     void stop() override { ++m_load; }
     QString location() const override { return m_location; }
     const HtmlDocument& document() const override { return *m_document; }
+    void keepBodies(qint64 maxBytes) override { keptBodies = maxBytes; }
+    const QByteArray& body() const override { return m_body; }
+    qint64 keptBodies = 0;
 
 private:
     void later(std::function<void()> step)
@@ -86,6 +91,7 @@ private:
     }
     void answer(const QString& address)
     {
+        m_body.clear();
         if (address == u"about:blank"_s)
             return complete(HtmlDocument::empty(), address);
         PageFailure failure{address, 404, u"Not Found"_s, PageFailure::Kind::HttpStatus, {}};
@@ -93,6 +99,10 @@ private:
             failure = first->takeFirst();
         } else if (const auto found = pages.constFind(address); found != pages.cend()) {
             return complete(*found, address);
+        } else if (const auto kept = bodies.constFind(address);
+                   keptBodies > 0 && kept != bodies.cend()) {
+            m_body = *kept;
+            return complete(HtmlDocument::empty(), address);
         } else if (const auto given = failures.constFind(address); given != failures.cend()) {
             failure = *given;
         }
@@ -105,6 +115,7 @@ private:
     QElapsedTimer m_clock;
     QString m_location;
     std::shared_ptr<const HtmlDocument> m_document = HtmlDocument::empty();
+    QByteArray m_body;
 };
 
 // Every event of the research, one line each, in order; the question answered

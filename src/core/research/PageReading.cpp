@@ -1,7 +1,7 @@
 #include "core/research/PageReading.h"
 
-#include "core/http/ShownAddress.h"
 #include "core/html/HtmlDocument.h"
+#include "core/http/ShownAddress.h"
 #include "core/results/PhraseList.h"
 #include "core/results/TextList.h"
 

@@ -2,6 +2,7 @@
 
 #include "core/research/PageFailure.h"
 
+#include <QByteArray>
 #include <QString>
 
 class HtmlDocument;
@@ -31,6 +32,14 @@ public:
     virtual QString location() const = 0;
     // The document last completed.
     virtual const HtmlDocument& document() const = 0;
+
+    // How the loads that follow are read: with 0, as HTML pages into
+    // document(); otherwise each body is kept as sent (decompressed) for
+    // body(), not read as a page, and one larger than maxBytes fails. A feed's
+    // answers are JSON, not pages.
+    virtual void keepBodies(qint64 maxBytes) = 0;
+    // The body of the last load completed while bodies are kept; empty otherwise.
+    virtual const QByteArray& body() const = 0;
 
     // One listener at a time; none stops the reports.
     void setEvents(Events* events) { m_events = events; }

@@ -40,7 +40,7 @@ quint64& ResearchEngine::requestsOf(PageSource& source)
     return &source == &m_resultPage ? m_resultRequests : m_subPageRequests;
 }
 
-void ResearchEngine::request(PageSource& source, const QString& address)
+void ResearchEngine::request(PageSource& source, const QString& address, const QString& query)
 {
     // Whatever was waiting is not asked for again: another request replaces it.
     stopWaiting();
@@ -52,6 +52,7 @@ void ResearchEngine::request(PageSource& source, const QString& address)
         m_try = {};
         m_try.source = &source;
         m_try.address = address;
+        m_try.query = query;
         m_try.since.start();
     }
     source.navigate(address);
@@ -102,8 +103,15 @@ void ResearchEngine::logOutcome(PageSource& source, const QString& reached,
 {
     if (m_try.source != &source)
         return;
-    m_log.append({withoutUserInfo(m_try.address), &source == &m_resultPage, std::move(failure),
-                  withoutUserInfo(reached), m_try.since.elapsed(), phrasesRead, m_try.retries});
+    const bool resultPage = &source == &m_resultPage;
+    // A feed's request asks its query; the result page's address holds the
+    // term as typed, unescaped: it is taken as it is.
+    const QString term = !m_try.query.isEmpty() ? m_try.query
+                         : resultPage           ? m_term
+                                                : ResearchLog::termOf(m_try.address);
+    m_log.append({withoutUserInfo(m_try.address), m_try.query, resultPage, std::move(failure),
+                  withoutUserInfo(reached), m_try.since.elapsed(), phrasesRead, m_try.retries,
+                  term});
     m_try = {};
     m_view.logChanged();
 }
@@ -112,11 +120,13 @@ void ResearchEngine::journalBegin()
 {
     if (!m_journal)
         return;
-    JournalState state;
-    state.term = m_term;
-    state.resultPhrases = m_lists.phrases().phrases();
-    state.resultWeights = m_lists.weights().lines();
-    state.subPages = m_lists.subPages().lines();
+    JournalState state = walkJournal();
+    if (!m_walk) {
+        state.term = m_term;
+        state.resultPhrases = m_lists.phrases().phrases();
+        state.resultWeights = m_lists.weights().lines();
+        state.subPages = m_lists.subPages().lines();
+    }
     QString error;
     if (!m_journal->begin(state, &error))
         qWarning().noquote() << "Cannot write" << m_journal->path() << ":" << error;
@@ -128,8 +138,13 @@ void ResearchEngine::journalPage(bool loaded, int phrasesFrom, int weightsFrom)
         return;
     JournalState::Page page;
     page.loaded = loaded;
-    page.phrases = m_lists.phrases().phrases().mid(phrasesFrom);
-    page.weights = m_lists.weights().lines().mid(weightsFrom);
+    if (m_walk) {
+        // The lists are remade from every answer: the page is its answer.
+        page.phrases = loaded ? m_walk->lastAnswer() : QStringList();
+    } else {
+        page.phrases = m_lists.phrases().phrases().mid(phrasesFrom);
+        page.weights = m_lists.weights().lines().mid(weightsFrom);
+    }
     QString error;
     if (!m_journal->pageDone(m_state.subPageIndex, page, &error))
         qWarning().noquote() << "Cannot write" << m_journal->path() << ":" << error;
@@ -149,6 +164,10 @@ void ResearchEngine::resume(const JournalState& journal)
 
     m_log.clear();
     m_view.logChanged();
+    if (journal.feed)
+        return resumeWalk(journal);
+    m_walk.reset();
+    readPagesOrBodies();
     m_state = State();
     m_state.subPageErrors = journal.failedCount();
     QStringList phrases = journal.resultPhrases;
@@ -176,6 +195,9 @@ void ResearchEngine::resume(const JournalState& journal)
 
 void ResearchEngine::pageCompleted(PageSource& source, const QString& address)
 {
+    // A feed's answer that holds no suggestions fails like a page that did not load.
+    if (const std::optional<PageFailure> failure = checkAnswer(source, address))
+        return pageFailed(source, *failure);
     if (&source == &m_resultPage)
         resultPageCompleted(address);
     else
@@ -228,10 +250,13 @@ void ResearchEngine::requestResultPage()
     m_lists.weights().clear();
     m_lists.subPages().clear();
     m_state.subPageIndex = 0;
-    const QString address = ResearchTexts::resultPageAddress(m_serviceHost, m_term);
+    const QString address = m_source.isBuiltIn()
+                                ? ResearchTexts::resultPageAddress(m_serviceHost, m_term)
+                                : beginWalk();
+    readPagesOrBodies();
     m_state.mainPagePending = true;
     m_view.resultPageRequested();
-    request(m_resultPage, address);
+    request(m_resultPage, address, m_walk ? m_walk->query() : QString());
 }
 
 void ResearchEngine::reset()
@@ -255,14 +280,22 @@ void ResearchEngine::resultPageCompleted(const QString& address)
     if (!m_state.mainPagePending)
         return;
     m_state.mainPagePending = false;
-    const HtmlDocument& page = m_resultPage.document();
-    PageReading::appendPairs(page, m_lists.phrases(), m_lists.weights());
-    m_lists.subPages().appendAll(PageReading::linkAddresses(page));
-    logOutcome(m_resultPage, address, std::nullopt, m_lists.phrases().count());
+    int phrasesRead = 0;
+    if (m_walk) {
+        phrasesRead = takeAnswer();
+    } else {
+        const HtmlDocument& page = m_resultPage.document();
+        PageReading::appendPairs(page, m_lists.phrases(), m_lists.weights());
+        m_lists.subPages().appendAll(PageReading::linkAddresses(page));
+        phrasesRead = m_lists.phrases().count();
+    }
+    logOutcome(m_resultPage, address, std::nullopt, phrasesRead);
     journalBegin();
     m_state.readSubPage = true;
     countPhrases();
-    m_view.resultPageRead(m_lists.phrases().count(), m_lists.subPages().count());
+    // A feed's later queries are the sub-pages: those known so far.
+    m_view.resultPageRead(m_lists.phrases().count(),
+                          m_walk ? m_walk->waiting() : m_lists.subPages().count());
     m_state.subPageIndex = 0;
     handOver();
 }
@@ -291,9 +324,11 @@ void ResearchEngine::resultPageFailed()
 void ResearchEngine::crawlStep()
 {
     m_state.crawlRunning = true;
+    if (m_walk && askNextQuery())
+        return;
     TextList& subPages = m_lists.subPages();
     const int n = subPages.count();
-    if (m_state.subPageIndex <= n - 1) {
+    if (!m_walk && m_state.subPageIndex <= n - 1) {
         const QString address = subPages.at(m_state.subPageIndex);
         subPages.setSelectedIndex(m_state.subPageIndex);
         m_view.subPageRequested(m_state.subPageIndex);
@@ -321,7 +356,9 @@ void ResearchEngine::subPageCompleted(const QString& address)
         return;
     const int phrasesFrom = m_lists.phrases().count();
     const int weightsFrom = m_lists.weights().count();
-    if (m_state.readSubPage) {
+    if (m_state.readSubPage && m_walk) {
+        logOutcome(m_subPages, address, std::nullopt, takeAnswer());
+    } else if (m_state.readSubPage) {
         PageReading::appendPairs(m_subPages.document(), m_lists.phrases(), m_lists.weights());
         logOutcome(m_subPages, address, std::nullopt, m_lists.phrases().count() - phrasesFrom);
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/feeds/SourceList.h"
+#include "core/research/FeedWalk.h"
 #include "core/research/PageSource.h"
 #include "core/research/ResearchLog.h"
 #include "core/research/RetryPolicy.h"
@@ -30,6 +32,11 @@ struct JournalState;
 // answers "busy" is asked for again after a wait on a timer (RetryPolicy); only when its tries are
 // used up does it fail. Each page's outcome goes to the log, and, with a journal set, each sub-page
 // done goes to the journal so a research that never ended can be resumed.
+//
+// A research on a site's suggestion feed (setSource) runs the same way: the
+// term's answer takes the result page's place and each later query's answer a
+// sub-page's (FeedWalk plans and reads them); the lists hold the weighed
+// phrases of every answer so far.
 class ResearchEngine : private PageSource::Events
 {
 public:
@@ -68,6 +75,17 @@ public:
 
     const State& state() const { return m_state; }
 
+    // Where the researches that follow ask: the built-in service (the default)
+    // or a site's feed, with its expansions, asked within the options' depth
+    // and requests. A source whose template cannot be used is the built-in
+    // service. A research under way keeps its own.
+    void setSource(const FeedSource& source, const FeedOptions& options = {});
+    void useBuiltInService() { setSource(SourceList().builtIn()); }
+    const FeedSource& source() const { return m_source; }
+    const FeedOptions& feedOptions() const { return m_feedOptions; }
+    // The walk of the newest research on a feed; null for the built-in service.
+    const FeedWalk* feedWalk() const { return m_walk ? &*m_walk : nullptr; }
+
     void setRetryPolicy(const RetryPolicy& policy) { m_retry = policy; }
     const RetryPolicy& retryPolicy() const { return m_retry; }
     // Where the research that runs keeps its journal; none keeps no journal.
@@ -97,7 +115,7 @@ private:
 
     // A usable term opens the progress window and hides "Get Words!"; false otherwise.
     bool open();
-    void request(PageSource& source, const QString& address);
+    void request(PageSource& source, const QString& address, const QString& query = {});
     void resultPageCompleted(const QString& address);
     void resultPageFailed();
     void handOver();
@@ -108,10 +126,24 @@ private:
     void subPageFailed();
     void countPhrases();
 
+    // The feed's side (ResearchEngine_feed.cpp). Each source reads bodies for
+    // a walk and pages otherwise; the address of the term's query.
+    QString beginWalk();
+    void readPagesOrBodies();
+    // A completion that carries no suggestions answer, as the failure to report.
+    std::optional<PageFailure> checkAnswer(PageSource& source, const QString& address);
+    // The answer counted and the lists made of the weights; gives its phrases.
+    int takeAnswer();
+    // The next query asked as the next sub-page; false when the walk is done.
+    bool askNextQuery();
+    void resumeWalk(const JournalState& journal);
+    JournalState walkJournal() const;
+
     // The page whose outcome is awaited: the one the log entry and retries are for.
     struct PageTry {
         PageSource* source = nullptr;
         QString address;
+        QString query;
         QElapsedTimer since;
         int retries = 0;
         int waitedMs = 0;
@@ -138,6 +170,9 @@ private:
     bool m_autoSkip = true;
     QString m_serviceHost;
     QString m_term;
+    FeedSource m_source = SourceList().builtIn();
+    FeedOptions m_feedOptions;
+    std::optional<FeedWalk> m_walk;
     // The phrase count as last shown; the summaries read it back.
     QString m_counter = QStringLiteral("0");
 

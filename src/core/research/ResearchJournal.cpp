@@ -153,6 +153,15 @@ QByteArray ResearchJournal::encode(const JournalState& state)
     for (const QString& address : state.subPages)
         subPages += '\t' + field(address);
     out += subPages + '\n';
+    if (state.feed) {
+        const FeedPlan& plan = *state.feed;
+        QByteArray feed = "feed\t" + field(plan.templateText) + '\t' +
+                          QByteArray::number(plan.options.depth) + '\t' +
+                          QByteArray::number(plan.options.maxRequests);
+        for (const QString& pattern : plan.patterns)
+            feed += '\t' + field(pattern);
+        out += feed + '\n';
+    }
     for (int i = 0; i < state.done.size(); ++i)
         out += encodePage(i, state.done.at(i));
     return out;
@@ -210,7 +219,34 @@ std::optional<JournalState> ResearchJournal::parse(const QByteArray& bytes, QStr
         state.subPages.append(unfield(field));
 
     QByteArrayView line;
-    for (qsizetype n = 4; nextLine(&line); ++n) {
+    qsizetype n = 4;
+    bool more = nextLine(&line);
+    if (more && line.startsWith("feed\t")) {
+        Fields feed(line);
+        feed.next(&name);
+        QByteArrayView templateField;
+        QByteArrayView depthField;
+        QByteArrayView limitField;
+        const bool named =
+            feed.next(&templateField) && feed.next(&depthField) && feed.next(&limitField);
+        const std::optional<qsizetype> depth = named ? number(depthField) : std::nullopt;
+        const std::optional<qsizetype> limit = named ? number(limitField) : std::nullopt;
+        // A feed research asks at most as many times as a page may link.
+        if (!depth || !limit || *depth < 1 || *depth > 2 || *limit < 1 || *limit > mostPerPage ||
+            feed.left() > mostPerPage)
+            return fail(why, u"line 5 is no feed"_s);
+        FeedPlan plan;
+        plan.templateText = unfield(templateField);
+        plan.options.depth = int(*depth);
+        plan.options.maxRequests = int(*limit);
+        while (feed.next(&field))
+            plan.patterns.append(unfield(field));
+        state.feed = std::move(plan);
+        ++n;
+        more = nextLine(&line);
+    }
+    const qsizetype mostDone = state.feed ? state.feed->options.maxRequests : state.subPages.size();
+    for (; more; more = nextLine(&line), ++n) {
         Fields page(line);
         QByteArrayView index;
         QByteArrayView outcome;
@@ -219,7 +255,7 @@ std::optional<JournalState> ResearchJournal::parse(const QByteArray& bytes, QStr
         const std::optional<qsizetype> done = named ? number(index) : std::nullopt;
         JournalState::Page finished;
         finished.loaded = outcome == "loaded";
-        if (!done || *done != state.done.size() || *done >= state.subPages.size() ||
+        if (!done || *done != state.done.size() || *done >= mostDone ||
             (!finished.loaded && outcome != "failed") ||
             !readPairs(page, &finished.phrases, &finished.weights, &budget))
             return fail(why, u"line %1 is no finished sub-page"_s.arg(n + 1));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/research/FeedWalk.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -9,7 +11,9 @@
 
 // What a research has done so far, enough to go on from where it stopped: the
 // term, the result page's pairs, the sub-page list, and each sub-page done in
-// order with the pairs read from it.
+// order with the pairs read from it. A research on a feed keeps its plan, the
+// term's answer as the result page's phrases, and each later answer as a
+// page's phrases, without weights: the walk is asked again from them.
 struct JournalState {
     struct Page {
         bool loaded = false;
@@ -23,6 +27,7 @@ struct JournalState {
     QStringList resultWeights;
     QStringList subPages;
     QList<Page> done;
+    std::optional<FeedPlan> feed;
 
     int failedCount() const;
     bool operator==(const JournalState&) const = default;

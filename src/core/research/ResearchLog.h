@@ -14,6 +14,8 @@ public:
     struct Entry {
         // As asked for.
         QString address;
+        // For a feed's answer, the query it was asked; empty for a page.
+        QString query;
         // The result page, or a sub-page.
         bool resultPage = false;
         // Why the page did not load; none when it loaded.
@@ -24,6 +26,8 @@ public:
         qint64 elapsedMs = 0;
         int phrasesRead = 0;
         int retries = 0;
+        // The search term the request asked for.
+        QString term;
 
         bool loaded() const { return !failure; }
         // "loaded", or the failure's word.
@@ -32,6 +36,11 @@ public:
 
     static QStringList headings();
     static QString loadedOutcome();
+    // The term a sub-page address asks for: its "term" query value, decoded
+    // as a form encodes it ("+" a blank, "%xx" a UTF-8 byte); empty without one.
+    static QString termOf(const QString& address);
+    // The columns holding numbers.
+    static bool isNumberColumn(int column) { return column >= 3; }
 
     void clear() { m_entries.clear(); }
     void append(Entry entry) { m_entries.append(std::move(entry)); }

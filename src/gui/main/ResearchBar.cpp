@@ -12,22 +12,30 @@ void ResearchBar::resultPageRequested()
     m_bar.show();
 }
 
-void ResearchBar::resultPageRead(int phrases)
+void ResearchBar::resultPageRead(int subPages)
 {
-    m_bar.setProgressMaximum(maximumFor(phrases));
+    m_bar.setProgressMaximum(maximumFor(subPages));
     m_bar.show();
-    m_bar.setProgressPosition(3);
+    m_bar.setProgressPosition(1);
 }
 
-void ResearchBar::researchResumed(int resultPhrases)
+void ResearchBar::researchResumed(int subPages)
 {
-    m_bar.setProgressMaximum(maximumFor(resultPhrases));
+    // The result page was read before; the first request shows the pages done.
+    m_bar.setProgressMaximum(maximumFor(subPages));
     m_bar.show();
+    m_bar.setProgressPosition(1);
+}
+
+void ResearchBar::subPageRequested(int index)
+{
+    // The result page and the sub-pages before this one are done.
+    m_bar.setProgressPosition(1 + index);
 }
 
 void ResearchBar::subPageAnswered(int index)
 {
-    m_bar.setProgressPosition(index);
+    m_bar.setProgressPosition(2 + index);
 }
 
 void ResearchBar::loadingEnded(bool complete)

@@ -61,7 +61,7 @@ void ResearchScreen::resultPageRequested()
 void ResearchScreen::resultPageRead(int phrases, int subPages)
 {
     m_controls.phrasesFound.setText(QString::number(phrases));
-    m_bar->resultPageRead(phrases);
+    m_bar->resultPageRead(subPages);
     m_progress->VrNum2->setValue(subPages);
 }
 
@@ -69,7 +69,7 @@ void ResearchScreen::researchResumed(int resultPhrases, int subPages, int phrase
 {
     // As the result page left the displays, then the sub-pages done.
     m_controls.phrasesFound.setText(QString::number(resultPhrases));
-    m_bar->researchResumed(resultPhrases);
+    m_bar->researchResumed(subPages);
     m_progress->VrNum2->setValue(subPages);
     showPhrases(phrases);
 }
@@ -78,6 +78,7 @@ void ResearchScreen::subPageRequested(int index)
 {
     m_controls.lastRequested.setText(QString::number(index));
     m_progress->VrNum1->setValue(index);
+    m_bar->subPageRequested(index);
 }
 
 void ResearchScreen::subPageAnswered(int index)

@@ -1,11 +1,13 @@
 #include "gui/seams/FileDialog.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QQueue>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <optional>
 
 namespace
@@ -19,6 +21,9 @@ struct SeamState {
     QQueue<Choice> names;
     bool automatic = false;
     FileDialog::Options last;
+    QString lastFolder;
+    // The folder of the last choice, or the one remembered from an earlier run.
+    QString folder;
 };
 SeamState& seam()
 {
@@ -53,6 +58,8 @@ QCheckBox* addCheckBox(QFileDialog& dialog, const FileDialog::Options& options)
 QString run(QWidget* parent, FileDialog::Options& options, QFileDialog::AcceptMode mode)
 {
     seam().last = options;
+    const QString folder = FileDialog::startFolder();
+    seam().lastFolder = folder;
     QString chosen;
     if (!seam().names.isEmpty()) {
         const Choice next = seam().names.dequeue();
@@ -63,7 +70,10 @@ QString run(QWidget* parent, FileDialog::Options& options, QFileDialog::AcceptMo
         if (!chosen.isEmpty() && next.checked)
             options.checked = *next.checked;
     } else if (!seam().automatic) {
-        QFileDialog dialog(parent, options.title, options.fileName, options.filters);
+        // The name this dialog offers, in the folder all of them share.
+        const QString name = QFileInfo(options.fileName).fileName();
+        QFileDialog dialog(parent, options.title,
+                           name.isEmpty() ? folder : QDir(folder).filePath(name), options.filters);
         dialog.setAcceptMode(mode);
         dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile
                                                            : QFileDialog::ExistingFile);
@@ -82,8 +92,10 @@ QString run(QWidget* parent, FileDialog::Options& options, QFileDialog::AcceptMo
                 options.checked = box->isChecked();
         }
     }
-    if (!chosen.isEmpty())
+    if (!chosen.isEmpty()) {
         options.fileName = chosen;
+        seam().folder = QFileInfo(chosen).absolutePath();
+    }
     return chosen;
 }
 } // namespace
@@ -116,4 +128,28 @@ void FileDialog::setAutomatic(bool automatic)
 FileDialog::Options FileDialog::lastShown()
 {
     return seam().last;
+}
+
+QString FileDialog::lastShownFolder()
+{
+    return seam().lastFolder;
+}
+
+QString FileDialog::startFolder()
+{
+    const QString& remembered = seam().folder;
+    if (!remembered.isEmpty() && QFileInfo(remembered).isDir())
+        return remembered;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
+void FileDialog::setStartFolder(const QString& folder)
+{
+    seam().folder = folder;
+}
+
+QString FileDialog::rememberedFolder()
+{
+    return seam().folder;
 }

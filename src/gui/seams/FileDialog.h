@@ -5,7 +5,9 @@
 class QWidget;
 
 // Every file dialog of the program goes through here, so that tests can answer
-// them without a modal loop.
+// them without a modal loop. Every dialog starts in one folder: the user's
+// documents the first time, then the folder of the file last chosen in any of
+// them; each offers its own file name there.
 class FileDialog
 {
 public:
@@ -36,4 +38,14 @@ public:
     static void setAutomatic(bool automatic);
     // What the last dialog was asked to show, before the user chose.
     static Options lastShown();
+    // The folder the last dialog started in.
+    static QString lastShownFolder();
+
+    // The folder the next dialog starts in. A remembered folder that no longer
+    // exists is passed over for the documents folder (or home, without one).
+    static QString startFolder();
+    // The folder remembered from an earlier run; empty forgets it.
+    static void setStartFolder(const QString& folder);
+    // The folder a choice or setStartFolder left; empty before either.
+    static QString rememberedFolder();
 };

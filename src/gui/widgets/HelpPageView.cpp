@@ -3,6 +3,7 @@
 #include "core/help/HelpArchive.h"
 #include "core/help/HelpPath.h"
 #include "gui/seams/DesktopOpen.h"
+#include "gui/widgets/HelpPageAccessible.h"
 
 #include <QTextDocument>
 
@@ -15,6 +16,8 @@ const QString helpScheme = QStringLiteral("chm");
 HelpPageView::HelpPageView(const HelpArchive& archive, QWidget* parent)
     : QTextBrowser(parent), m_archive(archive)
 {
+    // A screen reader reads the page as a document with its text.
+    HelpPageAccessible::install();
     setObjectName(QStringLiteral("helpPage"));
     setAccessibleName(QStringLiteral("Help page"));
     setOpenLinks(false);

@@ -7,6 +7,10 @@
 #include "core/research/ResearchJournal.h"
 #include "gui/main/BusyIndicators.h"
 #include "gui/main/ClipboardCopy.h"
+#include "gui/main/DialogFolders.h"
+#include "gui/main/GridCopy.h"
+#include "gui/main/GridFind.h"
+#include "gui/main/GridStatus.h"
 #include "gui/main/ListTools.h"
 #include "gui/main/Reports.h"
 #include "gui/main/ResearchScreen.h"
@@ -112,6 +116,10 @@ void TForm1::buildParts()
     m_copies = std::make_unique<ClipboardCopy>(*m_lists, *m_busy);
     m_reports = std::make_unique<Reports>(*this, *m_lists, *m_busy, *m_files);
     m_listTools = std::make_unique<ListTools>(*this, *m_lists, *m_busy, m_settingsFolder);
+    m_find = std::make_unique<GridFind>(*m_final, *m_findBar, m_lists->grid());
+    m_gridCopy = std::make_unique<GridCopy>(*m_final);
+    m_status = std::make_unique<GridStatus>(*statusBar(), m_lists->grid(), m_lists->sorted());
+    m_dialogFolders = std::make_unique<DialogFolders>(*this, m_settingsFolder);
 }
 
 void TForm1::attach(const OtherWindows& windows)
@@ -179,6 +187,7 @@ void TForm1::FormShow()
         firstShow = false;
         m_settings->load();
         m_listTools->loadWordLists();
+        m_dialogFolders->load();
     }
     // The page set-up, at every showing.
     JvPageControl1->setCurrentIndex(1);
@@ -190,6 +199,7 @@ void TForm1::FormShow()
 void TForm1::FormClose()
 {
     m_settings->save();
+    m_dialogFolders->save();
 }
 
 void TForm1::ResearchTab1Click()

@@ -12,7 +12,12 @@
 class ApplicationEvents;
 class BusyIndicators;
 class ClipboardCopy;
+class DialogFolders;
+class FindBar;
 class GradientProgress;
+class GridCopy;
+class GridFind;
+class GridStatus;
 class ListTools;
 class PageLoader;
 class QAction;
@@ -50,6 +55,9 @@ class UserSettings;
 //   Reports         the text and HTML reports
 //   ListTools       word lists, word counts, phrase groups, comparison
 //   BusyIndicators  the bar and the "Please, wait..." strip of this window
+//   GridFind        the find bar over the grid; GridCopy Ctrl+C in the grid
+//   GridStatus      the status line's row count
+//   DialogFolders   the file dialogs' folder between runs
 // A new window or tool becomes a part of its own in the same way.
 class TForm1 : public QMainWindow
 {
@@ -144,6 +152,7 @@ public:
     void ExportTsv1Click();
     void ExportXlsx1Click();
     void ImportTable1Click();
+    void FindPhrases1Click();
     void ResearchLog1Click();
     void WordLists1Click();
     void WordCounts1Click();
@@ -217,6 +226,10 @@ private:
     std::unique_ptr<ClipboardCopy> m_copies;
     std::unique_ptr<Reports> m_reports;
     std::unique_ptr<ListTools> m_listTools;
+    std::unique_ptr<GridFind> m_find;
+    std::unique_ptr<GridCopy> m_gridCopy;
+    std::unique_ptr<GridStatus> m_status;
+    std::unique_ptr<DialogFolders> m_dialogFolders;
     TForm6* m_about = nullptr;
 
     // Private state; the research's own is the engine's.
@@ -229,6 +242,7 @@ private:
     QPushButton* BitBtn1 = nullptr;
     QPushButton* BitBtn7 = nullptr;
     QTableView* m_final = nullptr;
+    FindBar* m_findBar = nullptr;
     QSpinBox* filter = nullptr;
     GradientProgress* JvSpecialProgress2 = nullptr;
     QFrame* VrBlotter1 = nullptr;

@@ -3,6 +3,7 @@
 #include "core/results/GridTable.h"
 #include "core/results/PhraseList.h"
 #include "core/results/TextList.h"
+#include "gui/widgets/FindBar.h"
 #include "gui/widgets/GradientPanel.h"
 #include "gui/widgets/GradientProgress.h"
 #include "gui/widgets/PhraseCellDelegate.h"
@@ -72,65 +73,69 @@ void TForm1::buildMenus()
                                       "QMenu::item:selected { background: palette(highlight);"
                                       " color: palette(highlighted-text); }"));
 
-    QMenu* research = bar->addMenu(QStringLiteral("Research"));
+    QMenu* research = bar->addMenu(QStringLiteral("&Research"));
     research->setObjectName(QStringLiteral("Research1"));
-    Go1 = addItem(research, "Go1", QStringLiteral("Search"), &TForm1::BitBtn1Enter);
+    Go1 = addItem(research, "Go1", QStringLiteral("&Search"), &TForm1::BitBtn1Enter);
     Go1->setEnabled(false);
-    addItem(research, "Reset1", QStringLiteral("Reset"), &TForm1::BitBtn5Click);
+    addItem(research, "Reset1", QStringLiteral("&Reset"), &TForm1::BitBtn5Click);
     research->addSeparator();
-    SaveAll1 = addItem(research, "SaveAll1", QStringLiteral("Save Results "), &TForm1::save1);
+    SaveAll1 = addItem(research, "SaveAll1", QStringLiteral("S&ave Results "), &TForm1::save1);
+    SaveAll1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     addItem(research, "LoadPreviouslySavedResults1",
-            QStringLiteral("Load Previously Saved Results"), &TForm1::BitBtn13Click);
+            QStringLiteral("&Load Previously Saved Results"), &TForm1::BitBtn13Click)
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     research->addSeparator();
     extReportAll1 = addItem(research, "extReportAll1",
-                            QStringLiteral("Generate Text Report (*.txt)"), &TForm1::Text1);
+                            QStringLiteral("&Generate Text Report (*.txt)"), &TForm1::Text1);
     HTMLReportAll1 =
-        addItem(research, "HTMLReportAll1", QStringLiteral("Generate HTML Report (*.html)"),
+        addItem(research, "HTMLReportAll1", QStringLiteral("Generate &HTML Report (*.html)"),
                 &TForm1::BitBtn9Click);
     research->addSeparator();
     addItem(research, "SaveFilteredResultsasRawTextFile1",
-            QStringLiteral("Save Filtered Results as Raw Text File"),
+            QStringLiteral("Save &Filtered Results as Raw Text File"),
             &TForm1::JvMultilineButton2Click);
     addItem(research, "SaveFilteredWORDSONLYasRawText1",
-            QStringLiteral("Save Filtered WORDS ONLY as Raw Text"),
+            QStringLiteral("Save Filtered &WORDS ONLY as Raw Text"),
             &TForm1::JvMultilineButton1Click);
     research->addSeparator();
-    addItem(research, "Exit1", QStringLiteral("Exit"), &TForm1::BitBtn6Click);
+    addItem(research, "Exit1", QStringLiteral("E&xit"), &TForm1::BitBtn6Click)
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
-    QMenu* edit = bar->addMenu(QStringLiteral("Edit"));
+    QMenu* edit = bar->addMenu(QStringLiteral("&Edit"));
     edit->setObjectName(QStringLiteral("Edit1"));
-    addItem(edit, "FindinResults1", QStringLiteral("Filter (low weight)"), &TForm1::BitBtn14Click);
-    addItem(edit, "RestoreOriginalList1", QStringLiteral("Restore Original List"),
+    addItem(edit, "FindinResults1", QStringLiteral("&Filter (low weight)"), &TForm1::BitBtn14Click);
+    addItem(edit, "RestoreOriginalList1", QStringLiteral("&Restore Original List"),
             &TForm1::BitBtn15Click);
     edit->addSeparator();
-    addItem(edit, "CopyResultstoClipboard1", QStringLiteral("Copy Results to Clipboard"),
+    addItem(edit, "CopyResultstoClipboard1", QStringLiteral("&Copy Results to Clipboard"),
             &TForm1::CopyResultstoClipboard1Click);
-    addItem(edit, "CopyWordsonly1", QStringLiteral("Copy Words Only to Clipboard"),
+    addItem(edit, "CopyWordsonly1", QStringLiteral("Copy &Words Only to Clipboard"),
             &TForm1::CopyWordsonly1Click);
 
-    QMenu* view = bar->addMenu(QStringLiteral("View"));
+    QMenu* view = bar->addMenu(QStringLiteral("&View"));
     view->setObjectName(QStringLiteral("View1"));
     // These three have no action of their own: the buttons open the pages.
     addItem(view, "GotoOvertureAdvertiserLogin1",
-            QStringLiteral("Go to Overture Advertiser Login"));
+            QStringLiteral("Go to Overture Advertiser &Login"));
     addItem(view, "GotoOvertureAdvertiserCenter1",
-            QStringLiteral("Go to Overture Advertiser Center"));
+            QStringLiteral("Go to Overture Advertiser &Center"));
     view->addSeparator();
     addItem(view, "GotoOrvelleSoftwareHomePage1",
-            QStringLiteral("Go to Orvelle Software Home Page"));
+            QStringLiteral("Go to Orvelle Software &Home Page"));
     view->addSeparator();
-    addItem(view, "ClearSearchTermList1", QStringLiteral("Clear Search Term List"),
+    addItem(view, "ClearSearchTermList1", QStringLiteral("Clear Search &Term List"),
             &TForm1::ClearSearchTermList1Click);
     view->addSeparator();
     addItem(view, "Options1", QStringLiteral("&Options"), &TForm1::Options1Click);
 
     buildToolsMenu(bar);
 
-    QMenu* help = bar->addMenu(QStringLiteral("Help"));
+    QMenu* help = bar->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("Help1"));
-    addItem(help, "Contents1", QStringLiteral("Contents"), &TForm1::JvHTButton4Click);
+    addItem(help, "Contents1", QStringLiteral("&Contents"), &TForm1::JvHTButton4Click)
+        ->setShortcut(QKeySequence(Qt::Key_F1));
     help->addSeparator()->setVisible(false);
-    addItem(help, "About1", QStringLiteral("About"), &TForm1::About1Click);
+    addItem(help, "About1", QStringLiteral("&About"), &TForm1::About1Click);
 }
 
 QWidget* TForm1::buildResearchPage()
@@ -148,9 +153,11 @@ QWidget* TForm1::buildResearchPage()
     m_final = new QTableView(page);
     m_final->setObjectName(QStringLiteral("final"));
     m_final->setAccessibleName(QStringLiteral("Keyword results"));
+    // The grid shows the list through the find model (GridFind), set with the parts.
     m_final->setModel(&m_lists->grid());
     m_final->setItemDelegateForColumn(GridTable::PhraseColumn, new PhraseCellDelegate(m_final));
-    m_final->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Rows can be selected together for Ctrl+C.
+    m_final->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_final->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                              QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
     m_final->setWordWrap(false);
@@ -162,7 +169,13 @@ QWidget* TForm1::buildResearchPage()
     m_final->horizontalHeader()->resizeSection(GridTable::WeightColumn, 93);
     m_final->horizontalHeader()->setSectionResizeMode(GridTable::PhraseColumn,
                                                       QHeaderView::Stretch);
-    body->addWidget(m_final, 3);
+    // The find bar, shown on request, sits above the grid.
+    auto* gridColumn = new QVBoxLayout;
+    gridColumn->setSpacing(0);
+    m_findBar = new FindBar(page);
+    gridColumn->addWidget(m_findBar);
+    gridColumn->addWidget(m_final, 1);
+    body->addLayout(gridColumn, 3);
     body->addWidget(buildRightPanel(), 1);
     rows->addLayout(body, 1);
 

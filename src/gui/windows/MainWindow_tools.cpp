@@ -1,5 +1,7 @@
-// The Tools menu: tables for other programs (CSV, TSV, Excel) out of and into the
-// grid, the research log and the list tools, each item handed to its part.
+// The Tools menu: tables for other programs (CSV, TSV, Excel) out of and into
+// the grid, finding phrases in the grid, the research log and the list tools,
+// each item handed to its part.
+#include "gui/main/GridFind.h"
 #include "gui/main/ListTools.h"
 #include "gui/main/ResultFiles.h"
 #include "gui/windows/MainWindow.h"
@@ -9,23 +11,25 @@
 
 void TForm1::buildToolsMenu(QMenuBar* bar)
 {
-    QMenu* tools = bar->addMenu(QStringLiteral("Tools"));
+    QMenu* tools = bar->addMenu(QStringLiteral("&Tools"));
     tools->setObjectName(QStringLiteral("Tools1"));
     tools->setAccessibleName(QStringLiteral("Tools"));
     tools->menuAction()->setObjectName(QStringLiteral("ToolsMenu1"));
-    addItem(tools, "ExportCsv1", QStringLiteral("Export as CSV..."), &TForm1::ExportCsv1Click);
-    addItem(tools, "ExportTsv1", QStringLiteral("Export as TSV..."), &TForm1::ExportTsv1Click);
-    addItem(tools, "ExportXlsx1", QStringLiteral("Export as Excel Workbook..."),
+    addItem(tools, "ExportCsv1", QStringLiteral("&Export as CSV..."), &TForm1::ExportCsv1Click);
+    addItem(tools, "ExportTsv1", QStringLiteral("Export as &TSV..."), &TForm1::ExportTsv1Click);
+    addItem(tools, "ExportXlsx1", QStringLiteral("Export as E&xcel Workbook..."),
             &TForm1::ExportXlsx1Click);
-    addItem(tools, "ImportTable1", QStringLiteral("Import CSV or TSV..."),
+    addItem(tools, "ImportTable1", QStringLiteral("&Import CSV or TSV..."),
             &TForm1::ImportTable1Click);
     tools->addSeparator();
-    addItem(tools, "ResearchLog1", QStringLiteral("Research Log"), &TForm1::ResearchLog1Click);
+    addItem(tools, "FindPhrases1", QStringLiteral("&Find Phrases"), &TForm1::FindPhrases1Click)
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    addItem(tools, "ResearchLog1", QStringLiteral("Research &Log"), &TForm1::ResearchLog1Click);
     tools->addSeparator();
-    addItem(tools, "WordLists1", QStringLiteral("Word Lists..."), &TForm1::WordLists1Click);
-    addItem(tools, "WordCounts1", QStringLiteral("Word Counts"), &TForm1::WordCounts1Click);
-    addItem(tools, "GroupPhrases1", QStringLiteral("Group Phrases"), &TForm1::GroupPhrases1Click);
-    addItem(tools, "CompareWith1", QStringLiteral("Compare With..."), &TForm1::CompareWith1Click);
+    addItem(tools, "WordLists1", QStringLiteral("&Word Lists..."), &TForm1::WordLists1Click);
+    addItem(tools, "WordCounts1", QStringLiteral("Word Cou&nts"), &TForm1::WordCounts1Click);
+    addItem(tools, "GroupPhrases1", QStringLiteral("&Group Phrases"), &TForm1::GroupPhrases1Click);
+    addItem(tools, "CompareWith1", QStringLiteral("Com&pare With..."), &TForm1::CompareWith1Click);
 }
 
 void TForm1::ExportCsv1Click()
@@ -46,6 +50,11 @@ void TForm1::ExportXlsx1Click()
 void TForm1::ImportTable1Click()
 {
     m_files->importTable();
+}
+
+void TForm1::FindPhrases1Click()
+{
+    m_find->open();
 }
 
 void TForm1::WordLists1Click()

@@ -56,8 +56,8 @@ PhraseGroupsPanel::PhraseGroupsPanel(QWidget* parent)
     m_tree->setUniformRowHeights(true);
     m_tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_tree->header()->setStretchLastSection(false);
+    // Every column as wide as its widest cell, scrolling sideways when needed.
     m_tree->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    m_tree->header()->setSectionResizeMode(PhraseGroupsModel::PhraseColumn, QHeaderView::Stretch);
 
     auto* bar = new QHBoxLayout;
     bar->addWidget(languageLabel);

@@ -69,7 +69,7 @@ void ResearchLogWindow::refresh()
         const QStringList cells = ResearchLog::cells(entries.at(row));
         for (int column = 0; column < cells.size(); ++column) {
             auto* item = new QTableWidgetItem(cells.at(column));
-            if (column >= 2)
+            if (ResearchLog::isNumberColumn(column))
                 item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             m_table->setItem(row, column, item);
         }

@@ -5,7 +5,7 @@
 class QTableWidget;
 class ResearchLog;
 
-// The pages of the newest research, one row each: address, outcome, time,
+// The pages of the newest research, one row each: address, term, outcome, time,
 // phrases read, retries. Rows can be selected and copied; "Copy All" copies
 // the whole table as tab-separated lines.
 class ResearchLogWindow : public QDialog

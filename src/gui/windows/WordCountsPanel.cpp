@@ -36,9 +36,9 @@ WordCountsPanel::WordCountsPanel(QWidget* parent)
     m_table->setWordWrap(false);
     m_table->verticalHeader()->hide();
     m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 6);
+    // Every column as wide as its widest cell: a long word is read whole,
+    // scrolling sideways when the panel is narrower.
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    m_table->horizontalHeader()->setSectionResizeMode(WordCountsModel::WordColumn,
-                                                      QHeaderView::Stretch);
     // The counts come largest summed weight first: that is the sort shown.
     m_table->horizontalHeader()->setSortIndicator(WordCountsModel::WeightColumn,
                                                   Qt::DescendingOrder);

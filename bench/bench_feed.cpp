@@ -1,0 +1,176 @@
+// A research of one term on pelikard-suggestd's suggestion feed with all four
+// expansion sets (61 requests) and a pause of 1 ms, run by the engine in this
+// process, beside one curl process fetching the same 61 addresses, a tight
+// JSON parse of each answer and the same 60 pauses; rounds of both in turn,
+// every round's phrases checked against the other side's.
+//   bench_feed [--rounds N] [--figures FILE] [--pause=MS] SUGGESTD
+#include "Child.h"
+#include "Report.h"
+#include "core/feeds/SourceList.h"
+#include "core/research/Pause.h"
+#include "core/research/ResearchEngine.h"
+#include "core/research/ResearchView.h"
+#include "core/session/ResultLists.h"
+#include "net/PageLoader.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+
+// Quits the loop when the research ends; shows nothing.
+class QuietView : public ResearchView
+{
+public:
+    std::function<void()> ended;
+    QString summary;
+    void researchStarted(const QString&) override {}
+    void resultPageRequested() override {}
+    void resultPageRead(int, int) override {}
+    void researchResumed(int, int, int) override {}
+    void subPageRequested(int) override {}
+    void subPageAnswered(int) override {}
+    void phrasesGathered(int) override {}
+    void loadingEnded(bool) override {}
+    void researchFinished(const QString& text) override
+    {
+        summary = text;
+        ended();
+    }
+    void failureTold(const QString& text) override
+    {
+        summary = text;
+        ended();
+    }
+    void researchStopped() override { ended(); }
+    bool questionAsked(const QString&) override { return true; }
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const DriverOptions options = parseDriverOptions(argc, argv, {});
+    quint32 pauseMs = 1;
+    QString suggestd;
+    for (const std::string& arg : options.rest) {
+        if (arg.rfind("--pause=", 0) == 0)
+            pauseMs = quint32(std::atoi(arg.c_str() + 8));
+        else
+            suggestd = QString::fromStdString(arg);
+    }
+    if (suggestd.isEmpty()) {
+        std::fprintf(stderr, "usage: bench_feed [--rounds N] [--pause=MS] SUGGESTD\n");
+        return 2;
+    }
+    QTemporaryDir dir;
+    QProcess server;
+    server.start(suggestd, {u"--port"_s, u"0"_s});
+    if (!server.waitForStarted() || !server.waitForReadyRead(10000))
+        return 2;
+    QString base = QString::fromUtf8(server.readLine()).trimmed().mid(13);
+    base.chop(1);
+
+    PageLoader resultPage;
+    PageLoader subPages;
+    ResultLists lists;
+    QuietView view;
+    ResearchEngine engine(resultPage, subPages, lists, view, &sleepMilliseconds);
+    engine.setPauseMs(pauseMs);
+    ExpansionChoice all;
+    all.sets = Expansions::allSets();
+    engine.setSource(FeedSource{u"suggestd"_s, base + u"/suggest?q={searchTerms}"_s, all});
+    engine.setSearchTerm(u"car"_s);
+
+    const auto runResearch = [&] {
+        QEventLoop loop;
+        view.ended = [&loop] { loop.quit(); };
+        QElapsedTimer timer;
+        timer.start();
+        engine.start();
+        loop.exec();
+        return double(timer.nsecsElapsed()) / 1e6;
+    };
+    const auto phrasesOf = [&] {
+        return QSet<QString>(lists.phrases().phrases().cbegin(), lists.phrases().phrases().cend());
+    };
+    // A first research, untimed, finds the addresses and warms both sides up.
+    runResearch();
+    QStringList urls;
+    for (const ResearchLog::Entry& entry : engine.log().entries())
+        urls.append(entry.address);
+    const QSet<QString> expected = phrasesOf();
+
+    bool same = urls.size() == 61 && !expected.isEmpty();
+    std::vector<double> research, baseline, curls, parses;
+    const double pauses = double(urls.size() - 1) * pauseMs;
+    for (int round = 0; round < options.rounds; ++round) {
+        std::vector<std::function<void()>> steps{
+            [&] {
+                QStringList args{u"-s"_s};
+                for (int i = 0; i < urls.size(); ++i)
+                    args << u"-o"_s << dir.filePath(QString::number(i)) << urls.at(i);
+                QElapsedTimer timer;
+                timer.start();
+                QProcess::execute(u"curl"_s, args);
+                const double curlMs = double(timer.nsecsElapsed()) / 1e6;
+                QSet<QString> found;
+                double parseMs = 0;
+                for (int i = 0; i < urls.size(); ++i) {
+                    QFile file(dir.filePath(QString::number(i)));
+                    if (!file.open(QIODevice::ReadOnly)) {
+                        same = false;
+                        continue;
+                    }
+                    const QByteArray body = file.readAll();
+                    timer.restart();
+                    const QJsonArray phrases =
+                        QJsonDocument::fromJson(body).array().at(1).toArray();
+                    for (const QJsonValue& phrase : phrases)
+                        found.insert(phrase.toString());
+                    parseMs += double(timer.nsecsElapsed()) / 1e6;
+                }
+                same = same && found == expected;
+                curls.push_back(curlMs);
+                parses.push_back(parseMs);
+                baseline.push_back(curlMs + parseMs + pauses);
+            },
+            [&] {
+                research.push_back(runResearch());
+                same = same && phrasesOf() == expected && engine.log().entries().size() == 61;
+            },
+        };
+        inTurn(round, steps);
+    }
+    server.terminate();
+    server.waitForFinished();
+
+    std::printf("summary: %s\n", qPrintable(QString(view.summary).replace(u"\n\r"_s, u" | "_s)));
+    std::printf("requests: %lld, phrases: %lld, pause %u ms, same phrases: %s\n",
+                qint64(urls.size()), qint64(expected.size()), pauseMs, same ? "yes" : "NO");
+    Report report(options);
+    report.heading("a feed research of one term, 61 requests");
+    report.row("feed research, engine in process", research, "ms", "feed_research_ms");
+    report.row("baseline: curl + JSON parse + pauses", baseline, "ms", "feed_research_baseline_ms");
+    report.row("  curl, 61 answers in one process", curls, "ms");
+    report.row("  JSON parse of the 61 answers", parses, "ms");
+    report.row("feed research / baseline", Report::ratios(research, baseline), "x",
+               "feed_research_vs_curl_parse_pause");
+    return same ? 0 : 1;
+}
