@@ -468,10 +468,10 @@ void TestCli::usageErrors_data()
         << QStringList{u"convert"_s, u"a.csv"_s} << u"convert needs an input and an output file."_s;
     QTest::newRow("convert, bad format")
         << QStringList{u"convert"_s, u"--format"_s, u"xml"_s, u"a.csv"_s, u"-"_s}
-        << u"--format takes raw, csv, tsv or json, not \"xml\"."_s;
+        << u"--format takes raw, csv, tsv, json or xlsx, not \"xml\"."_s;
     QTest::newRow("convert, unknown ending")
         << QStringList{u"convert"_s, u"a.csv"_s, u"b.xls"_s}
-        << u"\"b.xls\" ends in none of .okr, .txt, .csv, .tsv, .json; or give --format."_s;
+        << u"\"b.xls\" ends in none of .okr, .txt, .csv, .tsv, .json, .xlsx; or give --format."_s;
 }
 
 void TestCli::usageErrors()
