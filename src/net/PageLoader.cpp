@@ -1,7 +1,7 @@
 #include "net/PageLoader.h"
 
-#include "core/http/ShownAddress.h"
 #include "core/html/PageDecoding.h"
+#include "core/http/ShownAddress.h"
 #include "net/BodyInflater.h"
 #include "net/FailureKind.h"
 #include "net/HttpConnection.h"
@@ -169,6 +169,8 @@ void PageLoader::Navigate(const QString& address)
     m_location = withoutUserInfo(address);
     m_failure.reset();
     m_retryAfter.clear();
+    m_keptBody.clear();
+    m_keptType.clear();
     if (address.isEmpty())
         return;
     if (address == QLatin1String(aboutBlank)) {
@@ -379,6 +381,11 @@ void PageLoader::onEnd(QNetworkReply::NetworkError error, const QString& errorTe
     m_idleTimer->stop();
     m_location = shown(m_url);
     QByteArray body = std::exchange(m_body, {});
+    if (m_keepsBody) {
+        m_keptBody = std::move(body);
+        m_keptType = contentType;
+        return later([this] { complete(HtmlDocument::empty(), m_location); });
+    }
     if (!isHtml(contentType))
         return complete(HtmlDocument::empty(), m_location);
     // The page's own links do not inherit the credentials it was asked with.

@@ -59,6 +59,14 @@ public:
     void stop() override { Stop(); }
     QString location() const override { return LocationURL(); }
 
+    // Loads that keep the body as it came (decompressed, not decoded) instead
+    // of reading it as a page: for documents the program reads itself, such as
+    // a site's feed description. Such loads complete with an empty document.
+    void setKeepsBody(bool keeps) { m_keepsBody = keeps; }
+    // The last completed load's body and Content-Type, while keeping bodies.
+    const QByteArray& body() const { return m_keptBody; }
+    const QByteArray& contentType() const { return m_keptType; }
+
     // Tests shorten the limits.
     void setIdleTimeout(int ms) { m_idleTimeout = ms; }
     void setTotalTimeout(int ms) { m_totalTimeout = ms; }
@@ -125,4 +133,7 @@ private:
     // For the research: the busy answer's Retry-After.
     QString m_retryAfter;
     std::shared_ptr<const HtmlDocument> m_document = HtmlDocument::empty();
+    bool m_keepsBody = false;
+    QByteArray m_keptBody;
+    QByteArray m_keptType;
 };

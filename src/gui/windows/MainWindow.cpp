@@ -11,6 +11,7 @@
 #include "gui/main/Reports.h"
 #include "gui/main/ResearchScreen.h"
 #include "gui/main/ResultFiles.h"
+#include "gui/main/SourcesTool.h"
 #include "gui/main/UserSettings.h"
 #include "gui/windows/ApplicationEvents.h"
 #include "gui/windows/OptionsDialog.h"
@@ -112,6 +113,7 @@ void TForm1::buildParts()
     m_copies = std::make_unique<ClipboardCopy>(*m_lists, *m_busy);
     m_reports = std::make_unique<Reports>(*this, *m_lists, *m_busy, *m_files);
     m_listTools = std::make_unique<ListTools>(*this, *m_lists, *m_busy, m_settingsFolder);
+    m_sources = std::make_unique<SourcesTool>(*this, m_settingsFolder);
 }
 
 void TForm1::attach(const OtherWindows& windows)
@@ -179,6 +181,7 @@ void TForm1::FormShow()
         firstShow = false;
         m_settings->load();
         m_listTools->loadWordLists();
+        m_sources->load();
     }
     // The page set-up, at every showing.
     JvPageControl1->setCurrentIndex(1);

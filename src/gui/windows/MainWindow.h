@@ -30,6 +30,7 @@ class ResearchJournal;
 class ResearchLogWindow;
 class ResearchScreen;
 class ResultFiles;
+class SourcesTool;
 class TForm2;
 class TForm3;
 class TForm4;
@@ -49,6 +50,7 @@ class UserSettings;
 //   ClipboardCopy   the copies through the text viewer
 //   Reports         the text and HTML reports
 //   ListTools       word lists, word counts, phrase groups, comparison
+//   SourcesTool     where a research asks for suggestions, and its file
 //   BusyIndicators  the bar and the "Please, wait..." strip of this window
 // A new window or tool becomes a part of its own in the same way.
 class TForm1 : public QMainWindow
@@ -84,6 +86,7 @@ public:
     ResearchScreen& researchScreen() { return *m_screen; }
     ListTools& listTools() { return *m_listTools; }
     Reports& reports() { return *m_reports; }
+    SourcesTool& sourcesTool() { return *m_sources; }
 
     // Fixed when the product is built; tests point it at their own server.
     void setServiceHost(const QString& host) { m_research->setServiceHost(host); }
@@ -148,6 +151,7 @@ public:
     void WordCounts1Click();
     void GroupPhrases1Click();
     void CompareWith1Click();
+    void Sources1Click();
 
     // Phrase lists.
     void BitBtn2Click();
@@ -216,6 +220,7 @@ private:
     std::unique_ptr<ClipboardCopy> m_copies;
     std::unique_ptr<Reports> m_reports;
     std::unique_ptr<ListTools> m_listTools;
+    std::unique_ptr<SourcesTool> m_sources;
     TForm6* m_about = nullptr;
 
     // Private state; the research's own is the engine's.
