@@ -37,13 +37,13 @@ QStringList names(const QListWidget* list)
 
 QByteArray descriptionOf(const QByteArray& shortName, const QByteArray& templateText)
 {
-    return R"(<?xml version="1.0" encoding="UTF-8"?>
-<OpenSearchDescription xmlns="http://a9.com/-/spec/opensearch/1.1/">
-  <ShortName>)" +
-           shortName + R"(</ShortName>
-  <Url type="application/x-suggestions+json" template=")" +
-           templateText + R"("/>
-</OpenSearchDescription>)";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<OpenSearchDescription xmlns=\"http://a9.com/-/spec/opensearch/1.1/\">\n"
+           "  <ShortName>" +
+           shortName +
+           "</ShortName>\n"
+           "  <Url type=\"application/x-suggestions+json\" template=\"" +
+           templateText + "\"/>\n</OpenSearchDescription>\n";
 }
 
 } // namespace
