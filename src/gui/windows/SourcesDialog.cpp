@@ -89,7 +89,7 @@ SourcesDialog::SourcesDialog(QWidget* parent)
     m_chosen->setAccessibleName(u"Used for research"_s);
     m_stop->hide();
 
-    auto* listLabel = new QLabel(u"&Sources:"_s, this);
+    auto* listLabel = new QLabel(u"Sour&ces:"_s, this);
     listLabel->setBuddy(m_list);
     auto* left = new QVBoxLayout;
     left->addWidget(listLabel);
@@ -159,6 +159,8 @@ void SourcesDialog::setSources(const SourceList& sources, int selected)
         auto* item = new QListWidgetItem(source.name, m_list);
         item->setToolTip(source.isBuiltIn() ? u"The program's own suggestion service"_s
                                             : source.templateText);
+    // The start of an address says most about it.
+    m_template->setCursorPosition(0);
     }
     m_chosen->setText(u"Used for research: %1"_s.arg(sources.chosen().name));
     m_filling = false;
