@@ -159,8 +159,6 @@ void SourcesDialog::setSources(const SourceList& sources, int selected)
         auto* item = new QListWidgetItem(source.name, m_list);
         item->setToolTip(source.isBuiltIn() ? u"The program's own suggestion service"_s
                                             : source.templateText);
-    // The start of an address says most about it.
-    m_template->setCursorPosition(0);
     }
     m_chosen->setText(u"Used for research: %1"_s.arg(sources.chosen().name));
     m_filling = false;
@@ -199,6 +197,8 @@ void SourcesDialog::showSelected()
     m_filling = true;
     m_template->setText(source.isBuiltIn() ? u"(the program's own service)"_s
                                            : source.templateText);
+    // The start of an address says most about it.
+    m_template->setCursorPosition(0);
     for (auto it = m_sets.cbegin(); it != m_sets.cend(); ++it)
         it.value()->setChecked(source.expansions.sets.contains(it.key()));
     m_depth->setValue(source.depth);
