@@ -829,7 +829,7 @@ void TestPageLoader::credentialsInARedirect()
                  u"http://127.0.0.1:%1/next"_s.arg(server.serverPort()));
     } else {
         QCOMPARE(events.log.first(), u"error 401 "_s + landed);
-        QCOMPARE(loader.errorText(), u"The server answered 401 Unauthorized."_s);
+        QCOMPARE(reasonOf(loader), u"The server answered 401 Unauthorized."_s);
     }
 }
 
