@@ -125,10 +125,10 @@ void TestCliWindow::toolsMenuPlace()
     QStringList items;
     for (QAction* item : tools->actions())
         items.append(item->text());
-    QCOMPARE(items,
-             (QStringList{u"Export as CSV..."_s, u"Export as TSV..."_s, u"Import CSV or TSV..."_s,
-                          QString(), u"Research Log"_s, QString(), u"Word Lists..."_s,
-                          u"Word Counts"_s, u"Group Phrases"_s, u"Compare With..."_s}));
+    QCOMPARE(items, (QStringList{u"Export as CSV..."_s, u"Export as TSV..."_s,
+                                 u"Import CSV or TSV..."_s, QString(), u"Research Log"_s, QString(),
+                                 u"Word Lists..."_s, u"Word Counts"_s, u"Group Phrases"_s,
+                                 u"Compare With..."_s, QString(), u"Sources..."_s}));
 }
 
 void TestCliWindow::tableRoundTrip_data()

@@ -123,7 +123,7 @@ void TestListWindows::toolsMenuOpensEachTool()
         items.append(item->text());
     QCOMPARE(items.mid(items.indexOf(u"Research Log"_s)),
              (QStringList{u"Research Log"_s, QString(), u"Word Lists..."_s, u"Word Counts"_s,
-                          u"Group Phrases"_s, u"Compare With..."_s}));
+                          u"Group Phrases"_s, u"Compare With..."_s, QString(), u"Sources..."_s}));
     form->resultLists().takeLoaded(fixture);
 
     const int modals = Modal::shownCount();
@@ -169,7 +169,8 @@ void TestListWindows::wordListsSavedAndAppliedAtMerge()
     QTableWidget* leaveOut = form->listTools().wordListsDialog()->leaveOutEffect();
     QCOMPARE(column(*leaveOut->model(), 0), (QStringList{u"FREE"_s, u"how to"_s}));
     QCOMPARE(column(*leaveOut->model(), 1), (QStringList{u"1"_s, u"1"_s}));
-    QCOMPARE(column(*form->listTools().wordListsDialog()->keepOnlyEffect()->model(), 1), QStringList{u"1"_s});
+    QCOMPARE(column(*form->listTools().wordListsDialog()->keepOnlyEffect()->model(), 1),
+             QStringList{u"1"_s});
 
     // Both lists emptied: the next merge is today's grid again.
     typeLists(QString(), QString());
