@@ -129,7 +129,8 @@ void TestCliWindow::toolsMenuPlace()
     QCOMPARE(items, (QStringList{u"Export as CSV..."_s, u"Export as TSV..."_s,
                                  u"Import CSV or TSV..."_s, QString(), u"Find Phrases"_s,
                                  u"Research Log"_s, QString(), u"Word Lists..."_s, u"Word Counts"_s,
-                                 u"Group Phrases"_s, u"Compare With..."_s}));
+                                 u"Group Phrases"_s, u"Compare With..."_s, QString(),
+                                 u"Sources..."_s}));
 }
 
 void TestCliWindow::tableRoundTrip_data()
