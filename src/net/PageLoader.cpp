@@ -170,6 +170,7 @@ void PageLoader::Navigate(const QString& address)
     m_failure.reset();
     m_retryAfter.clear();
     m_kept.clear();
+    m_keptType.clear();
     if (address.isEmpty())
         return;
     if (address == QLatin1String(aboutBlank)) {
@@ -385,6 +386,7 @@ void PageLoader::onEnd(QNetworkReply::NetworkError error, const QString& errorTe
     QByteArray body = std::exchange(m_body, {});
     if (m_keepBodies > 0) {
         m_kept = std::move(body);
+        m_keptType = contentType;
         return complete(HtmlDocument::empty(), m_location);
     }
     if (!isHtml(contentType))

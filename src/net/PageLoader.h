@@ -65,6 +65,9 @@ public:
     void stop() override { Stop(); }
     QString location() const override { return LocationURL(); }
 
+    // The last completed load's Content-Type, while keeping bodies.
+    const QByteArray& contentType() const { return m_keptType; }
+
     // Tests shorten the limits.
     void setIdleTimeout(int ms) { m_idleTimeout = ms; }
     void setTotalTimeout(int ms) { m_totalTimeout = ms; }
@@ -136,4 +139,5 @@ private:
     // 0 while pages are read; otherwise the largest body kept.
     qint64 m_keepBodies = 0;
     QByteArray m_kept;
+    QByteArray m_keptType;
 };

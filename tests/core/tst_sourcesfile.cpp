@@ -27,9 +27,10 @@ SourceList someSources()
     wide.sets = {Expansions::Set::Questions, Expansions::Set::AToZ};
     wide.userPatterns = {u"best {term}"_s, u"{term} für"_s};
     [&] {
-        QVERIFY(sources.add({u"Wiki"_s, wiki, wide}));
+        QVERIFY(sources.add({u"Wiki"_s, wiki, wide, 2, 50}));
         QVERIFY(
             sources.add({u"Shop"_s, u"https://shop.example/ac?q={searchTerms}&n={count?}"_s, {}}));
+        QVERIFY(sources.choose(1));
     }();
     return sources;
 }
@@ -44,6 +45,9 @@ private slots:
     void listRefuses_data();
     void listRefuses();
     void builtInStaysFirst();
+    void reachRefused_data();
+    void reachRefused();
+    void choiceFollowsRemoval();
 
     void roundTrip();
     void missingFileIsTheBuiltInService();
@@ -105,6 +109,59 @@ void TestSourcesFile::builtInStaysFirst()
     QCOMPARE(feed->fill(u"a"), u"https://shop.example/ac?q=a&n="_s);
 }
 
+void TestSourcesFile::reachRefused_data()
+{
+    QTest::addColumn<int>("depth");
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("depth 0") << 0 << 200 << u"depth must be 1 or 2, not 0"_s;
+    QTest::newRow("depth 3") << 3 << 200 << u"depth must be 1 or 2, not 3"_s;
+    QTest::newRow("no requests") << 1 << 0 << u"request limit must be from 1 to 10000, not 0"_s;
+    QTest::newRow("too many") << 2 << 10'001 << u"not 10001"_s;
+}
+
+void TestSourcesFile::reachRefused()
+{
+    QFETCH(int, depth);
+    QFETCH(int, limit);
+    QFETCH(QString, reason);
+    SourceList sources = someSources();
+    const SourceList before = sources;
+    QString why;
+    QVERIFY(!sources.setReach(0, {}, depth, limit, &why));
+    QVERIFY2(why.contains(reason), qPrintable(why));
+    QVERIFY(!sources.add({u"New"_s, wiki, {}, depth, limit}, &why));
+    QVERIFY2(why.contains(reason), qPrintable(why));
+    QCOMPARE(sources, before);
+    // As a file: the whole file is refused, as for any other fault.
+    QJsonObject root = QJsonDocument::fromJson(SourcesFile::encode(sources)).object();
+    QJsonArray list = root.value(u"sources"_s).toArray();
+    QJsonObject feed = list.at(1).toObject();
+    feed.insert(u"depth"_s, depth);
+    feed.insert(u"requestLimit"_s, limit);
+    list.replace(1, feed);
+    root.insert(u"sources"_s, list);
+    const QByteArray bytes = QJsonDocument(root).toJson();
+    QVERIFY(!SourcesFile::parse(bytes, &why));
+    QVERIFY2(why.contains(reason), qPrintable(why));
+}
+
+void TestSourcesFile::choiceFollowsRemoval()
+{
+    SourceList sources = someSources();
+    QCOMPARE(sources.chosen().name, u"Wiki"_s);
+    QVERIFY(!sources.choose(3));
+    QVERIFY(sources.choose(2));
+    QVERIFY(sources.remove(1));
+    QCOMPARE(sources.chosen().name, u"Shop"_s);
+    QVERIFY(sources.remove(1));
+    QVERIFY(sources.chosen().isBuiltIn());
+    // A chosen name the file does not hold chooses the built-in service.
+    const auto parsed = SourcesFile::parse(R"({"sources":[],"chosen":"Gone"})");
+    QVERIFY(parsed);
+    QCOMPARE(parsed->chosenIndex(), 0);
+}
+
 void TestSourcesFile::roundTrip()
 {
     QTemporaryDir dir;
@@ -121,6 +178,10 @@ void TestSourcesFile::roundTrip()
     QVERIFY(!read.failure);
     QCOMPARE(read.sources, sources);
     QCOMPARE(read.sources.at(1).expansions.userPatterns.last(), u"{term} für"_s);
+    QCOMPARE(read.sources.at(1).depth, 2);
+    QCOMPARE(read.sources.at(1).requestLimit, 50);
+    QCOMPARE(read.sources.chosen().name, u"Wiki"_s);
+    QCOMPARE(written.value(u"chosen"_s).toString(), u"Wiki"_s);
     QVERIFY(SourcesFile::warning(read).isEmpty());
     // Written again, byte for byte the same.
     const QByteArray first = TestFiles::read(path);
@@ -150,6 +211,9 @@ void TestSourcesFile::fileWithoutTheBuiltInServiceGetsIt()
     QCOMPARE(parsed->builtIn().expansions.sets, QList{Expansions::Set::Questions});
     QCOMPARE(parsed->at(1).name, u"Wiki"_s);
     QCOMPARE(parsed->at(1).expansions, ExpansionChoice());
+    QCOMPARE(parsed->at(1).depth, 1);
+    QCOMPARE(parsed->at(1).requestLimit, QueryPlanner::defaultLimit);
+    QVERIFY(parsed->chosen().isBuiltIn());
 }
 
 void TestSourcesFile::unreadableFileIsSetAside_data()

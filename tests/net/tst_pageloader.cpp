@@ -121,6 +121,7 @@ private slots:
     void stopSilencesTheLoad();
     void newLoadDiscardsParseInFlight();
     void nonHtmlBodyHasNothingToRead();
+    void keptBodyIsNotRead();
     void windows1252Page();
     void redirectsAndCookies();
     void limitsEndTheLoad_data();
@@ -502,6 +503,24 @@ void TestPageLoader::nonHtmlBodyHasNothingToRead()
         QCOMPARE(events.log.size(), 1);
         QCOMPARE(loader.document().length(u"TD"), 0);
     }
+}
+
+void TestPageLoader::keptBodyIsNotRead()
+{
+    PageLoader loader;
+    loader.setKeepsBody(true);
+    Events events(loader);
+    events.navigate(loader, server.url(QStringLiteral("/gzip")));
+    QTRY_VERIFY(events.completed());
+    QCOMPARE(loader.body(), page);
+    QVERIFY(loader.contentType().startsWith("text/html"));
+    QCOMPARE(loader.document().length(u"TD"), 0);
+    // A failed load keeps nothing.
+    events.log.clear();
+    events.navigate(loader, server.url(QStringLiteral("/missing-here")));
+    QTRY_VERIFY(events.completed());
+    QVERIFY(loader.failure());
+    QVERIFY(loader.body().isEmpty());
 }
 
 void TestPageLoader::windows1252Page()

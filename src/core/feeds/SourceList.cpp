@@ -48,7 +48,21 @@ bool SourceList::check(FeedSource& source, int replacing, QString* whyNot) const
     if (!parsed)
         return refuse(u"the source \"%1\": %2"_s.arg(source.name, problem));
     source.templateText = parsed->text();
-    return true;
+    return checkReach(source.depth, source.requestLimit, whyNot);
+}
+
+bool SourceList::checkReach(int depth, int requestLimit, QString* whyNot)
+{
+    QString reason;
+    if (depth < 1 || depth > FeedSource::maxDepth)
+        reason = u"the depth must be 1 or %1, not %2"_s.arg(FeedSource::maxDepth).arg(depth);
+    else if (requestLimit < 1 || requestLimit > FeedSource::maxRequestLimit)
+        reason =
+            u"the request limit must be from 1 to %1, not %2"_s.arg(FeedSource::maxRequestLimit)
+                .arg(requestLimit);
+    if (whyNot && !reason.isEmpty())
+        *whyNot = reason;
+    return reason.isEmpty();
 }
 
 bool SourceList::add(FeedSource source, QString* whyNot)
@@ -78,10 +92,39 @@ bool SourceList::remove(int i)
     if (i <= 0 || i >= count())
         return false;
     m_sources.removeAt(i);
+    if (m_chosen == i)
+        m_chosen = 0;
+    else if (m_chosen > i)
+        --m_chosen;
     return true;
 }
 
 void SourceList::setBuiltInExpansions(const ExpansionChoice& expansions)
 {
     m_sources.first().expansions = expansions;
+}
+
+bool SourceList::setReach(int i, const ExpansionChoice& expansions, int depth, int requestLimit,
+                          QString* whyNot)
+{
+    if (i < 0 || i >= count()) {
+        if (whyNot)
+            *whyNot = u"there is no source %1"_s.arg(i);
+        return false;
+    }
+    if (!checkReach(depth, requestLimit, whyNot))
+        return false;
+    FeedSource& source = m_sources[i];
+    source.expansions = expansions;
+    source.depth = depth;
+    source.requestLimit = requestLimit;
+    return true;
+}
+
+bool SourceList::choose(int i)
+{
+    if (i < 0 || i >= count())
+        return false;
+    m_chosen = i;
+    return true;
 }

@@ -2,6 +2,7 @@
 
 #include "core/feeds/Expansions.h"
 #include "core/feeds/FeedTemplate.h"
+#include "core/feeds/QueryPlanner.h"
 
 #include <QList>
 #include <QString>
@@ -15,6 +16,13 @@ struct FeedSource {
     // The feed's OpenSearch template; empty for the built-in service.
     QString templateText;
     ExpansionChoice expansions;
+    // 1: the term and its expansions; 2: also each suggestion they found.
+    int depth = 1;
+    // Requests one research may send to the feed at most.
+    int requestLimit = QueryPlanner::defaultLimit;
+
+    static constexpr int maxDepth = 2;
+    static constexpr int maxRequestLimit = 10'000;
 
     bool isBuiltIn() const { return templateText.isEmpty(); }
     // The feed's template read; none for the built-in service.
@@ -23,7 +31,8 @@ struct FeedSource {
 };
 
 // The sources a user can choose from: the built-in service always first (and
-// the default), then the feeds, each name once (compared without regard to case).
+// the default), then the feeds, each name once (compared without regard to case),
+// and the one the next research asks.
 class SourceList
 {
 public:
@@ -44,14 +53,26 @@ public:
     bool add(FeedSource source, QString* whyNot = nullptr);
     // The feed at i (never the built-in service) replaced, on the same terms.
     bool replace(int i, FeedSource source, QString* whyNot = nullptr);
-    // The feed at i removed; the built-in service stays.
+    // The feed at i removed; the built-in service stays. Removing the chosen
+    // source chooses the built-in service.
     bool remove(int i);
     void setBuiltInExpansions(const ExpansionChoice& expansions);
+    // The expansions, depth and request limit of any source, the built-in
+    // service's included; false, with the reason, for a depth or limit out of range.
+    bool setReach(int i, const ExpansionChoice& expansions, int depth, int requestLimit,
+                  QString* whyNot = nullptr);
+
+    // The source the next research asks: the built-in service unless another is chosen.
+    int chosenIndex() const { return m_chosen; }
+    const FeedSource& chosen() const { return m_sources.at(m_chosen); }
+    bool choose(int i);
 
     bool operator==(const SourceList&) const = default;
 
 private:
     bool check(FeedSource& source, int replacing, QString* whyNot) const;
+    static bool checkReach(int depth, int requestLimit, QString* whyNot);
 
     QList<FeedSource> m_sources;
+    int m_chosen = 0;
 };

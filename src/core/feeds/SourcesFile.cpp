@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -33,6 +34,8 @@ QJsonObject encodeSource(const FeedSource& source)
         sets.append(Expansions::nameOf(set));
     object.insert(u"expansions"_s, sets);
     object.insert(u"patterns"_s, QJsonArray::fromStringList(source.expansions.userPatterns));
+    object.insert(u"depth"_s, source.depth);
+    object.insert(u"requestLimit"_s, source.requestLimit);
     return object;
 }
 
@@ -71,6 +74,20 @@ std::optional<ExpansionChoice> parseExpansions(const QJsonObject& object, QStrin
     return choice;
 }
 
+// A whole number kept as it is; anything else (a fraction, text) becomes 0,
+// which the list refuses with its reason.
+int wholeNumber(const QJsonObject& object, const QString& key, int missing)
+{
+    const QJsonValue value = object.value(key);
+    if (value.isUndefined())
+        return missing;
+    const double number = value.toDouble(-1);
+    if (!value.isDouble() || number != double(qint64(number)) || number < 0 ||
+        number > double(std::numeric_limits<int>::max()))
+        return 0;
+    return int(number);
+}
+
 QString asideName(const QString& path)
 {
     return path + u".unreadable-"_s +
@@ -87,6 +104,7 @@ QByteArray encode(const SourceList& sources)
     QJsonObject root;
     root.insert(u"format"_s, formatVersion);
     root.insert(u"sources"_s, list);
+    root.insert(u"chosen"_s, sources.chosen().name);
     return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 
@@ -122,19 +140,28 @@ std::optional<SourceList> parse(const QByteArray& bytes, QString* whyNot)
         const auto expansions = parseExpansions(object, &reason);
         if (!expansions)
             return refuse(where + reason);
+        const int depth = wholeNumber(object, u"depth"_s, 1);
+        const int requestLimit = wholeNumber(object, u"requestLimit"_s, QueryPlanner::defaultLimit);
         if (object.value(u"builtIn"_s).toBool(false)) {
             if (builtInSeen)
                 return refuse(where + u"a second built-in service"_s);
             builtInSeen = true;
-            sources.setBuiltInExpansions(*expansions);
+            if (!sources.setReach(0, *expansions, depth, requestLimit, &reason))
+                return refuse(where + reason);
             continue;
         }
         if (!object.value(u"name"_s).isString() || !object.value(u"template"_s).isString())
             return refuse(where + u"no \"name\" or no \"template\" text"_s);
         FeedSource source{object.value(u"name"_s).toString(),
-                          object.value(u"template"_s).toString(), *expansions};
+                          object.value(u"template"_s).toString(), *expansions, depth, requestLimit};
         if (!sources.add(std::move(source), &reason))
             return refuse(where + reason);
+    }
+    // A chosen name the list no longer holds leaves the built-in service chosen.
+    if (root.value(u"chosen"_s).isString()) {
+        const QString chosen = root.value(u"chosen"_s).toString();
+        if (!chosen.isEmpty())
+            sources.choose(sources.indexOf(chosen));
     }
     return sources;
 }

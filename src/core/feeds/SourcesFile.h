@@ -9,8 +9,9 @@
 // The sources file ("okw_sources.json", beside the options file): JSON, an
 // object whose "sources" array lists each source as an object with "name",
 // "template" (none for the built-in service, which has "builtIn": true),
-// "expansions" (set names: "az", "09", "questions", "prepositions") and
-// "patterns" (the user's own, each with {term}).
+// "expansions" (set names: "az", "09", "questions", "prepositions"),
+// "patterns" (the user's own, each with {term}), "depth" (1 or 2) and
+// "requestLimit"; and "chosen", the name of the source the next research asks.
 namespace SourcesFile
 {
 

@@ -15,6 +15,7 @@
 #include "gui/main/Reports.h"
 #include "gui/main/ResearchScreen.h"
 #include "gui/main/ResultFiles.h"
+#include "gui/main/SourcesTool.h"
 #include "gui/main/UserSettings.h"
 #include "gui/windows/ApplicationEvents.h"
 #include "gui/windows/OptionsDialog.h"
@@ -120,6 +121,14 @@ void TForm1::buildParts()
     m_gridCopy = std::make_unique<GridCopy>(*m_final);
     m_status = std::make_unique<GridStatus>(*statusBar(), m_lists->grid(), m_lists->sorted());
     m_dialogFolders = std::make_unique<DialogFolders>(*this, m_settingsFolder);
+    m_sources = std::make_unique<SourcesTool>(*this, m_settingsFolder);
+    // The next research asks the source chosen last; one running keeps its own.
+    connect(m_sources.get(), &SourcesTool::sourceChosen, this, [this](const FeedSource& source) {
+        if (source.isBuiltIn())
+            m_research->useBuiltInService();
+        else
+            m_research->setSource(source, FeedOptions{source.depth, source.requestLimit});
+    });
 }
 
 void TForm1::attach(const OtherWindows& windows)
@@ -188,6 +197,7 @@ void TForm1::FormShow()
         m_settings->load();
         m_listTools->loadWordLists();
         m_dialogFolders->load();
+        m_sources->load();
     }
     // The page set-up, at every showing.
     JvPageControl1->setCurrentIndex(1);

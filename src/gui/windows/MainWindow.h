@@ -35,6 +35,7 @@ class ResearchJournal;
 class ResearchLogWindow;
 class ResearchScreen;
 class ResultFiles;
+class SourcesTool;
 class TForm2;
 class TForm3;
 class TForm4;
@@ -54,6 +55,7 @@ class UserSettings;
 //   ClipboardCopy   the copies through the text viewer
 //   Reports         the text and HTML reports
 //   ListTools       word lists, word counts, phrase groups, comparison
+//   SourcesTool     where a research asks for suggestions, and its file
 //   BusyIndicators  the bar and the "Please, wait..." strip of this window
 //   GridFind        the find bar over the grid; GridCopy Ctrl+C in the grid
 //   GridStatus      the status line's row count
@@ -92,6 +94,7 @@ public:
     ResearchScreen& researchScreen() { return *m_screen; }
     ListTools& listTools() { return *m_listTools; }
     Reports& reports() { return *m_reports; }
+    SourcesTool& sourcesTool() { return *m_sources; }
 
     // Fixed when the product is built; tests point it at their own server.
     void setServiceHost(const QString& host) { m_research->setServiceHost(host); }
@@ -158,6 +161,7 @@ public:
     void WordCounts1Click();
     void GroupPhrases1Click();
     void CompareWith1Click();
+    void Sources1Click();
 
     // Phrase lists.
     void BitBtn2Click();
@@ -230,6 +234,7 @@ private:
     std::unique_ptr<GridCopy> m_gridCopy;
     std::unique_ptr<GridStatus> m_status;
     std::unique_ptr<DialogFolders> m_dialogFolders;
+    std::unique_ptr<SourcesTool> m_sources;
     TForm6* m_about = nullptr;
 
     // Private state; the research's own is the engine's.

@@ -1,9 +1,10 @@
 // The Tools menu: tables for other programs (CSV, TSV, Excel) out of and into
-// the grid, finding phrases in the grid, the research log and the list tools,
-// each item handed to its part.
+// the grid, finding phrases in the grid, the research log, the list tools and
+// the suggestion sources, each item handed to its part.
 #include "gui/main/GridFind.h"
 #include "gui/main/ListTools.h"
 #include "gui/main/ResultFiles.h"
+#include "gui/main/SourcesTool.h"
 #include "gui/windows/MainWindow.h"
 
 #include <QMenu>
@@ -30,6 +31,8 @@ void TForm1::buildToolsMenu(QMenuBar* bar)
     addItem(tools, "WordCounts1", QStringLiteral("Word Cou&nts"), &TForm1::WordCounts1Click);
     addItem(tools, "GroupPhrases1", QStringLiteral("&Group Phrases"), &TForm1::GroupPhrases1Click);
     addItem(tools, "CompareWith1", QStringLiteral("Com&pare With..."), &TForm1::CompareWith1Click);
+    tools->addSeparator();
+    addItem(tools, "Sources1", QStringLiteral("&Sources..."), &TForm1::Sources1Click);
 }
 
 void TForm1::ExportCsv1Click()
@@ -75,4 +78,9 @@ void TForm1::GroupPhrases1Click()
 void TForm1::CompareWith1Click()
 {
     m_listTools->compareWith();
+}
+
+void TForm1::Sources1Click()
+{
+    m_sources->openDialog();
 }
