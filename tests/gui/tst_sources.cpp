@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QListWidget>
@@ -64,6 +65,7 @@ private slots:
     void choiceIsKeptAndShown();
     void expansionsAreSaved();
     void unreadableFileIsSetAside();
+    void researchOnTheChosenFeedFillsTheGrid();
 
 private:
     void start()
@@ -357,6 +359,36 @@ void TestSources::unreadableFileIsSetAside()
     // The next save writes a fresh file beside the one set aside.
     addTemplateSource(u"Wiki"_s, wikiTemplate);
     QCOMPARE(fileSources().count(), 2);
+}
+
+void TestSources::researchOnTheChosenFeedFillsTheGrid()
+{
+    // Each answer ranks the same three phrases, whatever was asked: three
+    // answers give "red car" 3 + 3 + 3, the case-folded pair 2 + 2 + 2.
+    ScriptedServer feed;
+    QList<QByteArray> asked;
+    feed.on("/suggest", [&asked](QTcpSocket* socket, const QByteArray& request) {
+        asked.append(request.split(' ').value(1));
+        const QByteArray body = R"(["q",["red car","Red Cars","red car hire"],["d","d","d"]])";
+        socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/x-suggestions+json\r\n"
+                      "Content-Length: " +
+                      QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+        socket->disconnectFromHost();
+    });
+    addTemplateSource(u"Scripted"_s, feed.url(u"/suggest?q={searchTerms}"_s));
+    dialog->limitBox()->setValue(3);
+    dialog->useButton()->click();
+    QCOMPARE(form->sourcesTool().chosenSource().name, u"Scripted"_s);
+    dialog->close();
+
+    form->setPauseMs(1);
+    form->findChild<QComboBox*>(u"ComboBox1"_s)->setEditText(u"red car"_s);
+    QTest::mouseClick(form->findChild<QPushButton*>(u"BitBtn1"_s), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!MessageBox::shown().isEmpty(), 20000);
+    QCOMPARE(asked.size(), 3);
+    QVERIFY2(asked.first().endsWith("?q=red%20car"), asked.first().constData());
+    QCOMPARE(form->resultsGrid().lines(),
+             (QStringList{u"9=red car"_s, u"6=Red Cars"_s, u"3=red car hire"_s}));
 }
 
 PELIKARD_GUI_TEST_MAIN(TestSources)
