@@ -6,7 +6,7 @@
 #include "gui/seams/TextPrompt.h"
 #include "gui/windows/SourcesDialog.h"
 #include "gui/windows/Windows.h"
-#include "net/SiteFeedFinder.h"
+#include "net/FeedDiscovery.h"
 #include "support/GuiTestMain.h"
 #include "support/ScriptedServer.h"
 #include "support/TestFiles.h"
@@ -227,8 +227,8 @@ void TestSources::addFromSite()
     typed.replace(u"HOST"_s, host).replace(u"ROOT"_s, root);
     failure.replace(u"ROOT"_s, root);
 
-    QSignalSpy done(&form->sourcesTool().discovery(), &SiteFeedFinder::found);
-    QSignalSpy failed(&form->sourcesTool().discovery(), &SiteFeedFinder::failed);
+    QSignalSpy done(&form->sourcesTool().discovery(), &FeedDiscovery::found);
+    QSignalSpy failed(&form->sourcesTool().discovery(), &FeedDiscovery::failed);
     TextPrompt::setNextAnswer(typed);
     dialog->addFromSiteButton()->click();
     QCOMPARE(TextPrompt::shown().size(), 1);
