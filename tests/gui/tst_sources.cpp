@@ -10,6 +10,7 @@
 #include "support/GuiTestMain.h"
 #include "support/ScriptedServer.h"
 #include "support/TestFiles.h"
+#include "support/WindowStart.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -68,12 +69,7 @@ private slots:
 private:
     void start()
     {
-        windows = std::make_unique<Windows>();
-        form = &windows->form1;
-        form->setSettingsFolder(dir->path());
-        form->setServiceHost(u"127.0.0.1:9"_s);
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form));
+        QVERIFY(WindowStart::open(windows, form, dir->path(), WindowStart::nowhere));
         form->findChild<QAction*>(u"Sources1"_s)->trigger();
         dialog = form->sourcesTool().dialog();
         QTRY_VERIFY(dialog->isVisible());
