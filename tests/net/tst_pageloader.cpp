@@ -508,7 +508,7 @@ void TestPageLoader::nonHtmlBodyHasNothingToRead()
 void TestPageLoader::keptBodyIsNotRead()
 {
     PageLoader loader;
-    loader.setKeepsBody(true);
+    loader.keepBodies(PageLoader::maxBodyBytes);
     Events events(loader);
     events.navigate(loader, server.url(QStringLiteral("/gzip")));
     QTRY_VERIFY(events.completed());
