@@ -4,6 +4,7 @@
 // in one process, a bare gumbo parse of the same 201 pages and the 200 pauses.
 // Usage: bench_cli PELIKARD-SUGGESTD PELIKARD-CLI
 #include "BareGumbo.h"
+#include "Suggestd.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -25,26 +26,17 @@ int main(int argc, char** argv)
     const QString cli = QString::fromLocal8Bit(argv[2]);
     QTemporaryDir dir;
     const QString data = dir.filePath(u"keywords.tsv"_s);
-    {
-        QFile file(data);
-        if (!file.open(QIODevice::WriteOnly))
-            return 2;
-        file.write("widget\t100000\n");
-        for (int i = 0; i < 300; ++i)
-            file.write("widget model " + QByteArray::number(i) + "\t" +
-                       QByteArray::number(5000 - i) + "\n");
-    }
-    QProcess server;
-    server.start(QString::fromLocal8Bit(argv[1]),
-                 {u"--port"_s, u"0"_s, u"--related"_s, u"200"_s, u"--data"_s, data});
-    if (!server.waitForStarted() || !server.waitForReadyRead(10000))
+    if (!Suggestd::writeKeywords(data))
         return 2;
-    QString base = QString::fromUtf8(server.readLine()).trimmed().mid(13);
-    base.chop(1);
+    QProcess server;
+    const QString base = Suggestd::start(server, QString::fromLocal8Bit(argv[1]),
+                                         {u"--related"_s, u"200"_s, u"--data"_s, data});
+    if (base.isEmpty())
+        return 2;
     const QString host = QUrl(base).authority();
     const QString out = dir.filePath(u"out.okr"_s);
-    const QStringList cliArgs{u"research"_s, u"--pause"_s, u"1"_s,  u"--service"_s,
-                              host,          u"--out"_s,   out,     u"widget"_s};
+    const QStringList cliArgs{u"research"_s, u"--pause"_s, u"1"_s, u"--service"_s,
+                              host,          u"--out"_s,   out,    u"widget"_s};
 
     // A first run, untimed, names the addresses (a progress line per page,
     // the address last) and warms both sides up.

@@ -6,6 +6,7 @@
 //   bench_feed [--rounds N] [--figures FILE] [--pause=MS] SUGGESTD
 #include "Child.h"
 #include "Report.h"
+#include "Suggestd.h"
 #include "core/feeds/SourceList.h"
 #include "core/research/Pause.h"
 #include "core/research/ResearchEngine.h"
@@ -67,25 +68,16 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const DriverOptions options = parseDriverOptions(argc, argv, {});
-    quint32 pauseMs = 1;
-    QString suggestd;
-    for (const std::string& arg : options.rest) {
-        if (arg.rfind("--pause=", 0) == 0)
-            pauseMs = quint32(std::atoi(arg.c_str() + 8));
-        else
-            suggestd = QString::fromStdString(arg);
-    }
+    const auto [pauseMs, suggestd] = Suggestd::researchArguments(options.rest);
     if (suggestd.isEmpty()) {
         std::fprintf(stderr, "usage: bench_feed [--rounds N] [--pause=MS] SUGGESTD\n");
         return 2;
     }
     QTemporaryDir dir;
     QProcess server;
-    server.start(suggestd, {u"--port"_s, u"0"_s});
-    if (!server.waitForStarted() || !server.waitForReadyRead(10000))
+    const QString base = Suggestd::start(server, suggestd);
+    if (base.isEmpty())
         return 2;
-    QString base = QString::fromUtf8(server.readLine()).trimmed().mid(13);
-    base.chop(1);
 
     PageLoader resultPage;
     PageLoader subPages;

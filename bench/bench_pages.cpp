@@ -9,6 +9,7 @@
 #include "Child.h"
 #include "CurlBaseline.h"
 #include "Report.h"
+#include "Suggestd.h"
 #include "core/html/HtmlDocument.h"
 #include "net/PageLoader.h"
 
@@ -115,11 +116,9 @@ int main(int argc, char** argv)
     if (suggestd.isEmpty())
         return 0;
     QProcess server;
-    server.start(suggestd, {u"--port"_s, u"0"_s});
-    if (!server.waitForStarted() || !server.waitForReadyRead(10000))
+    const QString base = Suggestd::start(server, suggestd);
+    if (base.isEmpty())
         return 2;
-    QString base = QString::fromUtf8(server.readLine()).trimmed().mid(13);
-    base.chop(1);
 
     QFile keywords(QFileInfo(suggestd).dir().filePath(u"keywords.tsv"_s));
     if (!keywords.open(QIODevice::ReadOnly))

@@ -7,6 +7,7 @@
 #include "Child.h"
 #include "CurlBaseline.h"
 #include "Report.h"
+#include "Suggestd.h"
 #include "core/research/ResearchTexts.h"
 #include "core/results/TextList.h"
 #include "gui/seams/MessageBox.h"
@@ -49,18 +50,6 @@ bool waitForSummary(int timeoutMs)
     return !MessageBox::shown().isEmpty();
 }
 
-bool writeKeywords(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write("widget\t100000\n");
-    for (int i = 0; i < 300; ++i)
-        file.write("widget model " + QByteArray::number(i) + '\t' + QByteArray::number(5000 - i) +
-                   '\n');
-    return file.flush();
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -68,28 +57,20 @@ int main(int argc, char** argv)
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
     const DriverOptions options = parseDriverOptions(argc, argv, {});
-    quint32 pauseMs = 1;
-    QString suggestd;
-    for (const std::string& arg : options.rest) {
-        if (arg.rfind("--pause=", 0) == 0)
-            pauseMs = quint32(std::atoi(arg.c_str() + 8));
-        else
-            suggestd = QString::fromStdString(arg);
-    }
+    const auto [pauseMs, suggestd] = Suggestd::researchArguments(options.rest);
     if (suggestd.isEmpty()) {
         std::fprintf(stderr, "usage: bench_research [--rounds N] [--pause=MS] SUGGESTD\n");
         return 2;
     }
     QTemporaryDir dir;
     const QString data = dir.filePath(u"keywords.tsv"_s);
-    if (!writeKeywords(data))
+    if (!Suggestd::writeKeywords(data))
         return 2;
     QProcess server;
-    server.start(suggestd, {u"--port"_s, u"0"_s, u"--related"_s, u"200"_s, u"--data"_s, data});
-    if (!server.waitForStarted() || !server.waitForReadyRead(10000))
+    const QString base =
+        Suggestd::start(server, suggestd, {u"--related"_s, u"200"_s, u"--data"_s, data});
+    if (base.isEmpty())
         return 2;
-    QString base = QString::fromUtf8(server.readLine()).trimmed().mid(13);
-    base.chop(1);
 
     MessageBox::setAutomatic(true);
     Windows windows;

@@ -9,7 +9,6 @@
 #include "gui/windows/WordCountsPanel.h"
 
 #include <QAction>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTreeView>
 
@@ -38,11 +37,9 @@ int main(int argc, char** argv)
     for (const char* tool : {"WordCounts1", "GroupPhrases1"})
         form.findChild<QAction*>(QString::fromLatin1(tool))->trigger();
 
-    QElapsedTimer waited;
-    waited.start();
-    while (waited.elapsed() < 2000)
-        QCoreApplication::processEvents();
-    form.resizeDocks({form.listTools().wordCountsPanel(), form.listTools().phraseGroupsPanel()}, {330, 360}, Qt::Vertical);
+    settle(2000);
+    form.resizeDocks({form.listTools().wordCountsPanel(), form.listTools().phraseGroupsPanel()},
+                     {330, 360}, Qt::Vertical);
     form.resizeDocks({form.listTools().wordCountsPanel()}, {380}, Qt::Horizontal);
     QTreeView* tree = form.listTools().phraseGroupsPanel()->tree();
     for (int row = 0; row < 3; ++row)

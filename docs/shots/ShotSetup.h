@@ -5,6 +5,8 @@
 #include "gui/seams/Modal.h"
 #include "gui/windows/Windows.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 // Settings in a folder of their own and every dialog answered at once, so a
@@ -15,4 +17,13 @@ inline void prepareShot(const QTemporaryDir& settings)
     MessageBox::setAutomatic(true);
     FileDialog::setAutomatic(true);
     Modal::setAutomatic(true);
+}
+
+// Lets the windows lay themselves out and draw before the picture is taken.
+inline void settle(qint64 ms)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < ms)
+        QCoreApplication::processEvents();
 }

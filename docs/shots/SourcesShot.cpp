@@ -9,7 +9,6 @@
 #include "gui/windows/Windows.h"
 
 #include <QAction>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
@@ -41,9 +40,6 @@ int main(int argc, char** argv)
     SourcesDialog* dialog = form.sourcesTool().dialog();
     dialog->setStatus(u"Added \"Example Encyclopedia\": "
                       "https://en.example.org/w/api.php?action=opensearch&search={searchTerms}"_s);
-    QElapsedTimer waited;
-    waited.start();
-    while (waited.elapsed() < 500)
-        QCoreApplication::processEvents();
+    settle(500);
     return dialog->grab().save(QString::fromLocal8Bit(argv[1])) ? 0 : 1;
 }

@@ -1,6 +1,7 @@
 #include "cli/CliOutput.h"
 
 #include "cli/StreamWriter.h"
+#include "core/files/SafeFile.h"
 #include "core/results/FileErrors.h"
 
 #include <QDir>
@@ -24,21 +25,12 @@ QString systemReason(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-// A link is written through to the file it names, as the checked writer does.
-QString finalPath(const QString& path)
-{
-    const QFileInfo info(path);
-    if (!info.isSymLink())
-        return path;
-    const QString canonical = info.canonicalFilePath();
-    return canonical.isEmpty() ? info.symLinkTarget() : canonical;
-}
-
 } // namespace
 
 bool checkWritable(const QString& path, QString* error)
 {
-    const QString target = finalPath(path);
+    // A link is written through to the file it names, as the checked writer does.
+    const QString target = SafeFile::finalPath(path);
     const QByteArray name = QFile::encodeName(target);
     const QString folder = QFileInfo(target).absolutePath();
     const QByteArray folderName = QFile::encodeName(folder);

@@ -1,45 +1,57 @@
 #pragma once
 
 #include "core/feeds/SourceList.h"
-#include "core/research/PageSource.h"
 
 #include <QObject>
 #include <QString>
 #include <QUrl>
-#include <functional>
 #include <optional>
 
 class PageLoader;
 
-// Finds the suggestion feed a site announces: its page is loaded, the
-// <link rel="search"> to its OpenSearch description found, the description
-// loaded (at most OpenSearchDescription::maxBytes) and read into a source named
-// by its ShortName (else the site's host). Both loads go through a PageLoader
-// with its redirect, time and size limits.
-class FeedDiscovery : public QObject, private PageSource::Events
+// Finds the suggestion feed a site announces: loads the page, takes the
+// address of its OpenSearch description from the page's <link rel="search">,
+// loads the description (at most OpenSearchDescription::maxBytes) and reads its
+// short name and suggestion template. Both loads go through a page loader of
+// its own, with every bound a page load has; the page is read away from the
+// event loop's thread. One search at a time: a new one abandons the last.
+class FeedDiscovery : public QObject
 {
     Q_OBJECT
 public:
-    // The source found, or none with the reason for the user.
-    using Done = std::function<void(std::optional<FeedSource> source, const QString& whyNot)>;
-
     explicit FeedDiscovery(QObject* parent = nullptr);
     ~FeedDiscovery() override;
 
-    // Starts from the site's address; `done` runs once, from the event loop.
-    void start(const QString& siteAddress, Done done);
-    void stop();
+    // A page address or a bare host (see SiteAddress). Ends in found() or
+    // failed(); an address that names no page is failed() at once.
+    void start(const QString& typed);
+    void cancel();
+    bool isRunning() const { return m_step != Step::Idle; }
+    // The page being asked, as it was understood.
+    const QUrl& pageAddress() const { return m_page; }
+    PageLoader& loader() const { return *m_loader; }
 
-    // Runs a discovery in a local event loop and returns its outcome.
-    static std::optional<FeedSource> discover(const QString& siteAddress, QString* whyNot);
+    // Runs a search in a local event loop: the source found, or none with the
+    // reason in whyNot.
+    static std::optional<FeedSource> discover(const QString& typed, QString* whyNot);
+
+signals:
+    // The feed as a source named by its short name (the host when it has
+    // none), with the default expansions.
+    void found(const FeedSource& source);
+    // For the user: what was asked, where it failed and why.
+    void failed(const QString& message);
 
 private:
-    void pageCompleted(PageSource& source, const QString& address) override;
-    void pageFailed(PageSource& source, const PageFailure& failure) override;
-    void finish(std::optional<FeedSource> source, const QString& whyNot);
+    enum class Step { Idle, Page, Description };
+
+    void loaded();
+    void pageRead(const QByteArray& body, const QByteArray& contentType);
+    void fail(const QString& message);
 
     PageLoader* m_loader;
-    Done m_done;
-    QUrl m_site;
-    bool m_readingDescription = false;
+    Step m_step = Step::Idle;
+    quint64 m_search = 0;
+    QUrl m_page;
+    QUrl m_description;
 };

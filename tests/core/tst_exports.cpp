@@ -80,15 +80,6 @@ const QList<std::pair<const char*, Writer>>& writers()
     return all;
 }
 
-QStringList manyLines(int count)
-{
-    QStringList lines;
-    lines.reserve(count);
-    for (int i = 0; i < count; ++i)
-        lines.append(QString::number(count - i) + u"=keyword phrase "_s + QString::number(i));
-    return lines;
-}
-
 // What each CSV export makes of lines, in memory.
 QByteArray encoded(const char* writer, const QStringList& lines)
 {

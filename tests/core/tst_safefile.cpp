@@ -77,16 +77,6 @@ private:
     qint64 m_room;
 };
 
-// Lines enough for two pieces, so a failure can come in the middle of either.
-QStringList manyLines(int count)
-{
-    QStringList lines;
-    lines.reserve(count);
-    for (int i = 0; i < count; ++i)
-        lines.append(QString::number(count - i) + u"=keyword phrase "_s + QString::number(i));
-    return lines;
-}
-
 } // namespace
 
 class TestSafeFile : public QObject

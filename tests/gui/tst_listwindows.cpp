@@ -16,6 +16,7 @@
 #include "support/ModelText.h"
 #include "support/TestFiles.h"
 #include "support/WorkbookParts.h"
+#include "support/WindowStart.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -69,15 +70,7 @@ private slots:
     void compareExports();
 
 private:
-    void start()
-    {
-        windows = std::make_unique<Windows>();
-        form = &windows->form1;
-        form->setSettingsFolder(dir->path());
-        form->setServiceHost(u"127.0.0.1:9"_s);
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form));
-    }
+    void start() { QVERIFY(WindowStart::open(windows, form, dir->path(), WindowStart::nowhere)); }
     void trigger(const char* item)
     {
         QAction* action = form->findChild<QAction*>(QString::fromLatin1(item));

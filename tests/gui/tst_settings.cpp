@@ -3,6 +3,7 @@
 #include "gui/windows/Windows.h"
 #include "support/GuiTestMain.h"
 #include "support/TestFiles.h"
+#include "support/WindowStart.h"
 
 using namespace Qt::StringLiterals;
 
@@ -40,14 +41,7 @@ private slots:
     void dialogsStartInTheFolderLastUsed();
 
 private:
-    void start()
-    {
-        windows = std::make_unique<Windows>();
-        form = &windows->form1;
-        form->setSettingsFolder(dir->path());
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form));
-    }
+    void start() { QVERIFY(WindowStart::open(windows, form, dir->path())); }
     void restart()
     {
         QVERIFY(form->close());

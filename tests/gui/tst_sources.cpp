@@ -6,10 +6,11 @@
 #include "gui/seams/TextPrompt.h"
 #include "gui/windows/SourcesDialog.h"
 #include "gui/windows/Windows.h"
-#include "net/SiteFeedFinder.h"
+#include "net/FeedDiscovery.h"
 #include "support/GuiTestMain.h"
 #include "support/ScriptedServer.h"
 #include "support/TestFiles.h"
+#include "support/WindowStart.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -70,12 +71,7 @@ private slots:
 private:
     void start()
     {
-        windows = std::make_unique<Windows>();
-        form = &windows->form1;
-        form->setSettingsFolder(dir->path());
-        form->setServiceHost(u"127.0.0.1:9"_s);
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form));
+        QVERIFY(WindowStart::open(windows, form, dir->path(), WindowStart::nowhere));
         form->findChild<QAction*>(u"Sources1"_s)->trigger();
         dialog = form->sourcesTool().dialog();
         QTRY_VERIFY(dialog->isVisible());
@@ -229,8 +225,8 @@ void TestSources::addFromSite()
     typed.replace(u"HOST"_s, host).replace(u"ROOT"_s, root);
     failure.replace(u"ROOT"_s, root);
 
-    QSignalSpy done(&form->sourcesTool().discovery(), &SiteFeedFinder::found);
-    QSignalSpy failed(&form->sourcesTool().discovery(), &SiteFeedFinder::failed);
+    QSignalSpy done(&form->sourcesTool().discovery(), &FeedDiscovery::found);
+    QSignalSpy failed(&form->sourcesTool().discovery(), &FeedDiscovery::failed);
     TextPrompt::setNextAnswer(typed);
     dialog->addFromSiteButton()->click();
     QCOMPARE(TextPrompt::shown().size(), 1);

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <QStringList>
 #include <cerrno>
 #include <sys/mount.h>
 
@@ -38,3 +39,15 @@ private:
     bool m_mounted = false;
     int m_error = 0;
 };
+
+// Result lines ("weight=keyword phrase"), as many as asked: enough of them fill
+// a small disk, or span the writer's pieces so a failure comes in the middle.
+inline QStringList manyLines(int count)
+{
+    QStringList lines;
+    lines.reserve(count);
+    for (int i = 0; i < count; ++i)
+        lines.append(QString::number(count - i) + QStringLiteral("=keyword phrase ") +
+                     QString::number(i));
+    return lines;
+}

@@ -1,5 +1,6 @@
 #include "core/feeds/DescriptionLink.h"
 
+#include "core/html/GumboWalk.h"
 #include "core/html/MarkupBudget.h"
 #include "core/html/ParseArena.h"
 
@@ -46,11 +47,6 @@ QUrl resolve(const QUrl& base, QString href)
     return base.isValid() ? base.resolved(relative) : relative;
 }
 
-bool isHtml(const GumboElement& element, GumboTag tag)
-{
-    return element.tag == tag && element.tag_namespace == GUMBO_NAMESPACE_HTML;
-}
-
 } // namespace
 
 QString noFeedAnnounced(const QString& address)
@@ -83,35 +79,24 @@ std::optional<QUrl> find(const QByteArray& utf8Html, const QUrl& pageAddress, QS
             return refuse(u"the page at %1 would take more than %2 MiB of memory to read"_s
                               .arg(pageAddress.toString())
                               .arg(maxParseBytes >> 20));
-        std::vector<const GumboNode*> pending{output->document};
-        while (!pending.empty()) {
-            const GumboNode* node = pending.back();
-            pending.pop_back();
-            if (node->type != GUMBO_NODE_ELEMENT && node->type != GUMBO_NODE_DOCUMENT)
-                continue;
-            const GumboVector& children = node->type == GUMBO_NODE_DOCUMENT
-                                              ? node->v.document.children
-                                              : node->v.element.children;
-            if (node->type == GUMBO_NODE_ELEMENT) {
-                const GumboElement& element = node->v.element;
-                if (!baseSeen && isHtml(element, GUMBO_TAG_BASE) &&
-                    gumbo_get_attribute(&element.attributes, "href")) {
-                    baseSeen = true;
-                    base = resolve(pageAddress, attribute(element, "href"));
-                } else if (isHtml(element, GUMBO_TAG_LINK) &&
-                           hasToken(attribute(element, "rel"), u"search") &&
-                           attribute(element, "type")
-                                   .trimmed()
-                                   .compare(u"application/opensearchdescription+xml",
-                                            Qt::CaseInsensitive) == 0) {
-                    const QString href = attribute(element, "href");
-                    if (!href.trimmed().isEmpty())
-                        hrefs.push_back(href);
-                }
+        using GumboWalk::isHtml;
+        GumboWalk::elements(output->document, [&](const GumboNode*, const GumboElement& element) {
+            if (!baseSeen && isHtml(element, GUMBO_TAG_BASE) &&
+                gumbo_get_attribute(&element.attributes, "href")) {
+                baseSeen = true;
+                base = resolve(pageAddress, attribute(element, "href"));
+            } else if (isHtml(element, GUMBO_TAG_LINK) &&
+                       hasToken(attribute(element, "rel"), u"search") &&
+                       attribute(element, "type")
+                               .trimmed()
+                               .compare(u"application/opensearchdescription+xml",
+                                        Qt::CaseInsensitive) == 0) {
+                const QString href = attribute(element, "href");
+                if (!href.trimmed().isEmpty())
+                    hrefs.push_back(href);
             }
-            for (unsigned i = children.length; i-- > 0;)
-                pending.push_back(static_cast<const GumboNode*>(children.data[i]));
-        }
+            return true;
+        });
     }
     // Links are resolved once the whole document, <base> included, is known.
     for (const QString& href : hrefs) {

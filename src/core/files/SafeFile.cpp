@@ -9,12 +9,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace
-{
+SafeFile::SafeFile(QString path) : m_path(std::move(path)) {}
 
-// The file a save replaces: through a symbolic link, the file it names, so
-// the link stays a link.
-QString finalPath(const QString& path)
+QString SafeFile::finalPath(const QString& path)
 {
     const QFileInfo info(path);
     if (!info.isSymLink())
@@ -22,10 +19,6 @@ QString finalPath(const QString& path)
     const QString canonical = info.canonicalFilePath();
     return canonical.isEmpty() ? info.symLinkTarget() : canonical;
 }
-
-} // namespace
-
-SafeFile::SafeFile(QString path) : m_path(std::move(path)) {}
 
 SafeFile::~SafeFile()
 {

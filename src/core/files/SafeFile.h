@@ -40,6 +40,10 @@ public:
 
     bool isSequential() const override { return true; }
 
+    // The file a save replaces: through a symbolic link, the file it names, so
+    // the link stays a link.
+    static QString finalPath(const QString& path);
+
 protected:
     // The calls a full or failing disk answers, so a test can stand in for the
     // disk: ::write and ::fsync, -1 and errno on failure.

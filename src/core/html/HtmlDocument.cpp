@@ -1,5 +1,6 @@
 #include "core/html/HtmlDocument.h"
 
+#include "core/html/GumboWalk.h"
 #include "core/html/InnerText.h"
 #include "core/html/MarkupBudget.h"
 #include "core/html/ParseArena.h"
@@ -33,11 +34,6 @@ QString tooManyElements()
         .arg(QLocale(QLocale::English).toString(MarkupBudget::maxElements));
 }
 
-bool isHtml(const GumboElement& element, GumboTag tag)
-{
-    return element.tag == tag && element.tag_namespace == GUMBO_NAMESPACE_HTML;
-}
-
 } // namespace
 
 class HtmlTreeReader
@@ -51,40 +47,27 @@ public:
     // Why the page was not read; empty when it was.
     QString read(const GumboNode* root)
     {
-        std::vector<const GumboNode*> pending{root};
+        using GumboWalk::isHtml;
         bool baseSeen = false;
-        while (!pending.empty()) {
-            const GumboNode* node = pending.back();
-            pending.pop_back();
-            if (node->type != GUMBO_NODE_ELEMENT && node->type != GUMBO_NODE_DOCUMENT)
-                continue;
-            const GumboVector& children = node->type == GUMBO_NODE_DOCUMENT
-                                              ? node->v.document.children
-                                              : node->v.element.children;
-            if (node->type == GUMBO_NODE_ELEMENT) {
-                const GumboElement& element = node->v.element;
-                if (!baseSeen && isHtml(element, GUMBO_TAG_BASE)) {
-                    if (const GumboAttribute* href =
-                            gumbo_get_attribute(&element.attributes, "href")) {
-                        baseSeen = true;
-                        m_base = QUrl(resolveHref(m_base, href->value));
-                    }
-                } else if (isHtml(element, GUMBO_TAG_TD)) {
-                    if (QString whyNot = take(m_document.m_cells, node); !whyNot.isEmpty())
-                        return whyNot;
-                } else if (isHtml(element, GUMBO_TAG_A)) {
-                    // Links are resolved once the whole document, <base> included, is known.
-                    const GumboAttribute* href = gumbo_get_attribute(&element.attributes, "href");
-                    m_hrefs.push_back(href ? QByteArray(href->value) : QByteArray());
-                    m_hasHref.push_back(href != nullptr);
-                    if (QString whyNot = take(m_document.m_links, node); !whyNot.isEmpty())
-                        return whyNot;
+        QString whyNot;
+        GumboWalk::elements(root, [&](const GumboNode* node, const GumboElement& element) {
+            if (!baseSeen && isHtml(element, GUMBO_TAG_BASE)) {
+                if (const GumboAttribute* href = gumbo_get_attribute(&element.attributes, "href")) {
+                    baseSeen = true;
+                    m_base = QUrl(resolveHref(m_base, href->value));
                 }
+            } else if (isHtml(element, GUMBO_TAG_TD)) {
+                whyNot = take(m_document.m_cells, node);
+            } else if (isHtml(element, GUMBO_TAG_A)) {
+                // Links are resolved once the whole document, <base> included, is known.
+                const GumboAttribute* href = gumbo_get_attribute(&element.attributes, "href");
+                m_hrefs.push_back(href ? QByteArray(href->value) : QByteArray());
+                m_hasHref.push_back(href != nullptr);
+                whyNot = take(m_document.m_links, node);
             }
-            for (unsigned i = children.length; i-- > 0;)
-                pending.push_back(static_cast<const GumboNode*>(children.data[i]));
-        }
-        return {};
+            return whyNot.isEmpty();
+        });
+        return whyNot;
     }
 
     // Needs nothing of the tree, which can be gone by now.

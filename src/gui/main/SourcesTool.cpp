@@ -6,7 +6,7 @@
 #include "gui/seams/MessageBox.h"
 #include "gui/seams/TextPrompt.h"
 #include "gui/windows/SourcesDialog.h"
-#include "net/SiteFeedFinder.h"
+#include "net/FeedDiscovery.h"
 
 #include <QDir>
 #include <QLabel>
@@ -17,7 +17,7 @@ using namespace Qt::StringLiterals;
 
 SourcesTool::SourcesTool(QMainWindow& window, SettingsFolder& folder)
     : m_window(window), m_folder(folder), m_dialog(new SourcesDialog(&window)),
-      m_discovery(new SiteFeedFinder(this)), m_indicator(new QLabel(&window))
+      m_discovery(new FeedDiscovery(this)), m_indicator(new QLabel(&window))
 {
     m_indicator->setObjectName(u"SourceIndicator"_s);
     m_indicator->setAccessibleName(u"Suggestion source"_s);
@@ -39,8 +39,8 @@ SourcesTool::SourcesTool(QMainWindow& window, SettingsFolder& folder)
     connect(m_dialog, &SourcesDialog::removeRequested, this, guarded(&SourcesTool::remove));
     connect(m_dialog, &SourcesDialog::useRequested, this, guarded(&SourcesTool::use));
     connect(m_dialog, &SourcesDialog::reachEdited, this, guarded(&SourcesTool::editReach));
-    connect(m_discovery, &SiteFeedFinder::found, this, guarded(&SourcesTool::siteFound));
-    connect(m_discovery, &SiteFeedFinder::failed, this, guarded(&SourcesTool::siteFailed));
+    connect(m_discovery, &FeedDiscovery::found, this, guarded(&SourcesTool::siteFound));
+    connect(m_discovery, &FeedDiscovery::failed, this, guarded(&SourcesTool::siteFailed));
 }
 
 SourcesTool::~SourcesTool() = default;

@@ -5,7 +5,7 @@
 #include <QObject>
 #include <QString>
 
-class SiteFeedFinder;
+class FeedDiscovery;
 class QLabel;
 class QMainWindow;
 class SettingsFolder;
@@ -36,7 +36,7 @@ public:
 
     SourcesDialog* dialog() const { return m_dialog; }
     QLabel* indicator() const { return m_indicator; }
-    SiteFeedFinder& discovery() const { return *m_discovery; }
+    FeedDiscovery& discovery() const { return *m_discovery; }
 
 signals:
     void sourceChosen(const FeedSource& source);
@@ -57,7 +57,7 @@ private:
     SettingsFolder& m_folder;
     SourceList m_sources;
     SourcesDialog* m_dialog;
-    SiteFeedFinder* m_discovery;
+    FeedDiscovery* m_discovery;
     QLabel* m_indicator;
     bool m_loaded = false;
 };
