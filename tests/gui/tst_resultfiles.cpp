@@ -443,23 +443,29 @@ void TestResultFiles::realDialogCarriesItsBox()
                                 QStringLiteral("Excel-friendly CSV"),
                                 false};
     bool answered = false;
+    bool set = false;
     QTimer answer;
     answer.setInterval(20);
     QObject::connect(&answer, &QTimer::timeout, [&] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         if (!dialog)
             return;
-        answer.stop();
-        auto* box = dialog->findChild<QCheckBox*>(QStringLiteral("FileDialogOption"));
-        answered = box && box->text() == QStringLiteral("Excel-friendly CSV") && box->isVisible();
-        if (box)
-            box->setChecked(true);
-        auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
-        if (types) {
-            types->setCurrentIndex(1);
-            emit types->activated(1);
-            emit types->textActivated(types->itemText(1));
+        if (!set) {
+            set = true;
+            auto* box = dialog->findChild<QCheckBox*>(QStringLiteral("FileDialogOption"));
+            answered =
+                box && box->text() == QStringLiteral("Excel-friendly CSV") && box->isVisible();
+            if (box)
+                box->setChecked(true);
+            auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+            if (types) {
+                types->setCurrentIndex(1);
+                emit types->activated(1);
+                emit types->textActivated(types->itemText(1));
+            }
         }
+        // On a busy machine the dialog may still be reading its folder and let
+        // the first answer go: the name is given again until it closes.
         dialog->selectFile(dir->filePath(QStringLiteral("book")));
         static_cast<QDialog*>(dialog)->accept();
     });
