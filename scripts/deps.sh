@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev libmicrohttpd-dev
           libgumbo-dev libchm-dev libicu-dev libstemmer-dev libcsv-dev libxlsxwriter-dev
-          fonts-dejavu-core fp-utils)
+          libsqlite3-dev fonts-dejavu-core fp-utils)
 case "${1:-run}" in
     run) packages+=(xvfb xauth) ;;
     test) packages+=(clang libclang-rt-14-dev passwd util-linux dpkg-dev make unzip) ;;

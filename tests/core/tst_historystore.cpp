@@ -1,0 +1,473 @@
+#include "core/history/HistoryDatabase.h"
+#include "core/history/HistoryStore.h"
+#include "support/TestFiles.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cstdio>
+#include <cstring>
+#include <sqlite3.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+
+const QDateTime firstDay = QDateTime(QDate(2026, 3, 2), QTime(9, 30), Qt::UTC);
+
+RunRecord runOf(const QString& terms, int day)
+{
+    RunRecord run;
+    run.started = firstDay.addDays(day);
+    run.ended = run.started.addSecs(75);
+    run.source = u"local"_s;
+    run.terms = terms;
+    run.pauseMs = 250;
+    run.pagesLoaded = 12;
+    run.pagesFailed = 1;
+    run.outcome = u"finished"_s;
+    return run;
+}
+
+qint64 countOf(HistoryDatabase& database, const char* sql)
+{
+    Sql::Statement query(database.connection(), sql);
+    return query.step() == SQLITE_ROW ? query.integer(0) : -1;
+}
+
+QString textOf(HistoryDatabase& database, const char* sql)
+{
+    Sql::Statement query(database.connection(), sql);
+    return query.step() == SQLITE_ROW ? query.text(0) : u"<none>"_s;
+}
+
+QStringList shownOf(const QList<PhraseChange>& changes)
+{
+    QStringList shown;
+    for (const PhraseChange& change : changes)
+        shown.append(u"%1 %2>%3"_s.arg(change.shown).arg(change.oldWeight).arg(change.newWeight));
+    return shown;
+}
+
+// The large store the killed child makes: its progress goes to standard output.
+constexpr int largeRun = 300000;
+
+int storeLarge(const char* path)
+{
+    HistoryDatabase database;
+    if (!database.open(QFile::decodeName(path)).ok())
+        return 2;
+    QStringList phrases;
+    QList<qint32> weights;
+    for (int i = 0; i < largeRun; ++i) {
+        phrases.append(u"large phrase number %1"_s.arg(i));
+        weights.append(i % 1000);
+    }
+    HistoryStore store(database);
+    const auto stored = store.storeRun(runOf(u"large"_s, 30), phrases, weights, [](qint64 n) {
+        std::printf("stored %lld\n", static_cast<long long>(n));
+        std::fflush(stdout);
+    });
+    return stored.ok() ? 0 : 3;
+}
+
+} // namespace
+
+class TstHistoryStore : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QString freshPath(const QString& name) { return m_dir.filePath(name); }
+
+private slots:
+    void storeAndReadBack()
+    {
+        const QString path = freshPath(u"read-back.db"_s);
+        HistoryDatabase database;
+        QVERIFY2(database.open(path).ok(), qPrintable(database.open(path).reason));
+        HistoryStore store(database);
+        const RunRecord run = runOf(u"apple pie"_s, 0);
+        const auto stored =
+            store.storeRun(run, {u"apple pie recipe"_s, u"Äpfel straße"_s, u"pie"_s}, {40, 7, -3});
+        QVERIFY2(stored.ok(), qPrintable(stored.error));
+
+        const auto runs = store.runs();
+        QVERIFY2(runs.ok(), qPrintable(runs.error));
+        QCOMPARE(runs.value.size(), 1);
+        const RunRecord& back = runs.value.first();
+        QCOMPARE(back.id, stored.value);
+        QCOMPARE(back.started, run.started);
+        QCOMPARE(back.ended, run.ended);
+        QCOMPARE(back.source, run.source);
+        QCOMPARE(back.terms, run.terms);
+        QCOMPARE(back.pauseMs, run.pauseMs);
+        QCOMPARE(back.pagesLoaded, run.pagesLoaded);
+        QCOMPARE(back.pagesFailed, run.pagesFailed);
+        QCOMPARE(back.outcome, run.outcome);
+        QVERIFY(back.complete);
+
+        const auto phrases = store.phrasesOf(stored.value);
+        QVERIFY2(phrases.ok(), qPrintable(phrases.error));
+        QCOMPARE(phrases.value.size(), 3);
+        QCOMPARE(phrases.value.at(0).shown, u"apple pie recipe"_s);
+        QCOMPARE(phrases.value.at(0).folded, u"APPLE PIE RECIPE"_s);
+        QCOMPARE(phrases.value.at(0).weight, 40);
+        QCOMPARE(phrases.value.at(1).shown, u"Äpfel straße"_s);
+        QCOMPARE(phrases.value.at(1).folded, u"ÄPFEL STRAßE"_s);
+        QCOMPARE(phrases.value.at(2).weight, -3);
+
+        // Opened again, the file is as it was and at this program's version.
+        database.close();
+        QVERIFY(database.open(path).ok());
+        QCOMPARE(countOf(database, "PRAGMA user_version"), HistoryDatabase::layoutVersion);
+        QCOMPARE(textOf(database, "PRAGMA journal_mode"), u"wal"_s);
+        QCOMPARE(countOf(database, "PRAGMA foreign_keys"), 1);
+        QCOMPARE(HistoryStore(database).runs().value.size(), 1);
+    }
+
+    void refusesUnpairedWeights()
+    {
+        HistoryDatabase database;
+        QVERIFY(database.open(freshPath(u"unpaired.db"_s)).ok());
+        HistoryStore store(database);
+        const auto stored = store.storeRun(runOf(u"x"_s, 0), {u"a"_s, u"b"_s}, {1});
+        QVERIFY(!stored.ok());
+        QVERIFY(stored.error.contains(u"unpaired.db"_s));
+        QCOMPARE(countOf(database, "SELECT count(*) FROM run"), 0);
+    }
+
+    void phrasesSharedAcrossRuns_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<bool>("samePhrase");
+        QTest::newRow("same text") << u"garden hose"_s << u"garden hose"_s << true;
+        QTest::newRow("a to z case") << u"garden hose"_s << u"GARDEN Hose"_s << true;
+        QTest::newRow("accents are not folded") << u"été"_s << u"ÉTÉ"_s << false;
+        QTest::newRow("other words") << u"garden hose"_s << u"garden hoses"_s << false;
+    }
+
+    void phrasesSharedAcrossRuns()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(bool, samePhrase);
+        HistoryDatabase database;
+        QVERIFY(
+            database
+                .open(freshPath(u"shared-%1.db"_s.arg(QString::fromUtf8(QTest::currentDataTag()))))
+                .ok());
+        HistoryStore store(database);
+        QVERIFY(store.storeRun(runOf(u"t"_s, 0), {first, u"common"_s}, {5, 1}).ok());
+        const auto second_run = store.storeRun(runOf(u"t"_s, 1), {second, u"Common"_s}, {9, 2});
+        QVERIFY(second_run.ok());
+        QCOMPARE(countOf(database, "SELECT count(*) FROM phrase"), samePhrase ? 2 : 3);
+        QCOMPARE(countOf(database, "SELECT count(*) FROM run_phrase"), 4);
+        // A phrase is shown as it was first found.
+        QCOMPARE(store.phrasesOf(second_run.value).value.first().shown,
+                 samePhrase ? first : second);
+    }
+
+    void changesBetweenRuns()
+    {
+        HistoryDatabase database;
+        QVERIFY(database.open(freshPath(u"changes.db"_s)).ok());
+        HistoryStore store(database);
+        const qint64 before =
+            store
+                .storeRun(runOf(u"t"_s, 0),
+                          {u"same"_s, u"up"_s, u"down"_s, u"lost"_s, u"UP more"_s},
+                          {10, 5, 7, 3, 1})
+                .value;
+        const qint64 after =
+            store
+                .storeRun(runOf(u"t"_s, 1), {u"same"_s, u"Up"_s, u"down"_s, u"new"_s, u"up more"_s},
+                          {10, 8, 2, 4, 11})
+                .value;
+        const auto changes = store.changes(before, after);
+        QVERIFY2(changes.ok(), qPrintable(changes.error));
+        QCOMPARE(shownOf(changes.value.added), QStringList{u"new 0>4"_s});
+        QCOMPARE(shownOf(changes.value.gone), QStringList{u"lost 3>0"_s});
+        QCOMPARE(shownOf(changes.value.risen), (QStringList{u"UP more 1>11"_s, u"up 5>8"_s}));
+        QCOMPARE(shownOf(changes.value.fallen), QStringList{u"down 7>2"_s});
+        QCOMPARE(changes.value.fallen.first().difference(), -5);
+
+        const auto unknown = store.changes(before, after + 100);
+        QVERIFY(!unknown.ok());
+        QVERIFY(unknown.error.contains(u"changes.db"_s));
+    }
+
+    void trendOverRuns()
+    {
+        HistoryDatabase database;
+        QVERIFY(database.open(freshPath(u"trend.db"_s)).ok());
+        HistoryStore store(database);
+        // Stored out of order: the trend goes by the time each run started.
+        const qint64 third = store.storeRun(runOf(u"hose"_s, 20), {u"garden hose"_s}, {30}).value;
+        const qint64 first = store.storeRun(runOf(u"hose"_s, 0), {u"Garden hose"_s}, {10}).value;
+        const qint64 second = store.storeRun(runOf(u"hose"_s, 10), {u"fire hose"_s}, {4}).value;
+        QVERIFY(store.storeRun(runOf(u"other"_s, 5), {u"garden hose"_s}, {99}).ok());
+
+        const auto trend = store.trend(u"GARDEN HOSE"_s, u"hose"_s);
+        QVERIFY2(trend.ok(), qPrintable(trend.error));
+        QCOMPARE(trend.value.size(), 3);
+        QCOMPARE(trend.value.at(0).runId, first);
+        QCOMPARE(trend.value.at(0).started, firstDay);
+        QVERIFY(trend.value.at(0).present);
+        QCOMPARE(trend.value.at(0).weight, 10);
+        QCOMPARE(trend.value.at(1).runId, second);
+        QVERIFY(!trend.value.at(1).present);
+        QCOMPARE(trend.value.at(2).runId, third);
+        QCOMPARE(trend.value.at(2).weight, 30);
+        QVERIFY(store.trend(u"never found"_s, u"hose"_s).value.size() == 3);
+    }
+
+    void deleteAndPrune_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<qint64>("removed");
+        QTest::addColumn<QList<int>>("daysLeft");
+        QTest::newRow("delete one") << u"delete"_s << qint64(1) << QList<int>{20, 0};
+        QTest::newRow("keep newest two") << u"keep2"_s << qint64(1) << QList<int>{20, 10};
+        QTest::newRow("keep none") << u"keep0"_s << qint64(3) << QList<int>{};
+        QTest::newRow("older than 14 days") << u"age14"_s << qint64(2) << QList<int>{20};
+        // Exactly 15 days old is not older than 15 days.
+        QTest::newRow("older than 15 days") << u"age15"_s << qint64(1) << QList<int>{20, 10};
+        QTest::newRow("older than 100 days") << u"age100"_s << qint64(0) << QList<int>{20, 10, 0};
+    }
+
+    void deleteAndPrune()
+    {
+        QFETCH(QString, how);
+        QFETCH(qint64, removed);
+        QFETCH(QList<int>, daysLeft);
+        HistoryDatabase database;
+        QVERIFY(database.open(freshPath(u"prune-%1.db"_s.arg(how))).ok());
+        HistoryStore store(database);
+        QVERIFY(store.storeRun(runOf(u"t"_s, 0), {u"old only"_s, u"all"_s}, {1, 1}).ok());
+        const qint64 middle =
+            store.storeRun(runOf(u"t"_s, 10), {u"middle only"_s, u"all"_s}, {2, 2}).value;
+        QVERIFY(store.storeRun(runOf(u"t"_s, 20), {u"new only"_s, u"all"_s}, {3, 3}).ok());
+
+        HistoryResult<qint64> result;
+        if (how == u"delete"_s)
+            result = store.deleteRun(middle);
+        else if (how.startsWith(u"keep"_s))
+            result = store.prune(how.mid(4).toInt());
+        else
+            result = store.pruneOlderThan(how.mid(3).toInt(), firstDay.addDays(25));
+        QVERIFY2(result.ok(), qPrintable(result.error));
+        QCOMPARE(result.value, removed);
+
+        QList<int> days;
+        for (const RunRecord& run : store.runs().value)
+            days.append(int(firstDay.daysTo(run.started)));
+        QCOMPARE(days, daysLeft);
+        // The runs' phrase lists went with them, and phrases no run lists.
+        QCOMPARE(countOf(database, "SELECT count(*) FROM run_phrase"), 2 * daysLeft.size());
+        QCOMPARE(countOf(database, "SELECT count(*) FROM phrase"),
+                 daysLeft.isEmpty() ? 0 : daysLeft.size() + 1);
+        QCOMPARE(textOf(database, "PRAGMA foreign_key_check"), u"<none>"_s);
+    }
+
+    void refusedFiles_data()
+    {
+        QTest::addColumn<QByteArray>("make");
+        QTest::addColumn<int>("refusal");
+        QTest::newRow("text") << QByteArray("apple pie,40\n")
+                              << int(HistoryDatabase::Refusal::NotADatabase);
+        QTest::newRow("zeros") << QByteArray(8192, '\0')
+                               << int(HistoryDatabase::Refusal::NotADatabase);
+        QTest::newRow("newer version")
+            << QByteArray("PRAGMA user_version=2;") << int(HistoryDatabase::Refusal::Newer);
+        QTest::newRow("other program's database")
+            << QByteArray("CREATE TABLE notes(x);") << int(HistoryDatabase::Refusal::NotADatabase);
+    }
+
+    void refusedFiles()
+    {
+        QFETCH(QByteArray, make);
+        QFETCH(int, refusal);
+        const QString path =
+            freshPath(u"refused-%1.db"_s.arg(QString::fromUtf8(QTest::currentDataTag())));
+        if (make.endsWith(';')) {
+            Sql::Connection raw;
+            QVERIFY(raw.open(path) && raw.exec(make.constData()));
+        } else {
+            QVERIFY(TestFiles::write(path, make));
+        }
+        const QByteArray bytes = TestFiles::read(path);
+
+        HistoryDatabase database;
+        const auto opening = database.open(path);
+        QCOMPARE(int(opening.refusal), refusal);
+        QVERIFY2(opening.reason.contains(path), qPrintable(opening.reason));
+        QVERIFY(!database.isOpen());
+        // A refused file is left as it was.
+        QCOMPARE(TestFiles::read(path), bytes);
+    }
+
+    void damagedFileSetAside()
+    {
+        const QString path = freshPath(u"damaged.db"_s);
+        {
+            HistoryDatabase database;
+            QVERIFY(database.open(path).ok());
+            QStringList phrases;
+            QList<qint32> weights;
+            for (int i = 0; i < 3000; ++i) {
+                phrases.append(u"phrase %1 of a run long enough for many pages"_s.arg(i));
+                weights.append(i);
+            }
+            QVERIFY(HistoryStore(database).storeRun(runOf(u"t"_s, 0), phrases, weights).ok());
+        }
+        QVERIFY(!QFile::exists(path + u"-wal"_s));
+        QByteArray bytes = TestFiles::read(path);
+        QVERIFY(bytes.size() > 40 * 4096);
+        // Pages past the first, scrawled over: the header still says SQLite.
+        for (qsizetype i = 2 * 4096; i < 40 * 4096; ++i)
+            bytes[i] = char(0x5a ^ (i & 0x3f));
+        QVERIFY(TestFiles::write(path, bytes));
+
+        HistoryDatabase database;
+        const auto opening = database.open(path);
+        QCOMPARE(opening.refusal, HistoryDatabase::Refusal::Damaged);
+        QVERIFY2(opening.reason.contains(path), qPrintable(opening.reason));
+
+        const QString aside = HistoryDatabase::setAside(path);
+        QVERIFY(aside.startsWith(path + u".unreadable-"_s));
+        QCOMPARE(TestFiles::read(aside), bytes);
+        QVERIFY(!QFile::exists(path));
+        QVERIFY(database.open(path).ok());
+        QCOMPARE(HistoryStore(database).runs().value.size(), 0);
+    }
+
+    void readOnlyFile()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(u"locked.db"_s);
+        {
+            HistoryDatabase database;
+            QVERIFY(database.open(path).ok());
+            QVERIFY(HistoryStore(database).storeRun(runOf(u"t"_s, 0), {u"a"_s}, {1}).ok());
+        }
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadUser));
+        QVERIFY(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner |
+                                                         QFile::ReadUser | QFile::ExeUser));
+        const auto restore = qScopeGuard([&] {
+            QFile::setPermissions(folder.path(),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        });
+        if (geteuid() == 0)
+            QSKIP("root may write any file");
+        HistoryDatabase database;
+        const auto opening = database.open(path);
+        QCOMPARE(opening.refusal, HistoryDatabase::Refusal::ReadOnly);
+        QVERIFY2(opening.reason.contains(path), qPrintable(opening.reason));
+    }
+
+    void valuesCheckedWhenRead_data()
+    {
+        QTest::addColumn<QByteArray>("change");
+        QTest::addColumn<QString>("query");
+        QTest::newRow("weight as text")
+            << QByteArray("UPDATE run_phrase SET weight = 'heavy'") << u"phrases"_s;
+        QTest::newRow("weight too large")
+            << QByteArray("UPDATE run_phrase SET weight = weight << 40") << u"changes"_s;
+        QTest::newRow("weight as real")
+            << QByteArray("UPDATE run_phrase SET weight = 2.5") << u"trend"_s;
+        QTest::newRow("time before 1970") << QByteArray("UPDATE run SET started = -5") << u"runs"_s;
+        QTest::newRow("time in year 10000")
+            << QByteArray("UPDATE run SET ended = 253402300800000") << u"runs"_s;
+        QTest::newRow("pages negative")
+            << QByteArray("UPDATE run SET pages_loaded = -1") << u"runs"_s;
+        QTest::newRow("complete neither 0 nor 1")
+            << QByteArray("UPDATE run SET complete = 7") << u"runs"_s;
+        QTest::newRow("source as a blob")
+            << QByteArray("UPDATE run SET source = x'00ff'") << u"runs"_s;
+        QTest::newRow("shown as a blob")
+            << QByteArray("UPDATE phrase SET shown = x'00'") << u"phrases"_s;
+    }
+
+    void valuesCheckedWhenRead()
+    {
+        QFETCH(QByteArray, change);
+        QFETCH(QString, query);
+        HistoryDatabase database;
+        const QString path =
+            freshPath(u"values-%1.db"_s.arg(QString::fromUtf8(QTest::currentDataTag())));
+        QVERIFY(database.open(path).ok());
+        HistoryStore store(database);
+        const qint64 a = store.storeRun(runOf(u"t"_s, 0), {u"p"_s}, {1}).value;
+        const qint64 b = store.storeRun(runOf(u"t"_s, 1), {u"p"_s}, {2}).value;
+        QVERIFY(database.connection().exec(change.constData()));
+
+        QString error;
+        if (query == u"runs"_s)
+            error = store.runs().error;
+        else if (query == u"phrases"_s)
+            error = store.phrasesOf(a).error;
+        else if (query == u"changes"_s)
+            error = store.changes(a, b).error;
+        else
+            error = store.trend(u"p"_s, u"t"_s).error;
+        QVERIFY(error.contains(path));
+        QVERIFY2(error.contains(u"damaged"_s), qPrintable(error));
+    }
+
+    void killedWhileStoring()
+    {
+        const QString path = freshPath(u"killed.db"_s);
+        {
+            HistoryDatabase database;
+            QVERIFY(database.open(path).ok());
+            QVERIFY(HistoryStore(database)
+                        .storeRun(runOf(u"t"_s, 0), {u"kept"_s, u"also kept"_s}, {4, 2})
+                        .ok());
+        }
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {u"--store-large"_s, path});
+        QVERIFY(child.waitForStarted());
+        QByteArray heard;
+        // Killed in the middle of its store, well before its end.
+        QTRY_VERIFY_WITH_TIMEOUT((heard += child.readAllStandardOutput()).contains("stored 100000"),
+                                 120000);
+        QVERIFY(!heard.contains(QByteArray("stored ") + QByteArray::number(largeRun)));
+        child.kill();
+        QVERIFY(child.waitForFinished());
+        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+
+        HistoryDatabase database;
+        QVERIFY2(database.open(path).ok(), qPrintable(database.open(path).reason));
+        QCOMPARE(textOf(database, "PRAGMA integrity_check"), u"ok"_s);
+        HistoryStore store(database);
+        const auto runs = store.runs();
+        QVERIFY2(runs.ok(), qPrintable(runs.error));
+        for (const RunRecord& run : runs.value)
+            QVERIFY(run.terms != u"large"_s || !run.complete);
+        QCOMPARE(runs.value.last().terms, u"t"_s);
+        const auto kept = store.phrasesOf(runs.value.last().id);
+        QCOMPARE(kept.value.size(), 2);
+        QCOMPARE(kept.value.first().shown, u"kept"_s);
+        QCOMPARE(countOf(database, "SELECT count(*) FROM phrase"), 2);
+    }
+};
+
+int main(int argc, char** argv)
+{
+    if (argc == 3 && std::strcmp(argv[1], "--store-large") == 0)
+        return storeLarge(argv[2]);
+    QCoreApplication app(argc, argv);
+    TstHistoryStore test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_historystore.moc"
