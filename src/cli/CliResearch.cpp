@@ -87,7 +87,7 @@ void untilEnded(CliProgress& progress, const std::function<void()>& begin)
 // the run's record still lists, with what the finished terms gathered.
 struct Resumed {
     std::optional<JournalState> journal;
-    RunRecord record;
+    ResumeRecord record;
 };
 
 // The record of the run, before each term: a run cut short anywhere goes on
@@ -95,7 +95,7 @@ struct Resumed {
 void keepRecord(CliJournal& journal, const QStringList& terms, const Gathered& all,
                 const CliProgress& progress)
 {
-    RunRecord record;
+    ResumeRecord record;
     record.terms = terms;
     record.phrases = all.phrases;
     record.weights = all.weights;
