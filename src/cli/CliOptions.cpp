@@ -180,17 +180,16 @@ Parsed historyCommand(QStringList positional, const QCommandLineParser& parser,
                                      "prune."));
     History history;
     history.action = found->second;
-    const auto only = [&](const QCommandLineOption& option, std::initializer_list<Action> with) {
-        return !parser.isSet(option) ||
-               std::find(with.begin(), with.end(), history.action) != with.end();
+    // Which actions take each option of history's own.
+    const QList<std::pair<const QCommandLineOption*, QList<Action>>> takenBy{
+        {&terms, {Action::List, Action::Trend}},
+        {&format, {Action::List}},
+        {&since, {Action::Changes}},
+        {&keep, {Action::Prune}},
+        {&olderThan, {Action::Prune}},
     };
-    for (const auto& [option, with] :
-         {std::pair{&terms, std::initializer_list<Action>{Action::List, Action::Trend}},
-          std::pair{&format, std::initializer_list<Action>{Action::List}},
-          std::pair{&since, std::initializer_list<Action>{Action::Changes}},
-          std::pair{&keep, std::initializer_list<Action>{Action::Prune}},
-          std::pair{&olderThan, std::initializer_list<Action>{Action::Prune}}})
-        if (!only(*option, with))
+    for (const auto& [option, actionsTaking] : takenBy)
+        if (parser.isSet(*option) && !actionsTaking.contains(history.action))
             return refuse(QStringLiteral("history %1 takes no option --%2.")
                               .arg(name, option->names().constLast()));
     const auto runArgument = [&](const QString& text, qint64* run) {
