@@ -335,9 +335,11 @@ Parsed parse(const QStringList& arguments)
                                   .arg(option.names().constLast()));
         return historyCommand(positional, parser, terms, format, since, keep, olderThan);
     }
-    // The options of history only.
+    // The options of history only; an unknown command is said as such below.
+    const bool known = command == QStringLiteral("convert") ||
+                       command == QStringLiteral("source") || command == QStringLiteral("research");
     for (const QCommandLineOption& option : {since, keep, olderThan})
-        if (parser.isSet(option))
+        if (known && parser.isSet(option))
             return refuse(QStringLiteral("%1 takes no option --%2.")
                               .arg(command, option.names().constLast()));
     if (command == QStringLiteral("convert")) {

@@ -232,32 +232,38 @@ void TestCliHistory::usageErrors_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("message");
-    QTest::newRow("no action") << QStringList{} << u"history takes list, show"_s;
-    QTest::newRow("unknown action") << QStringList{u"forget"_s} << u"history takes list, show"_s;
-    QTest::newRow("show without run") << QStringList{u"show"_s} << u"history show needs a run."_s;
-    QTest::newRow("run not a number")
-        << QStringList{u"show"_s, u"one"_s} << u"A run is given by its number, not \"one\"."_s;
-    QTest::newRow("run zero") << QStringList{u"delete"_s, u"0"_s} << u"not \"0\""_s;
-    QTest::newRow("bad format") << QStringList{u"list"_s, u"--format"_s, u"xlsx"_s}
+    QTest::newRow("no action") << QStringList{u"history"_s} << u"history takes list, show"_s;
+    QTest::newRow("unknown action")
+        << QStringList{u"history"_s, u"forget"_s} << u"history takes list, show"_s;
+    QTest::newRow("show without run")
+        << QStringList{u"history"_s, u"show"_s} << u"history show needs a run."_s;
+    QTest::newRow("run not a number") << QStringList{u"history"_s, u"show"_s, u"one"_s}
+                                      << u"A run is given by its number, not \"one\"."_s;
+    QTest::newRow("run zero") << QStringList{u"history"_s, u"delete"_s, u"0"_s} << u"not \"0\""_s;
+    QTest::newRow("bad format") << QStringList{u"history"_s, u"list"_s, u"--format"_s, u"xlsx"_s}
                                 << u"--format takes table, csv, tsv or json"_s;
-    QTest::newRow("format elsewhere") << QStringList{u"show"_s, u"1"_s, u"--format"_s, u"csv"_s}
-                                      << u"history show takes no option --format."_s;
-    QTest::newRow("prune without limit") << QStringList{u"prune"_s} << u"--keep N or"_s;
+    QTest::newRow("format elsewhere")
+        << QStringList{u"history"_s, u"show"_s, u"1"_s, u"--format"_s, u"csv"_s}
+        << u"history show takes no option --format."_s;
+    QTest::newRow("prune without limit")
+        << QStringList{u"history"_s, u"prune"_s} << u"--keep N or"_s;
     QTest::newRow("prune with both")
-        << QStringList{u"prune"_s, u"--keep"_s, u"1"_s, u"--older-than"_s, u"2"_s}
+        << QStringList{u"history"_s, u"prune"_s, u"--keep"_s, u"1"_s, u"--older-than"_s, u"2"_s}
         << u"--keep N or"_s;
-    QTest::newRow("negative keep")
-        << QStringList{u"prune"_s, u"--keep"_s, u"-1"_s} << u"--keep takes a whole number"_s;
-    QTest::newRow("trend without phrase") << QStringList{u"trend"_s} << u"needs a phrase"_s;
-    QTest::newRow("research option")
-        << QStringList{u"list"_s, u"--pause"_s, u"5"_s} << u"history takes no option --pause."_s;
+    QTest::newRow("negative keep") << QStringList{u"history"_s, u"prune"_s, u"--keep"_s, u"-1"_s}
+                                   << u"--keep takes a whole number"_s;
+    QTest::newRow("trend without phrase")
+        << QStringList{u"history"_s, u"trend"_s} << u"needs a phrase"_s;
+    QTest::newRow("research option") << QStringList{u"history"_s, u"list"_s, u"--pause"_s, u"5"_s}
+                                     << u"history takes no option --pause."_s;
 }
 
 void TestCliHistory::usageErrors()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QString, message);
-    const CliRun run = history(arguments);
+    const CliRun run = CliRun::run(QStringLiteral(PELIKARD_CLI_PATH), arguments,
+                                   CliRun::testEnvironment(data->path()));
     QCOMPARE(run.status, exitUsage);
     const QStringList err = lines(run.err);
     QCOMPARE(err.size(), 2);
