@@ -123,9 +123,9 @@ bool CliJournal::resumable() const
     return QFile::exists(path()) || QFile::exists(recordPath());
 }
 
-bool CliJournal::saveRecord(const RunRecord& record, QString* error)
+bool CliJournal::saveRecord(const ResumeRecord& record, QString* error)
 {
-    const QByteArray bytes = RunRecord::encode(record);
+    const QByteArray bytes = ResumeRecord::encode(record);
     const WriteResult written = SafeFile::save(
         recordPath(), [&bytes](QIODevice& sink) { return PieceWriter::writeWhole(sink, bytes); });
     if (!written.ok())
@@ -133,7 +133,7 @@ bool CliJournal::saveRecord(const RunRecord& record, QString* error)
     return written.ok();
 }
 
-ResearchJournal::Found CliJournal::readRecord(RunRecord* record, QString* why) const
+ResearchJournal::Found CliJournal::readRecord(ResumeRecord* record, QString* why) const
 {
     QFile file(recordPath());
     if (!file.exists())
@@ -148,7 +148,7 @@ ResearchJournal::Found CliJournal::readRecord(RunRecord* record, QString* why) c
         *why = u"the record is too large"_s;
         return ResearchJournal::Found::Unreadable;
     }
-    std::optional<RunRecord> parsed = RunRecord::parse(file.readAll(), why);
+    std::optional<ResumeRecord> parsed = ResumeRecord::parse(file.readAll(), why);
     if (!parsed)
         return ResearchJournal::Found::Unreadable;
     *record = std::move(*parsed);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cli/RunRecord.h"
+#include "cli/ResumeRecord.h"
 #include "core/research/ResearchJournal.h"
 
 #include <QString>
@@ -10,7 +10,7 @@
 // with a lock beside it held while the run lasts, so runs side by side neither
 // remove nor resume each other's. The system lets go of the lock when the
 // process ends, however it ends: a killed run's journal is free to resume.
-// Beside the journal lies the run's record (RunRecord): the terms still to do
+// Beside the journal lies the run's record (ResumeRecord): the terms still to do
 // and what the finished ones gathered.
 class CliJournal
 {
@@ -35,8 +35,8 @@ public:
     // Whether anything is left for --resume: the journal or the record.
     bool resumable() const;
     // Whole or not at all; false with the file and the system's reason.
-    bool saveRecord(const RunRecord& record, QString* error);
-    ResearchJournal::Found readRecord(RunRecord* record, QString* why) const;
+    bool saveRecord(const ResumeRecord& record, QString* error);
+    ResearchJournal::Found readRecord(ResumeRecord* record, QString* why) const;
     // Moves an unreadable record out of the way; gives its new name.
     QString setRecordAside() const;
     void removeRecord();

@@ -1,4 +1,5 @@
 #include "cli/CliConvert.h"
+#include "cli/CliHistory.h"
 #include "cli/CliOptions.h"
 #include "cli/CliResearch.h"
 #include "cli/CliSources.h"
@@ -42,6 +43,8 @@ int main(int argc, char** argv)
         return usageError(refused->message);
     if (const auto* convert = std::get_if<CliOptions::Convert>(&parsed))
         return runConvert(*convert);
+    if (const auto* history = std::get_if<CliOptions::History>(&parsed))
+        return runHistory(*history);
     // The system's proxy settings, unless --proxy names one.
     ProxySetup::useSystemSettings();
     if (const auto* sources = std::get_if<CliOptions::Sources>(&parsed))

@@ -7,6 +7,7 @@
 #include "core/research/ServiceChoice.h"
 
 #include <QCommandLineParser>
+#include <algorithm>
 #include <unistd.h>
 
 namespace CliOptions
@@ -24,6 +25,8 @@ QString usageText()
         "       pelikard-cli research --resume [options]\n"
         "       pelikard-cli convert [--format FORMAT] IN OUT\n"
         "       pelikard-cli source add SITE-ADDRESS | list | remove NAME\n"
+        "       pelikard-cli history list | show RUN | changes [RUN] | trend PHRASE\n"
+        "                            | delete RUN | prune --keep N | --older-than DAYS\n"
         "       pelikard-cli --help | --version\n"
         "\n"
         "research  runs the research for each term in turn, merges the phrases of\n"
@@ -39,6 +42,23 @@ QString usageText()
         "          the options file): add finds the feed a site announces on its\n"
         "          page (<link rel=\"search\">) and adds it under its short name;\n"
         "          list prints each source's name and template; remove drops one.\n"
+        "history   the researches kept in history.sqlite in the folder pelikard in\n"
+        "          the user's data folder; each research that ends stores a run\n"
+        "          there unless --no-history.\n"
+        "          list [--terms TEXT] [--format table|csv|tsv|json]: the runs,\n"
+        "            newest first: id, started, terms, source, phrases, pages,\n"
+        "            outcome; --terms TEXT only those of the terms as stored.\n"
+        "          show RUN: the run, then its phrases, weight TAB phrase.\n"
+        "          changes [RUN] [--since RUN]: what changed from the run --since\n"
+        "            names (else the previous run of the same terms) to RUN (else\n"
+        "            the newest run), a line each: kind TAB old TAB new TAB\n"
+        "            difference TAB phrase; kind is new, gone, risen or fallen.\n"
+        "          trend PHRASE [--terms TEXT]: the phrase's weight in each run of\n"
+        "            the terms (else the newest run's), oldest first: run TAB\n"
+        "            started TAB weight, - where the run did not find it.\n"
+        "          delete RUN: removes the run.\n"
+        "          prune --keep N | --older-than DAYS: removes all runs but the N\n"
+        "            newest, or those started more than DAYS days ago.\n"
         "\n"
         "Options of research:\n"
         "  --terms FILE          the terms one a line, - for standard input; blank\n"
@@ -74,6 +94,7 @@ QString usageText()
         "  --depth 1|2           2 also asks the feed for each suggestion found (1)\n"
         "  --max-requests N      the most requests to a feed per term (200)\n"
         "  -q, --quiet           no progress and no summary on standard error\n"
+        "  --no-history          store no run of this research in the history\n"
         "\n"
         "Option of research (--format csv) and convert (to .csv):\n"
         "  --csv-bom             start the CSV with a UTF-8 byte-order mark, by which\n"
@@ -87,10 +108,12 @@ QString usageText()
         "it and keeps its journal.\n"
         "\n"
         "Exit status: 0 every page loaded, 1 some sub-pages failed (convert: some\n"
-        "rows of the input refused, the rest written), 2 usage error, 3 a result\n"
-        "page failed or the service cannot be reached, 4 the output cannot be\n"
-        "written, 5 --resume found no research to go on with, 130 interrupted\n"
-        "(SIGINT), 143 terminated (SIGTERM). With a feed, the term's request is the\n"
+        "rows of the input refused, the rest written), 2 usage error or a run the\n"
+        "history does not hold, 3 a result page failed or the service cannot be\n"
+        "reached, 4 the output cannot be written, 5 --resume found no research to\n"
+        "go on with, 6 history: the history file cannot be used (a research stores\n"
+        "its run or says why, its status unchanged), 130 interrupted (SIGINT),\n"
+        "143 terminated (SIGTERM). With a feed, the term's request is the\n"
         "result page and each later request a sub-page; source add exits 3 when\n"
         "the site announces no feed or it cannot be read.\n");
 }
@@ -128,6 +151,118 @@ bool readTerms(const QString& path, QStringList& terms, QString* problem)
 QString badFormat(const QString& name)
 {
     return QStringLiteral("--format takes raw, csv, tsv, json or xlsx, not \"%1\".").arg(name);
+}
+
+// A run's number as the history gives it: a whole number, 1 at least.
+bool readRun(const QString& text, qint64* run)
+{
+    bool ok = false;
+    *run = text.toLongLong(&ok);
+    return ok && *run >= 1;
+}
+
+Parsed historyCommand(QStringList positional, const QCommandLineParser& parser,
+                      const QCommandLineOption& terms, const QCommandLineOption& format,
+                      const QCommandLineOption& since, const QCommandLineOption& keep,
+                      const QCommandLineOption& olderThan)
+{
+    using Action = History::Action;
+    static const QList<std::pair<QString, Action>> actions{
+        {QStringLiteral("list"), Action::List},       {QStringLiteral("show"), Action::Show},
+        {QStringLiteral("changes"), Action::Changes}, {QStringLiteral("trend"), Action::Trend},
+        {QStringLiteral("delete"), Action::Delete},   {QStringLiteral("prune"), Action::Prune},
+    };
+    const QString name = positional.isEmpty() ? QString() : positional.takeFirst();
+    const auto found = std::find_if(actions.begin(), actions.end(),
+                                    [&](const auto& action) { return action.first == name; });
+    if (found == actions.end())
+        return refuse(QStringLiteral("history takes list, show, changes, trend, delete or "
+                                     "prune."));
+    History history;
+    history.action = found->second;
+    // Which actions take each option of history's own.
+    const QList<std::pair<const QCommandLineOption*, QList<Action>>> takenBy{
+        {&terms, {Action::List, Action::Trend}},
+        {&format, {Action::List}},
+        {&since, {Action::Changes}},
+        {&keep, {Action::Prune}},
+        {&olderThan, {Action::Prune}},
+    };
+    for (const auto& [option, actionsTaking] : takenBy)
+        if (parser.isSet(*option) && !actionsTaking.contains(history.action))
+            return refuse(QStringLiteral("history %1 takes no option --%2.")
+                              .arg(name, option->names().constLast()));
+    const auto runArgument = [&](const QString& text, qint64* run) {
+        return readRun(text, run)
+                   ? std::optional<Refused>()
+                   : std::optional<Refused>(refuse(
+                         QStringLiteral("A run is given by its number, not \"%1\".").arg(text)));
+    };
+    switch (history.action) {
+    case Action::List:
+    case Action::Prune:
+        if (!positional.isEmpty())
+            return refuse(QStringLiteral("history %1 takes no argument.").arg(name));
+        break;
+    case Action::Show:
+    case Action::Delete:
+        if (positional.size() != 1)
+            return refuse(QStringLiteral("history %1 needs a run.").arg(name));
+        if (const auto refused = runArgument(positional.constFirst(), &history.run))
+            return *refused;
+        break;
+    case Action::Changes:
+        if (positional.size() > 1)
+            return refuse(QStringLiteral("history changes takes one run at most."));
+        if (!positional.isEmpty())
+            if (const auto refused = runArgument(positional.constFirst(), &history.run))
+                return *refused;
+        if (parser.isSet(since))
+            if (const auto refused = runArgument(parser.value(since), &history.since))
+                return *refused;
+        break;
+    case Action::Trend:
+        if (positional.size() != 1 || positional.constFirst().trimmed().isEmpty())
+            return refuse(QStringLiteral("history trend needs a phrase."));
+        history.phrase = positional.constFirst();
+        break;
+    }
+    if (parser.isSet(terms))
+        history.terms = parser.value(terms);
+    if (parser.isSet(format)) {
+        static const QList<std::pair<QString, History::Format>> formats{
+            {QStringLiteral("table"), History::Format::Table},
+            {QStringLiteral("csv"), History::Format::Csv},
+            {QStringLiteral("tsv"), History::Format::Tsv},
+            {QStringLiteral("json"), History::Format::Json},
+        };
+        const auto named = std::find_if(formats.begin(), formats.end(), [&](const auto& entry) {
+            return entry.first == parser.value(format);
+        });
+        if (named == formats.end())
+            return refuse(QStringLiteral("history list --format takes table, csv, tsv or json, "
+                                         "not \"%1\".")
+                              .arg(parser.value(format)));
+        history.format = named->second;
+    }
+    if (history.action == Action::Prune) {
+        if (parser.isSet(keep) == parser.isSet(olderThan))
+            return refuse(QStringLiteral("history prune takes --keep N or --older-than DAYS."));
+        bool ok = false;
+        if (parser.isSet(keep)) {
+            history.keep = parser.value(keep).toLongLong(&ok);
+            if (!ok || history.keep < 0)
+                return refuse(QStringLiteral("--keep takes a whole number, not \"%1\".")
+                                  .arg(parser.value(keep)));
+        } else {
+            history.olderThanDays = parser.value(olderThan).toInt(&ok);
+            if (!ok || history.olderThanDays < 0)
+                return refuse(QStringLiteral("--older-than takes a whole number of days, not "
+                                             "\"%1\".")
+                                  .arg(parser.value(olderThan)));
+        }
+    }
+    return history;
 }
 
 } // namespace
@@ -168,9 +303,15 @@ Parsed parse(const QStringList& arguments)
                                          QStringLiteral("N"));
     const QCommandLineOption settings(QStringLiteral("settings"), QString(), QStringLiteral("DIR"));
     const QCommandLineOption csvBom(QStringLiteral("csv-bom"));
-    parser.addOptions({help, version, terms, service, pause, format, out, quiet, gathered,
-                       stopOnError, resume, proxy, startServer, source, expand, depth, maxRequests,
-                       settings, csvBom});
+    const QCommandLineOption noHistory(QStringLiteral("no-history"));
+    const QCommandLineOption since(QStringLiteral("since"), QString(), QStringLiteral("RUN"));
+    const QCommandLineOption keep(QStringLiteral("keep"), QString(), QStringLiteral("N"));
+    const QCommandLineOption olderThan(QStringLiteral("older-than"), QString(),
+                                       QStringLiteral("DAYS"));
+    parser.addOptions({help,        version,   terms,    service,     pause,       format,
+                       out,         quiet,     gathered, stopOnError, resume,      proxy,
+                       startServer, source,    expand,   depth,       maxRequests, settings,
+                       csvBom,      noHistory, since,    keep,        olderThan});
     if (!parser.parse(arguments))
         return refuse(parser.errorText());
     if (parser.isSet(help))
@@ -183,8 +324,24 @@ Parsed parse(const QStringList& arguments)
         return refuse(QStringLiteral("No command given."));
     const QString command = positional.takeFirst();
     const QList<QCommandLineOption> researchOnly{
-        terms,  service, pause,       out,    quiet,  gathered, stopOnError,
-        resume, proxy,   startServer, source, expand, depth,    maxRequests};
+        terms, service,     pause,  out,    quiet, gathered,    stopOnError, resume,
+        proxy, startServer, source, expand, depth, maxRequests, noHistory};
+    if (command == QStringLiteral("history")) {
+        for (const QCommandLineOption& option :
+             {service, pause, out, quiet, gathered, stopOnError, resume, proxy, startServer, source,
+              expand, depth, maxRequests, noHistory, settings, csvBom})
+            if (parser.isSet(option))
+                return refuse(QStringLiteral("history takes no option --%1.")
+                                  .arg(option.names().constLast()));
+        return historyCommand(positional, parser, terms, format, since, keep, olderThan);
+    }
+    // The options of history only; an unknown command is said as such below.
+    const bool known = command == QStringLiteral("convert") ||
+                       command == QStringLiteral("source") || command == QStringLiteral("research");
+    for (const QCommandLineOption& option : {since, keep, olderThan})
+        if (known && parser.isSet(option))
+            return refuse(QStringLiteral("%1 takes no option --%2.")
+                              .arg(command, option.names().constLast()));
     if (command == QStringLiteral("convert")) {
         for (const QCommandLineOption& option : researchOnly)
             if (parser.isSet(option))
@@ -330,6 +487,7 @@ Parsed parse(const QStringList& arguments)
     research.quiet = parser.isSet(quiet);
     research.gathered = parser.isSet(gathered);
     research.stopOnError = parser.isSet(stopOnError);
+    research.history = !parser.isSet(noHistory);
     return research;
 }
 

@@ -38,6 +38,8 @@ struct Research {
     FeedOptions feed;
     // The folder of the options and sources files; empty for the program's own.
     QString settings;
+    // Store the finished research in the history file (--no-history turns it off).
+    bool history = true;
 };
 
 // pelikard-cli source add|list|remove.
@@ -47,6 +49,27 @@ struct Sources {
     // The site's address (add) or the source's name (remove).
     QString argument;
     QString settings;
+};
+
+// pelikard-cli history list|show|changes|trend|delete|prune.
+struct History {
+    enum class Action { List, Show, Changes, Trend, Delete, Prune };
+    enum class Format { Table, Csv, Tsv, Json };
+    Action action = Action::List;
+    Format format = Format::Table;
+    // The run (show, delete; changes: the newer run), 0 when not given.
+    qint64 run = 0;
+    // changes --since: the older run, 0 for the previous run of the same terms.
+    qint64 since = 0;
+    // The phrase of trend.
+    QString phrase;
+    // list and trend --terms: the terms as stored; null for every run (list)
+    // or the newest run's terms (trend).
+    QString terms;
+    // prune: how many of the newest runs stay, or the age in days past which
+    // runs go; -1 where not given.
+    qint64 keep = -1;
+    int olderThanDays = -1;
 };
 
 struct Convert {
@@ -69,7 +92,7 @@ struct Refused {
     QString message;
 };
 
-using Parsed = std::variant<Research, Convert, Sources, Info, Refused>;
+using Parsed = std::variant<Research, Convert, Sources, History, Info, Refused>;
 
 Parsed parse(const QStringList& arguments);
 QString usage();

@@ -1,6 +1,6 @@
 #include "cli/CliProgress.h"
 
-#include "cli/RunRecord.h"
+#include "cli/ResumeRecord.h"
 #include "core/http/ShownAddress.h"
 #include "core/research/ResearchJournal.h"
 
@@ -79,7 +79,7 @@ void CliProgress::resumeTerm(const JournalState& journal)
     }
 }
 
-void CliProgress::carryOver(const RunRecord& record)
+void CliProgress::carryOver(const ResumeRecord& record)
 {
     m_loaded += record.pagesLoaded;
     for (const QString& address : record.failedPages) {

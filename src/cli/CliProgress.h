@@ -9,7 +9,7 @@
 #include <functional>
 
 struct JournalState;
-struct RunRecord;
+struct ResumeRecord;
 
 // What a research without a window shows: progress on standard error (one
 // line that rewrites itself on a terminal, a line per page otherwise or with
@@ -34,7 +34,7 @@ public:
     // had loaded them, so the figures are those of an uninterrupted run.
     void resumeTerm(const JournalState& journal);
     // The same for the terms an earlier run finished.
-    void carryOver(const RunRecord& record);
+    void carryOver(const ResumeRecord& record);
 
     int pagesLoaded() const { return m_loaded; }
     const QList<PageFailure>& failures() const { return m_failures; }

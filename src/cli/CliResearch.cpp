@@ -1,5 +1,6 @@
 #include "cli/CliResearch.h"
 
+#include "cli/CliHistoryFile.h"
 #include "cli/CliInterrupt.h"
 #include "cli/CliJournal.h"
 #include "cli/CliOutput.h"
@@ -13,6 +14,7 @@
 #include "core/session/ResultLists.h"
 #include "net/PageLoader.h"
 
+#include <QDateTime>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -87,7 +89,7 @@ void untilEnded(CliProgress& progress, const std::function<void()>& begin)
 // the run's record still lists, with what the finished terms gathered.
 struct Resumed {
     std::optional<JournalState> journal;
-    RunRecord record;
+    ResumeRecord record;
 };
 
 // The record of the run, before each term: a run cut short anywhere goes on
@@ -95,7 +97,7 @@ struct Resumed {
 void keepRecord(CliJournal& journal, const QStringList& terms, const Gathered& all,
                 const CliProgress& progress)
 {
-    RunRecord record;
+    ResumeRecord record;
     record.terms = terms;
     record.phrases = all.phrases;
     record.weights = all.weights;
@@ -296,6 +298,25 @@ std::unique_ptr<CliJournal> claimJournal(const CliOptions::Research& options, Re
     return claimed;
 }
 
+// The run as the history keeps it; the terms as they were asked, in order.
+RunRecord historyRun(const CliOptions::Research& options, const FeedSource& source,
+                     const QStringList& terms, const QDateTime& started,
+                     const CliProgress& progress)
+{
+    RunRecord run;
+    run.started = started;
+    run.ended = QDateTime::currentDateTimeUtc();
+    run.source = source.isBuiltIn() ? QStringLiteral("built-in")
+                                    : (source.name.isEmpty() ? source.templateText : source.name);
+    run.terms = terms.join(QStringLiteral(", "));
+    run.pauseMs = options.pauseMs;
+    run.pagesLoaded = progress.pagesLoaded();
+    run.pagesFailed = progress.failures().size();
+    const bool halted = progress.stopped() || (options.stopOnError && progress.resultPageFailed());
+    run.outcome = halted ? QStringLiteral("stopped") : QStringLiteral("finished");
+    return run;
+}
+
 } // namespace
 
 int runResearch(const CliOptions::Research& options, const FeedSource& source)
@@ -319,6 +340,10 @@ int runResearch(const CliOptions::Research& options, const FeedSource& source)
     CliInterrupt::setHint([&] { return interruptedText(options, *journal, progress.lineOpen()); });
     progress.carryOver(resumed.record);
     Gathered all{resumed.record.phrases, resumed.record.weights};
+    const QDateTime started = QDateTime::currentDateTimeUtc();
+    QStringList asked = run.terms;
+    if (resumed.journal)
+        asked.prepend(resumed.journal->term);
     researchTerms(run, source, resumed.journal ? &*resumed.journal : nullptr, *journal, progress,
                   all);
     // The research is over: nothing is left to go on with.
@@ -337,6 +362,8 @@ int runResearch(const CliOptions::Research& options, const FeedSource& source)
     if (progress.pagesLoaded() == 0 && status == ResultPageFailed)
         return status;
     const bool written = writeOutput(options, lines);
+    if (options.history)
+        CliHistoryFile::storeResearch(historyRun(options, source, asked, started, progress), lines);
     // A signal while the output was written ends the run now that it is whole.
     CliInterrupt::leaveIfInterrupted();
     return written ? status : OutputNotWritten;

@@ -11,4 +11,6 @@ enum ExitStatus : int {
     OutputNotWritten = 4,
     // --resume found no journal, or one that cannot be read.
     NothingToResume = 5,
+    // history: the history file cannot be opened, read or written.
+    HistoryUnusable = 6,
 };

@@ -1,4 +1,4 @@
-#include "cli/RunRecord.h"
+#include "cli/ResumeRecord.h"
 
 #include <QList>
 #include <QUrl>
@@ -36,7 +36,7 @@ std::optional<QStringList> readList(const QByteArray& line, const QByteArray& na
     return entries;
 }
 
-std::optional<RunRecord> fail(QString* why, const QString& reason)
+std::optional<ResumeRecord> fail(QString* why, const QString& reason)
 {
     if (why)
         *why = reason;
@@ -45,7 +45,7 @@ std::optional<RunRecord> fail(QString* why, const QString& reason)
 
 } // namespace
 
-QByteArray RunRecord::encode(const RunRecord& record)
+QByteArray ResumeRecord::encode(const ResumeRecord& record)
 {
     QByteArray out = magic + '\t' + QByteArray::number(version) + '\n';
     out += list("terms", record.terms);
@@ -57,7 +57,7 @@ QByteArray RunRecord::encode(const RunRecord& record)
     return out;
 }
 
-std::optional<RunRecord> RunRecord::parse(const QByteArray& bytes, QString* why)
+std::optional<ResumeRecord> ResumeRecord::parse(const QByteArray& bytes, QString* why)
 {
     if (!bytes.endsWith('\n'))
         return fail(why, u"the record is cut short"_s);
@@ -73,7 +73,7 @@ std::optional<RunRecord> RunRecord::parse(const QByteArray& bytes, QString* why)
     if (lines.size() != 6)
         return fail(why, u"the record is cut short"_s);
 
-    RunRecord record;
+    ResumeRecord record;
     const std::optional<QStringList> terms = readList(lines.at(1), "terms");
     const std::optional<QStringList> phrases = readList(lines.at(2), "phrases");
     const std::optional<QStringList> weights = readList(lines.at(3), "weights");

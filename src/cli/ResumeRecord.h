@@ -10,7 +10,7 @@
 // the one in progress), and what the finished terms gathered and counted. It
 // lives beside the run's journal, under the journal's name with ".run" added,
 // so the journal keeps the format every version reads.
-struct RunRecord {
+struct ResumeRecord {
     static constexpr int version = 1;
 
     QStringList terms;
@@ -20,9 +20,9 @@ struct RunRecord {
     QStringList failedPages;
     bool resultPageFailed = false;
 
-    bool operator==(const RunRecord&) const = default;
+    bool operator==(const ResumeRecord&) const = default;
 
-    static QByteArray encode(const RunRecord& record);
+    static QByteArray encode(const ResumeRecord& record);
     // Any bytes in, never a crash; null with the reason for what is no record.
-    static std::optional<RunRecord> parse(const QByteArray& bytes, QString* why = nullptr);
+    static std::optional<ResumeRecord> parse(const QByteArray& bytes, QString* why = nullptr);
 };

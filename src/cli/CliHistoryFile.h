@@ -1,0 +1,26 @@
+#pragma once
+
+#include "core/history/HistoryDatabase.h"
+#include "core/history/HistoryRecords.h"
+
+#include <QString>
+#include <QStringList>
+
+// The history file pelikard-cli keeps its researches in: one file in the
+// user's data folder, the one the window's history shares.
+namespace CliHistoryFile
+{
+
+QString path();
+
+// Opens the history file, making its folder. A file that is no history file or
+// is damaged is set aside when `setAsideBad`, said on standard error naming both
+// files, and a new one started. False with the reason otherwise.
+bool open(HistoryDatabase& database, bool setAsideBad, QString* error);
+
+// Stores a research that ended: its run and the lines of its output
+// ("weight=phrase"). A run that cannot be stored is said on standard error in
+// one line and changes nothing else.
+void storeResearch(RunRecord run, const QStringList& lines);
+
+} // namespace CliHistoryFile
