@@ -1,4 +1,5 @@
 #include "OpenSearchFeed.h"
+#include "core/feeds/OpenSearchNamespace.h"
 
 #include "SuggestionIndex.h"
 
@@ -39,7 +40,9 @@ std::string description(std::string_view host)
 {
     const std::string base = "http://" + SuggestionIndex::escapeHtml(host);
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-           "<OpenSearchDescription xmlns=\"http://a9.com/-/spec/opensearch/1.1/\">\n"
+           "<OpenSearchDescription xmlns=\"" +
+           std::string(OpenSearchNamespace::current) +
+           "\">\n"
            "<ShortName>pelikard-suggestd</ShortName>\n"
            "<Description>Keyword suggestions of the pelikard-suggestd server at " +
            base +

@@ -1,6 +1,7 @@
 // pelikard-cli asking sites' suggestion feeds: a feed found through a site's
 // page, kept in the sources file and asked for a term and its expansions,
 // against a scripted site and against pelikard-suggestd itself.
+#include "core/feeds/OpenSearchNamespace.h"
 #include "server/SuggestdProcess.h"
 #include "support/CliRun.h"
 #include "support/ScriptedServer.h"
@@ -58,12 +59,13 @@ void TestCliFeed::initTestCase()
     QVERIFY(dir.isValid());
     site.answer("/", 200, "Content-Type: text/html\r\n", page(feedLink));
     site.answer("/nofeed", 200, "Content-Type: text/html\r\n", page({}));
-    site.answer(
-        "/osd.xml", 200, "Content-Type: application/opensearchdescription+xml\r\n",
-        R"(<?xml version="1.0"?><OpenSearchDescription xmlns="http://a9.com/-/spec/opensearch/1.1/">)"
-        "<ShortName>Tea Wiki</ShortName>"
-        R"(<Url type="application/x-suggestions+json" template=")" +
-            feedTemplate().toUtf8() + R"("/></OpenSearchDescription>)");
+    site.answer("/osd.xml", 200, "Content-Type: application/opensearchdescription+xml\r\n",
+                QByteArray(R"(<?xml version="1.0"?><OpenSearchDescription xmlns=")") +
+                    OpenSearchNamespace::current +
+                    R"(">)"
+                    "<ShortName>Tea Wiki</ShortName>"
+                    R"(<Url type="application/x-suggestions+json" template=")" +
+                    feedTemplate().toUtf8() + R"("/></OpenSearchDescription>)");
     // A description larger than any is allowed to be.
     site.answer(
         "/big", 200, "Content-Type: text/html\r\n",

@@ -1,6 +1,7 @@
 #include "core/feeds/DescriptionLink.h"
 #include "core/feeds/FeedTemplate.h"
 #include "core/feeds/OpenSearchDescription.h"
+#include "core/feeds/OpenSearchNamespace.h"
 #include "core/feeds/SuggestionsReader.h"
 
 #include <QTest>
@@ -257,9 +258,9 @@ void TestFeedReaders::description_data()
     QTest::addColumn<QByteArray>("xml");
     QTest::addColumn<QString>("shortName");
     QTest::addColumn<QString>("filled"); // the template filled with "a b"
-    const QByteArray head =
-        R"(<?xml version="1.0" encoding="UTF-8"?>)"
-        "\n<OpenSearchDescription xmlns=\"http://a9.com/-/spec/opensearch/1.1/\">";
+    const QByteArray head = R"(<?xml version="1.0" encoding="UTF-8"?>)"
+                            "\n<OpenSearchDescription xmlns=\"" +
+                            QByteArray(OpenSearchNamespace::current) + "\">";
     QTest::newRow("x-suggestions+json") << head + R"(<ShortName>Example</ShortName>
 <Url type="text/html" template="https://example.org/search?q={searchTerms}"/>
 <Url type="application/x-suggestions+json" template="https://example.org/suggest?q={searchTerms}"/>
@@ -284,11 +285,12 @@ void TestFeedReaders::description_data()
 </OpenSearchDescription>)"
         << QString() << u"https://example.org/one?q=a%20b"_s;
     QTest::newRow("offsets and prefixed parameters")
-        << QByteArray(R"(<os:OpenSearchDescription xmlns:os="http://a9.com/-/spec/opensearch/1.1/">
+        << QByteArray(R"(<os:OpenSearchDescription xmlns:os=")") + OpenSearchNamespace::current +
+               R"(">
 <os:ShortName>P</os:ShortName>
 <os:Url type="application/x-suggestions+json" indexOffset="0"
   template="https://example.org/s?q={os:searchTerms}&amp;from={os:startIndex}&amp;x={geo:box?}"/>
-</os:OpenSearchDescription>)")
+</os:OpenSearchDescription>)"
         << u"P"_s << u"https://example.org/s?q=a%20b&from=0&x="_s;
     QTest::newRow("no namespace, Url of another namespace ignored")
         << QByteArray(R"(<OpenSearchDescription xmlns:x="urn:x">
@@ -321,7 +323,7 @@ void TestFeedReaders::descriptionRefused_data()
     QTest::addColumn<QByteArray>("xml");
     QTest::addColumn<QString>("reason");
     const QByteArray head =
-        "<OpenSearchDescription xmlns=\"http://a9.com/-/spec/opensearch/1.1/\">";
+        "<OpenSearchDescription xmlns=\"" + QByteArray(OpenSearchNamespace::current) + "\">";
     const QByteArray tail = "</OpenSearchDescription>";
     QTest::newRow("empty") << QByteArray() << u"not well-formed XML"_s;
     QTest::newRow("HTML") << QByteArray("<html><body><p>hi</body></html>")
@@ -340,7 +342,7 @@ void TestFeedReaders::descriptionRefused_data()
     QTest::newRow("entity bomb") << QByteArray(R"(<?xml version="1.0"?>
 <!DOCTYPE d [<!ENTITY a "aaaaaaaaaa"><!ENTITY b "&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;">
 <!ENTITY c "&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;"><!ENTITY d "&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;">]>
-<OpenSearchDescription xmlns="http://a9.com/-/spec/opensearch/1.1/"><ShortName>&d;</ShortName>
+<OpenSearchDescription><ShortName>&d;</ShortName>
 </OpenSearchDescription>)") << u"document type declaration"_s;
     QTest::newRow("external entity")
         << QByteArray(R"(<!DOCTYPE d SYSTEM "file:///etc/passwd"><OpenSearchDescription/>)")

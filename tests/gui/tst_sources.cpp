@@ -1,6 +1,7 @@
 // Tools > Sources in the main window: adding a feed by its template or from a
 // site that announces one, removing, the expansions and the source a research
 // uses, all kept in the sources file; and the status bar naming a chosen feed.
+#include "core/feeds/OpenSearchNamespace.h"
 #include "core/feeds/SourcesFile.h"
 #include "gui/main/SourcesTool.h"
 #include "gui/seams/TextPrompt.h"
@@ -40,7 +41,9 @@ QStringList names(const QListWidget* list)
 QByteArray descriptionOf(const QByteArray& shortName, const QByteArray& templateText)
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-           "<OpenSearchDescription xmlns=\"http://a9.com/-/spec/opensearch/1.1/\">\n"
+           "<OpenSearchDescription xmlns=\"" +
+           QByteArray(OpenSearchNamespace::current) +
+           "\">\n"
            "  <ShortName>" +
            shortName +
            "</ShortName>\n"

@@ -1,5 +1,7 @@
 #include "core/feeds/OpenSearchDescription.h"
 
+#include "core/feeds/OpenSearchNamespace.h"
+
 #include <QXmlStreamReader>
 
 using namespace Qt::StringLiterals;
@@ -11,8 +13,8 @@ namespace
 // is read the same.
 bool isOpenSearchNamespace(QStringView uri)
 {
-    return uri == u"http://a9.com/-/spec/opensearch/1.1/" ||
-           uri == u"http://a9.com/-/spec/opensearch/1.0/";
+    return uri == QLatin1StringView(OpenSearchNamespace::current) ||
+           uri == QLatin1StringView(OpenSearchNamespace::earlier);
 }
 
 // The media type without parameters or case.
