@@ -1,4 +1,5 @@
 #include "cli/CliConvert.h"
+#include "cli/Printing.h"
 
 #include "cli/CliOutput.h"
 #include "cli/ExitStatus.h"
@@ -12,12 +13,6 @@ using namespace Qt::StringLiterals;
 
 namespace
 {
-
-void printError(const QString& text)
-{
-    const QByteArray bytes = text.toLocal8Bit() + '\n';
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
-}
 
 std::optional<ResultOutput::Format> outputFormat(const CliOptions::Convert& convert)
 {
@@ -75,17 +70,17 @@ int runConvert(const CliOptions::Convert& convert)
     QString warning;
     const std::optional<QStringList> lines = ResultFormat::read(convert.in, &error, &warning);
     if (!lines) {
-        printError(error);
+        printLine(error);
         return UsageError;
     }
     const QStringList rows = *format == ResultOutput::Format::Raw ? oneLineEach(*lines) : *lines;
     if (!CliOutput::write(convert.out, *format, rows, &error, convert.bom)) {
-        printError(error);
+        printLine(error);
         return OutputNotWritten;
     }
     // The rows read are written; the ones refused are told, as failed sub-pages are.
     if (!warning.isEmpty()) {
-        printError(warning);
+        printLine(warning);
         return SomeInputRefused;
     }
     return AllLoaded;

@@ -1,4 +1,5 @@
 #include "cli/CliHistory.h"
+#include "cli/Printing.h"
 
 #include "cli/CliHistoryFile.h"
 #include "cli/CliHistoryList.h"
@@ -14,20 +15,12 @@ namespace
 
 using History = CliOptions::History;
 
-void printError(const QString& text)
-{
-    QString line = text;
-    line.replace(u'\n', u' ');
-    const QByteArray bytes = (QStringLiteral("pelikard-cli: ") + line + u'\n').toLocal8Bit();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
-}
-
 int print(const QString& text)
 {
     const QByteArray bytes = text.toUtf8();
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
     if (std::fflush(stdout) != 0) {
-        printError(QStringLiteral("Could not write to standard output."));
+        printProblem(QStringLiteral("Could not write to standard output."));
         return OutputNotWritten;
     }
     return AllLoaded;
@@ -84,13 +77,13 @@ public:
 private:
     static int fail(const QString& error)
     {
-        printError(error);
+        printProblem(error);
         return HistoryUnusable;
     }
 
     static int unknown(qint64 id)
     {
-        printError(QStringLiteral("The history holds no run %1.").arg(id));
+        printProblem(QStringLiteral("The history holds no run %1.").arg(id));
         return UsageError;
     }
 
@@ -149,7 +142,7 @@ private:
     int changes(const History& history)
     {
         if (m_runs.isEmpty()) {
-            printError(QStringLiteral("The history holds no run to compare."));
+            printProblem(QStringLiteral("The history holds no run to compare."));
             return UsageError;
         }
         const RunRecord* after = history.run ? find(history.run) : &m_runs.constFirst();
@@ -159,10 +152,10 @@ private:
         if (history.since && !before)
             return unknown(history.since);
         if (!before) {
-            printError(QStringLiteral("The history holds no earlier run of \"%1\" to compare "
-                                      "run %2 with.")
-                           .arg(after->terms)
-                           .arg(after->id));
+            printProblem(QStringLiteral("The history holds no earlier run of \"%1\" to compare "
+                                        "run %2 with.")
+                             .arg(after->terms)
+                             .arg(after->id));
             return UsageError;
         }
         const HistoryResult<RunChanges> found = m_store.changes(before->id, after->id);
@@ -232,7 +225,7 @@ int runHistory(const CliOptions::History& history)
     QString error;
     // Reading the history never moves a file aside; a research's store does that.
     if (!CliHistoryFile::open(database, false, &error)) {
-        printError(error);
+        printProblem(error);
         return HistoryUnusable;
     }
     return Command(database).run(history);

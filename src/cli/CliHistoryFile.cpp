@@ -1,4 +1,5 @@
 #include "cli/CliHistoryFile.h"
+#include "cli/Printing.h"
 
 #include "core/history/HistoryStore.h"
 #include "core/results/Weight.h"
@@ -12,14 +13,6 @@ namespace CliHistoryFile
 
 namespace
 {
-
-void printError(const QString& text)
-{
-    QString line = text;
-    line.replace(u'\n', u' ');
-    const QByteArray bytes = (QStringLiteral("pelikard-cli: ") + line + u'\n').toLocal8Bit();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
-}
 
 } // namespace
 
@@ -47,11 +40,11 @@ bool open(HistoryDatabase& database, bool setAsideBad, QString* error)
         return opening.ok();
     }
     const QString aside = HistoryDatabase::setAside(file);
-    printError(opening.reason + u' ' +
-               (aside.isEmpty()
-                    ? QStringLiteral("It was removed; a new one is started.")
-                    : QStringLiteral("It was moved to \"%1\"; a new one is started at \"%2\".")
-                          .arg(QDir::toNativeSeparators(aside), QDir::toNativeSeparators(file))));
+    printProblem(opening.reason + u' ' +
+                 (aside.isEmpty()
+                      ? QStringLiteral("It was removed; a new one is started.")
+                      : QStringLiteral("It was moved to \"%1\"; a new one is started at \"%2\".")
+                            .arg(QDir::toNativeSeparators(aside), QDir::toNativeSeparators(file))));
     opening = database.open(file);
     *error = opening.reason;
     return opening.ok();
@@ -75,13 +68,13 @@ void storeResearch(RunRecord run, const QStringList& lines)
     HistoryDatabase database;
     QString error;
     if (!open(database, true, &error)) {
-        printError(error + QStringLiteral(" This research is not kept in the history."));
+        printProblem(error + QStringLiteral(" This research is not kept in the history."));
         return;
     }
     HistoryStore store(database);
     const HistoryResult<qint64> stored = store.storeRun(run, phrases, weights);
     if (!stored.ok())
-        printError(stored.error + QStringLiteral(" This research is not kept in the history."));
+        printProblem(stored.error + QStringLiteral(" This research is not kept in the history."));
 }
 
 } // namespace CliHistoryFile

@@ -4,6 +4,7 @@
 #include "cli/CliResearch.h"
 #include "cli/CliSources.h"
 #include "cli/ExitStatus.h"
+#include "cli/Printing.h"
 #include "cli/UsageError.h"
 #include "core/platform/HugePages.h"
 #include "core/results/ResultFormat.h"
@@ -13,17 +14,6 @@
 #include <QCoreApplication>
 #include <csignal>
 #include <cstdio>
-
-namespace
-{
-
-void printError(const QString& text)
-{
-    const QByteArray bytes = text.toLocal8Bit();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -66,14 +56,14 @@ int main(int argc, char** argv)
             QString problem;
             if (localServer.ensure(*endpoint, 5000, &problem) ==
                 LocalServiceStarter::Outcome::Failed) {
-                printError(QStringLiteral("pelikard-cli: %1\n").arg(problem));
+                printTo(stderr, QStringLiteral("pelikard-cli: %1\n").arg(problem));
                 return ResultPageFailed;
             }
         } else if (!LocalServiceStarter::answers(*endpoint)) {
-            printError(QStringLiteral("pelikard-cli: nothing answers at %1; start "
-                                      "pelikard-suggestd, or give --start-server to "
-                                      "start it for this run.\n")
-                           .arg(research.service));
+            printTo(stderr, QStringLiteral("pelikard-cli: nothing answers at %1; start "
+                                           "pelikard-suggestd, or give --start-server to "
+                                           "start it for this run.\n")
+                                .arg(research.service));
         }
     }
     return runResearch(research, *source);

@@ -1,4 +1,5 @@
 #include "cli/CliResearch.h"
+#include "cli/Printing.h"
 
 #include "cli/CliHistoryFile.h"
 #include "cli/CliInterrupt.h"
@@ -31,12 +32,6 @@ struct Gathered {
     QStringList weights;
 };
 
-void printError(const QString& text)
-{
-    const QByteArray bytes = text.toLocal8Bit() + '\n';
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
-}
-
 // What the window offers at its start, without asking: the journal's research,
 // or none with the reason on standard error. An unreadable journal is set aside
 // so it does not come back.
@@ -53,15 +48,15 @@ std::optional<JournalState> journalToResume(const ResearchJournal& journal)
     switch (found) {
     case ResearchJournal::Found::Nothing:
         // Removed by its own run between the choosing and the reading.
-        printError(QStringLiteral("pelikard-cli: No research to resume: the journal %1 is gone.")
-                       .arg(journal.path()));
+        printLine(QStringLiteral("pelikard-cli: No research to resume: the journal %1 is gone.")
+                      .arg(journal.path()));
         return std::nullopt;
     case ResearchJournal::Found::Unreadable: {
         const QString aside = journal.setAside();
         const QString where =
             aside.isEmpty() ? QStringLiteral("removed it") : QStringLiteral("moved it to ") + aside;
-        printError(QStringLiteral("Cannot read the research journal %1 (%2); %3.")
-                       .arg(journal.path(), why, where));
+        printLine(QStringLiteral("Cannot read the research journal %1 (%2); %3.")
+                      .arg(journal.path(), why, where));
         return std::nullopt;
     }
     case ResearchJournal::Found::Readable:
@@ -108,7 +103,7 @@ void keepRecord(CliJournal& journal, const QStringList& terms, const Gathered& a
     QString error;
     // As with the journal: the research goes on without one.
     if (!journal.saveRecord(record, &error))
-        printError(error);
+        printLine(error);
 }
 
 void researchTerms(const CliOptions::Research& options, const FeedSource& source,
@@ -176,7 +171,7 @@ bool writeOutput(const CliOptions::Research& options, const QStringList& lines)
     QString error;
     if (CliOutput::write(options.out, options.format, lines, &error, options.bom))
         return true;
-    printError(error);
+    printLine(error);
     return false;
 }
 
@@ -258,22 +253,22 @@ std::unique_ptr<CliJournal> claimJournal(const CliOptions::Research& options, Re
     int held = 0;
     std::unique_ptr<CliJournal> claimed = CliJournal::newestLeft(folder, &held);
     if (!claimed) {
-        printError(held > 0 ? QStringLiteral("pelikard-cli: No research to resume: each journal in "
-                                             "%1 belongs to a research still running.")
-                                  .arg(folder)
-                            : QStringLiteral("pelikard-cli: No research to resume: there is no "
-                                             "journal in %1.")
-                                  .arg(folder));
+        printLine(held > 0 ? QStringLiteral("pelikard-cli: No research to resume: each journal in "
+                                            "%1 belongs to a research still running.")
+                                 .arg(folder)
+                           : QStringLiteral("pelikard-cli: No research to resume: there is no "
+                                            "journal in %1.")
+                                 .arg(folder));
         return nullptr;
     }
     QString why;
     const ResearchJournal::Found record = claimed->readRecord(&resumed->record, &why);
     if (record == ResearchJournal::Found::Unreadable) {
         const QString aside = claimed->setRecordAside();
-        printError(QStringLiteral("Cannot read the record of the research %1 (%2); %3.")
-                       .arg(claimed->recordPath(), why,
-                            aside.isEmpty() ? QStringLiteral("removed it")
-                                            : QStringLiteral("moved it to ") + aside));
+        printLine(QStringLiteral("Cannot read the record of the research %1 (%2); %3.")
+                      .arg(claimed->recordPath(), why,
+                           aside.isEmpty() ? QStringLiteral("removed it")
+                                           : QStringLiteral("moved it to ") + aside));
     }
     const bool hasRecord = record == ResearchJournal::Found::Readable;
     if (QFile::exists(claimed->path()) || record == ResearchJournal::Found::Nothing)
@@ -286,14 +281,14 @@ std::unique_ptr<CliJournal> claimJournal(const CliOptions::Research& options, Re
         terms.removeFirst();
     if (!options.quiet) {
         if (resumed->journal)
-            printError(QStringLiteral("pelikard-cli: Resuming the research of \"%1\" from %2.")
-                           .arg(resumed->journal->term, claimed->path()));
+            printLine(QStringLiteral("pelikard-cli: Resuming the research of \"%1\" from %2.")
+                          .arg(resumed->journal->term, claimed->path()));
         if (resumed->journal && !terms.isEmpty())
-            printError(QStringLiteral("pelikard-cli: Then the terms not yet researched: %1.")
-                           .arg(quotedList(terms)));
+            printLine(QStringLiteral("pelikard-cli: Then the terms not yet researched: %1.")
+                          .arg(quotedList(terms)));
         else if (!resumed->journal)
-            printError(QStringLiteral("pelikard-cli: Resuming the research of %1 from %2.")
-                           .arg(quotedList(terms), claimed->recordPath()));
+            printLine(QStringLiteral("pelikard-cli: Resuming the research of %1 from %2.")
+                          .arg(quotedList(terms), claimed->recordPath()));
     }
     return claimed;
 }
@@ -325,7 +320,7 @@ int runResearch(const CliOptions::Research& options, const FeedSource& source)
     QString outputProblem;
     if (!options.out.isNull() && options.out != QStringLiteral("-") &&
         !CliOutput::checkWritable(options.out, &outputProblem)) {
-        printError(outputProblem);
+        printLine(outputProblem);
         return OutputNotWritten;
     }
     CliInterrupt::install();

@@ -1,4 +1,5 @@
 #include "cli/CliSources.h"
+#include "cli/Printing.h"
 
 #include "cli/ExitStatus.h"
 #include "core/feeds/SourcesFile.h"
@@ -13,17 +14,6 @@ namespace CliSources
 namespace
 {
 
-void printTo(FILE* stream, const QString& text)
-{
-    const QByteArray bytes = text.toLocal8Bit();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
-}
-
-void printError(const QString& text)
-{
-    printTo(stderr, QStringLiteral("pelikard-cli: %1\n").arg(text));
-}
-
 QString folderOf(const QString& given)
 {
     return given.isEmpty() ? Settings::folderForThisProgram() : given;
@@ -34,7 +24,7 @@ SourceList readSources(const QString& folder)
 {
     SourcesFile::ReadResult read = SourcesFile::read(folder);
     if (read.failure)
-        printError(SourcesFile::warning(read));
+        printProblem(SourcesFile::warning(read));
     return read.sources;
 }
 
@@ -56,23 +46,23 @@ QString setNames(const QList<Expansions::Set>& sets)
 int add(const QString& folder, const QString& site)
 {
     if (!isSiteAddress(site)) {
-        printError(QStringLiteral("source add needs a site's http or https address, not \"%1\".")
-                       .arg(site));
+        printProblem(QStringLiteral("source add needs a site's http or https address, not \"%1\".")
+                         .arg(site));
         return UsageError;
     }
     QString whyNot;
     const std::optional<FeedSource> found = FeedDiscovery::discover(site, &whyNot);
     if (!found) {
-        printError(whyNot);
+        printProblem(whyNot);
         return ResultPageFailed;
     }
     SourceList sources = readSources(folder);
     if (!sources.add(*found, &whyNot)) {
-        printError(whyNot);
+        printProblem(whyNot);
         return UsageError;
     }
     if (const auto failure = SourcesFile::write(folder, sources)) {
-        printError(
+        printProblem(
             QStringLiteral("Could not write \"%1\": %2").arg(failure->path, failure->reason));
         return OutputNotWritten;
     }
@@ -86,16 +76,16 @@ int remove(const QString& folder, const QString& name)
     SourceList sources = readSources(folder);
     const int i = sources.indexOf(name);
     if (i < 0) {
-        printError(QStringLiteral("There is no source named \"%1\".").arg(name));
+        printProblem(QStringLiteral("There is no source named \"%1\".").arg(name));
         return UsageError;
     }
     if (i == 0) {
-        printError(QStringLiteral("The built-in service cannot be removed."));
+        printProblem(QStringLiteral("The built-in service cannot be removed."));
         return UsageError;
     }
     sources.remove(i);
     if (const auto failure = SourcesFile::write(folder, sources)) {
-        printError(
+        printProblem(
             QStringLiteral("Could not write \"%1\": %2").arg(failure->path, failure->reason));
         return OutputNotWritten;
     }
@@ -139,7 +129,7 @@ std::optional<FeedSource> choose(const CliOptions::Research& options, int* statu
         QString whyNot;
         const std::optional<FeedTemplate> feed = FeedTemplate::parse(text, {}, &whyNot);
         if (!feed) {
-            printError(QStringLiteral("--source: %1").arg(whyNot));
+            printProblem(QStringLiteral("--source: %1").arg(whyNot));
             *status = UsageError;
             return std::nullopt;
         }
@@ -148,12 +138,12 @@ std::optional<FeedSource> choose(const CliOptions::Research& options, int* statu
         QString whyNot;
         chosen = FeedDiscovery::discover(text, &whyNot);
         if (!chosen) {
-            printError(whyNot);
+            printProblem(whyNot);
             *status = ResultPageFailed;
             return std::nullopt;
         }
     } else {
-        printError(
+        printProblem(
             QStringLiteral("There is no source named \"%1\" (see pelikard-cli source list).\n\n%2")
                 .arg(text, CliOptions::usage()));
         *status = UsageError;
