@@ -72,16 +72,26 @@ done
 "$prefix/bin/pelikard" --version | grep -qx ".* $version" || fail "pelikard --version does not say $version"
 
 # The installed pelikard-cli starts the installed server, with its installed
-# data, on a port nobody answers on, and stops it after.
+# data, on a port nobody answers on, and stops it after. Ports come from below
+# the system's range for outgoing connections, whose local ports a connect
+# test cannot see; a port taken between the test and the start is tried again.
+low=$(awk '{print $1}' /proc/sys/net/ipv4/ip_local_port_range 2>/dev/null || echo 32768)
+[ "$low" -gt 12000 ] || low=32768
 port=
-for _ in $(seq 50); do
-    candidate=$((20000 + RANDOM % 20000))
-    if ! (exec 3<>"/dev/tcp/127.0.0.1/$candidate") 2>/dev/null; then port=$candidate; break; fi
+phrases=
+for _ in $(seq 20); do
+    candidate=$((10000 + RANDOM % (low - 10000)))
+    (exec 3<>"/dev/tcp/127.0.0.1/$candidate") 2>/dev/null && continue
+    port=$candidate
+    if phrases=$(XDG_DATA_HOME=$scratch/data PELIKARD_SERVICE=127.0.0.1:$port \
+        "$prefix/bin/pelikard-cli" research --start-server --pause 1 -q shoes 2>"$scratch/cli.err"); then
+        break
+    fi
+    grep -q 'address in use' "$scratch/cli.err" || break
+    phrases=
 done
 [ -n "$port" ] || fail "no free port found on 127.0.0.1"
-phrases=$(XDG_DATA_HOME=$scratch/data PELIKARD_SERVICE=127.0.0.1:$port \
-    "$prefix/bin/pelikard-cli" research --start-server --pause 1 -q shoes) ||
-    fail "the installed pelikard-cli could not research with the server it started"
+[ -n "$phrases" ] || { cat "$scratch/cli.err" >&2; fail "the installed pelikard-cli could not research with the server it started"; }
 grep -q '=running shoes' <<<"$phrases" || fail "the installed server gave no phrases"
 if (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
     fail "the server pelikard-cli started still runs after it"
