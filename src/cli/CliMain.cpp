@@ -2,6 +2,7 @@
 #include "cli/CliHistory.h"
 #include "cli/CliOptions.h"
 #include "cli/CliResearch.h"
+#include "cli/CliSchedule.h"
 #include "cli/CliSources.h"
 #include "cli/ExitStatus.h"
 #include "cli/Printing.h"
@@ -35,6 +36,8 @@ int main(int argc, char** argv)
         return runConvert(*convert);
     if (const auto* history = std::get_if<CliOptions::History>(&parsed))
         return runHistory(*history);
+    if (const auto* schedule = std::get_if<CliOptions::Schedule>(&parsed))
+        return runSchedule(*schedule);
     // The system's proxy settings, unless --proxy names one.
     ProxySetup::useSystemSettings();
     if (const auto* sources = std::get_if<CliOptions::Sources>(&parsed))

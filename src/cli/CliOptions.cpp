@@ -1,4 +1,5 @@
 #include "cli/CliOptions.h"
+#include "cli/CliScheduleOptions.h"
 
 #include "core/ProductVersion.h"
 #include "core/files/LocalFile.h"
@@ -230,20 +231,12 @@ Parsed historyCommand(QStringList positional, const QCommandLineParser& parser,
     if (parser.isSet(terms))
         history.terms = parser.value(terms);
     if (parser.isSet(format)) {
-        static const QList<std::pair<QString, History::Format>> formats{
-            {QStringLiteral("table"), History::Format::Table},
-            {QStringLiteral("csv"), History::Format::Csv},
-            {QStringLiteral("tsv"), History::Format::Tsv},
-            {QStringLiteral("json"), History::Format::Json},
-        };
-        const auto named = std::find_if(formats.begin(), formats.end(), [&](const auto& entry) {
-            return entry.first == parser.value(format);
-        });
-        if (named == formats.end())
+        const std::optional<ListFormat> named = listFormatNamed(parser.value(format));
+        if (!named)
             return refuse(QStringLiteral("history list --format takes table, csv, tsv or json, "
                                          "not \"%1\".")
                               .arg(parser.value(format)));
-        history.format = named->second;
+        history.format = *named;
     }
     if (history.action == Action::Prune) {
         if (parser.isSet(keep) == parser.isSet(olderThan))
@@ -266,6 +259,20 @@ Parsed historyCommand(QStringList positional, const QCommandLineParser& parser,
 }
 
 } // namespace
+
+std::optional<ListFormat> listFormatNamed(const QString& name)
+{
+    static const QList<std::pair<QString, ListFormat>> formats{
+        {QStringLiteral("table"), ListFormat::Table},
+        {QStringLiteral("csv"), ListFormat::Csv},
+        {QStringLiteral("tsv"), ListFormat::Tsv},
+        {QStringLiteral("json"), ListFormat::Json},
+    };
+    for (const auto& [text, format] : formats)
+        if (text == name)
+            return format;
+    return std::nullopt;
+}
 
 QString usage()
 {
@@ -308,10 +315,13 @@ Parsed parse(const QStringList& arguments)
     const QCommandLineOption keep(QStringLiteral("keep"), QString(), QStringLiteral("N"));
     const QCommandLineOption olderThan(QStringLiteral("older-than"), QString(),
                                        QStringLiteral("DAYS"));
-    parser.addOptions({help,        version,   terms,    service,     pause,       format,
-                       out,         quiet,     gathered, stopOnError, resume,      proxy,
-                       startServer, source,    expand,   depth,       maxRequests, settings,
-                       csvBom,      noHistory, since,    keep,        olderThan});
+    const QCommandLineOption every(QStringLiteral("every"), QString(), QStringLiteral("PERIOD"));
+    const QCommandLineOption replace(QStringLiteral("replace"));
+    const QCommandLineOption printCron(QStringLiteral("print-cron"));
+    parser.addOptions({help,   version,   terms,       service,  pause,    format,      out,
+                       quiet,  gathered,  stopOnError, resume,   proxy,    startServer, source,
+                       expand, depth,     maxRequests, settings, csvBom,   noHistory,   since,
+                       keep,   olderThan, every,       replace,  printCron});
     if (!parser.parse(arguments))
         return refuse(parser.errorText());
     if (parser.isSet(help))
@@ -329,16 +339,26 @@ Parsed parse(const QStringList& arguments)
     if (command == QStringLiteral("history")) {
         for (const QCommandLineOption& option :
              {service, pause, out, quiet, gathered, stopOnError, resume, proxy, startServer, source,
-              expand, depth, maxRequests, noHistory, settings, csvBom})
+              expand, depth, maxRequests, noHistory, settings, csvBom, every, replace, printCron})
             if (parser.isSet(option))
                 return refuse(QStringLiteral("history takes no option --%1.")
                                   .arg(option.names().constLast()));
         return historyCommand(positional, parser, terms, format, since, keep, olderThan);
     }
+    if (command == QStringLiteral("schedule"))
+        return scheduleCommand(
+            positional, parser,
+            {every,
+             replace,
+             printCron,
+             format,
+             {terms, service, pause, format, out, quiet, gathered, stopOnError, resume, proxy,
+              startServer, source, expand, depth, maxRequests, settings, csvBom, noHistory},
+             {since, keep, olderThan}});
     // The options of history only; an unknown command is said as such below.
     const bool known = command == QStringLiteral("convert") ||
                        command == QStringLiteral("source") || command == QStringLiteral("research");
-    for (const QCommandLineOption& option : {since, keep, olderThan})
+    for (const QCommandLineOption& option : {since, keep, olderThan, every, replace, printCron})
         if (known && parser.isSet(option))
             return refuse(QStringLiteral("%1 takes no option --%2.")
                               .arg(command, option.names().constLast()));

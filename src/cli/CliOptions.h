@@ -51,10 +51,15 @@ struct Sources {
     QString settings;
 };
 
+// How history list and schedule list print their rows.
+enum class ListFormat { Table, Csv, Tsv, Json };
+// table, csv, tsv or json; null for any other name.
+std::optional<ListFormat> listFormatNamed(const QString& name);
+
 // pelikard-cli history list|show|changes|trend|delete|prune.
 struct History {
     enum class Action { List, Show, Changes, Trend, Delete, Prune };
-    enum class Format { Table, Csv, Tsv, Json };
+    using Format = ListFormat;
     Action action = Action::List;
     Format format = Format::Table;
     // The run (show, delete; changes: the newer run), 0 when not given.
@@ -70,6 +75,23 @@ struct History {
     // runs go; -1 where not given.
     qint64 keep = -1;
     int olderThanDays = -1;
+};
+
+// pelikard-cli schedule add|list|remove.
+struct Schedule {
+    enum class Action { Add, List, Remove };
+    Action action = Action::List;
+    // add, remove: the schedule's name, checked.
+    QString name;
+    // add: daily, weekly or monthly.
+    QString every;
+    // add: what follows "research" on the scheduled command line: the options
+    // given, checked as research checks them, with every path made absolute.
+    QStringList research;
+    bool replace = false;
+    // add: print the crontab line only, write nothing.
+    bool printCron = false;
+    ListFormat format = ListFormat::Table;
 };
 
 struct Convert {
@@ -92,7 +114,7 @@ struct Refused {
     QString message;
 };
 
-using Parsed = std::variant<Research, Convert, Sources, History, Info, Refused>;
+using Parsed = std::variant<Research, Convert, Sources, History, Schedule, Info, Refused>;
 
 Parsed parse(const QStringList& arguments);
 QString usage();

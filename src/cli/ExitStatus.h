@@ -6,6 +6,8 @@ enum ExitStatus : int {
     SomeSubPagesFailed = 1,
     // convert: the output is written, but rows of the input were refused.
     SomeInputRefused = 1,
+    // schedule: systemd refused the units, or would not enable or disable the timer.
+    ScheduleRefused = 1,
     UsageError = 2,
     ResultPageFailed = 3,
     OutputNotWritten = 4,
