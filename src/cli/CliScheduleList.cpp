@@ -57,11 +57,14 @@ int listSchedules(const CliOptions::Schedule& schedule)
     }
     if (schedule.format == CliOptions::ListFormat::Json)
         return CliSchedule::print(json(rows));
+    // A cell of "-" would be guarded as a formula in CSV and TSV; there it stays empty.
+    const bool table = schedule.format == CliOptions::ListFormat::Table;
     QList<QStringList> lines;
     for (const Row& row : std::as_const(rows))
-        lines.append({row.listed.name, row.listed.every, row.listed.termsFile,
-                      row.state.nextRun.isEmpty() ? QStringLiteral("-") : row.state.nextRun,
-                      yesNo(row.state.enabled)});
+        lines.append(
+            {row.listed.name, row.listed.every, row.listed.termsFile,
+             row.state.nextRun.isEmpty() && table ? QStringLiteral("-") : row.state.nextRun,
+             yesNo(row.state.enabled)});
     return CliSchedule::print(
         ListText::format({QStringLiteral("name"), QStringLiteral("every"), QStringLiteral("terms"),
                           QStringLiteral("next"), QStringLiteral("enabled")},
