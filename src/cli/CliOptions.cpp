@@ -28,6 +28,8 @@ QString usageText()
         "       pelikard-cli source add SITE-ADDRESS | list | remove NAME\n"
         "       pelikard-cli history list | show RUN | changes [RUN] | trend PHRASE\n"
         "                            | delete RUN | prune --keep N | --older-than DAYS\n"
+        "       pelikard-cli schedule add NAME --every PERIOD --terms FILE [options]\n"
+        "                             | list [--format FORMAT] | remove NAME\n"
         "       pelikard-cli --help | --version\n"
         "\n"
         "research  runs the research for each term in turn, merges the phrases of\n"
@@ -60,6 +62,23 @@ QString usageText()
         "          delete RUN: removes the run.\n"
         "          prune --keep N | --older-than DAYS: removes all runs but the N\n"
         "            newest, or those started more than DAYS days ago.\n"
+        "schedule  researches run by a systemd user timer, each storing its run in\n"
+        "          the history.\n"
+        "          add NAME --every daily|weekly|monthly --terms FILE [options]:\n"
+        "            writes pelikard-NAME.service and pelikard-NAME.timer in\n"
+        "            systemd/user of the user's configuration folder; the service\n"
+        "            runs this program's research with the terms of FILE (read\n"
+        "            at each run) and the options of research given; standard\n"
+        "            output is discarded, standard error goes to the journal.\n"
+        "            systemd-analyze checks the units first, when installed; then\n"
+        "            systemctl --user enables the timer, or, with no user manager\n"
+        "            running, add says so and prints the crontab line that does\n"
+        "            the same. NAME is letters, digits, - and _, 64 at most.\n"
+        "            --replace  replaces the schedule NAME if it exists\n"
+        "            --print-cron  prints the crontab line only, writes nothing\n"
+        "          list [--format table|csv|tsv|json]: name, every, terms file,\n"
+        "            next run (when systemctl answers) and enabled.\n"
+        "          remove NAME: disables the timer and removes both files.\n"
         "\n"
         "Options of research:\n"
         "  --terms FILE          the terms one a line, - for standard input; blank\n"
@@ -116,7 +135,9 @@ QString usageText()
         "its run or says why, its status unchanged), 130 interrupted (SIGINT),\n"
         "143 terminated (SIGTERM). With a feed, the term's request is the\n"
         "result page and each later request a sub-page; source add exits 3 when\n"
-        "the site announces no feed or it cannot be read.\n");
+        "the site announces no feed or it cannot be read. schedule exits 1 when\n"
+        "systemd refuses the units (nothing is written) or will not enable or\n"
+        "disable the timer.\n");
 }
 
 Refused refuse(const QString& message)
