@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what building, running and testing need, from Debian's packages.
-# Usage: scripts/deps.sh [run|test|bench|package]
+# Usage: scripts/deps.sh [run|test|bench|package|docs]
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev libmicrohttpd-dev
@@ -11,6 +11,8 @@ case "${1:-run}" in
     test) packages+=(clang libclang-rt-14-dev passwd util-linux dpkg-dev make unzip) ;;
     bench) packages+=(mawk coreutils curl) ;;
     package) packages+=(desktop-file-utils appstream dpkg-dev file man-db lintian) ;;
+    # docs/week-of-history.sh dates its runs with faketime.
+    docs) packages+=(faketime) ;;
 esac
 
 missing=()
