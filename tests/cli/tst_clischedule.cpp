@@ -26,8 +26,8 @@ constexpr int exitRefused = 1;
 constexpr int exitUsage = 2;
 
 // Each call is one line of its arguments, a tab after each. The manager
-// answers when the file "manager" exists, systemd-analyze refuses when the
-// file "refuse" does.
+// answers when the file "manager" exists and will not enable when
+// "enable-fails" does; systemd-analyze refuses when the file "refuse" does.
 const char systemctlScript[] = R"(#!/bin/sh
 printf '%s\t' "$@" >> "$FAKE_SYSTEMD/systemctl.log"
 printf '\n' >> "$FAKE_SYSTEMD/systemctl.log"
@@ -35,6 +35,10 @@ case "$2" in
 is-system-running)
     if [ -e "$FAKE_SYSTEMD/manager" ]; then echo running; exit 0; fi
     echo offline; exit 1;;
+enable)
+    if [ -e "$FAKE_SYSTEMD/enable-fails" ]; then
+        echo 'Failed to enable unit: Unit file pelikard-tea.timer does not exist.' >&2; exit 1
+    fi;;
 show)
     echo UnitFileState=enabled
     echo 'NextElapseUSecRealtime=Mon 2026-12-21 00:00:00 UTC';;
@@ -101,6 +105,7 @@ private slots:
     void init();
     void addWritesCheckedUnitsAndEnablesTheTimer();
     void refusedUnitsAreNotLeft();
+    void enableFailureIsSaid();
     void withoutManagerTheCronLineIsGiven();
     void printCronWritesNothing();
     void cronLineRunsTheResearchIntoTheHistory();
@@ -225,6 +230,19 @@ void TestCliSchedule::refusedUnitsAreNotLeft()
     QVERIFY(run.err.contains("systemd-analyze refuses the schedule \"tea\""));
     QCOMPARE(writtenUnits(), QStringList());
     QCOMPARE(calls(u"systemctl.log"_s).filter(u"enable"_s), QStringList());
+}
+
+void TestCliSchedule::enableFailureIsSaid()
+{
+    managerRuns();
+    QVERIFY(writeFile(fake->filePath(u"enable-fails"_s), {}));
+    const CliRun run = add();
+    QCOMPARE(run.status, exitRefused);
+    QVERIFY2(run.err.contains("systemctl --user enable --now pelikard-tea.timer failed"),
+             run.err.constData());
+    QVERIFY(run.err.contains("Unit file pelikard-tea.timer does not exist."));
+    // Written and checked, the units stay for a later enable.
+    QCOMPARE(writtenUnits().size(), 2);
 }
 
 void TestCliSchedule::withoutManagerTheCronLineIsGiven()
