@@ -1,11 +1,11 @@
 #pragma once
 
-#include "gui/windows/PelikardApplication.h"
-#include "gui/windows/MainWindow.h"
 #include "gui/seams/DesktopOpen.h"
 #include "gui/seams/FileDialog.h"
 #include "gui/seams/MessageBox.h"
 #include "gui/seams/Modal.h"
+#include "gui/windows/MainWindow.h"
+#include "gui/windows/PelikardApplication.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -20,7 +20,7 @@
         PelikardApplication app(argc, argv);                                                       \
         QTemporaryDir settings;                                                                    \
         TForm1::setDefaultSettingsFolder(settings.path());                                         \
-        /* The research journal and the history file go there too, not to the user's. */          \
+        /* The research journal and the history file go there too, not to the user's. */           \
         QTemporaryDir data;                                                                        \
         qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));                                  \
         MessageBox::setAutomatic(true);                                                            \
