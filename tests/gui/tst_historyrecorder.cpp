@@ -73,6 +73,7 @@ private slots:
     void researchKept_data();
     void researchKept();
     void failedResultPageKeepsNothing();
+    void researchLeftForAnother();
     void storingTurnedOff();
     void badFileSetAside();
     void fileThatCannotTakeRuns_data();
@@ -224,6 +225,31 @@ void TestHistoryRecorder::failedResultPageKeepsNothing()
     const auto runs = HistoryStore(database).runs();
     QCOMPARE(runs.value.size(), 1);
     QCOMPARE(runs.value.first().terms, u"car"_s);
+}
+
+// Enter in the search box starts a research while one waits: the one left
+// never ended and is not kept; the new one is, as its own.
+void TestHistoryRecorder::researchLeftForAnother()
+{
+    QSignalSpy stored(&form->historyRecorder(), &HistoryRecorder::stored);
+    start(u"slow"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        std::any_of(site.received.begin(), site.received.end(),
+                    [](const QByteArray& request) { return request.startsWith("GET /silent"); }),
+        30'000);
+    auto* box = form->findChild<QComboBox*>(u"ComboBox1"_s);
+    box->setEditText(u"car"_s);
+    QTest::keyClick(box, Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(idle(), 30'000);
+    QTRY_COMPARE_WITH_TIMEOUT(stored.size(), 1, 30'000);
+    HistoryDatabase database;
+    QVERIFY(database.open(HistoryFile::path()).ok());
+    HistoryStore store(database);
+    const auto runs = store.runs();
+    QCOMPARE(runs.value.size(), 1);
+    QCOMPARE(runs.value.first().terms, u"car"_s);
+    QCOMPARE(runs.value.first().pagesLoaded, 2);
+    QCOMPARE(storedLines(store, runs.value.first().id), gridAsStored(form->resultsGrid()));
 }
 
 void TestHistoryRecorder::storingTurnedOff()

@@ -29,6 +29,9 @@ public:
     void setOnEnded(Ended ended) { m_ended = std::move(ended); }
     bool isUnderWay() const { return m_run.has_value(); }
 
+    // A research starts or resumes: one that was under way never ended, it
+    // was left for this one.
+    void researchStarted() { m_run.reset(); }
     // The result page is asked for: a research begins, unless one is under way
     // (after a Reset the result page is asked for again within it).
     void resultPageRequested();

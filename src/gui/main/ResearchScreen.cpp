@@ -47,6 +47,8 @@ void ResearchScreen::closeProgress()
 
 void ResearchScreen::researchStarted(const QString& term)
 {
+    if (m_run)
+        m_run->researchStarted();
     m_progress->show();
     // The history keeps every term started, repeats included.
     m_controls.history.addItem(term);
