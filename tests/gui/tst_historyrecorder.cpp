@@ -381,11 +381,7 @@ void TestHistoryRecorder::windowAndCommandLineAtOnce()
     QVERIFY(holder.open(path).ok());
     QVERIFY(holder.connection().exec("BEGIN IMMEDIATE"));
 
-    QSignalSpy stored(&form->historyRecorder(), &HistoryRecorder::stored);
-    QSignalSpy notStored(&form->historyRecorder(), &HistoryRecorder::notStored);
-    QVERIFY(research(u"tea"_s));
-    QVERIFY(form->historyRecorder().isBusy());
-
+    // Both researches run side by side; each store waits for the write held here.
     QTemporaryDir out;
     const QString cliOut = out.filePath(u"car.txt"_s);
     QProcess cli;
@@ -394,6 +390,10 @@ void TestHistoryRecorder::windowAndCommandLineAtOnce()
               {u"research"_s, u"-q"_s, u"--pause"_s, u"1"_s, u"--service"_s, site.host(),
                u"--out"_s, cliOut, u"car"_s});
     QVERIFY(cli.waitForStarted());
+    QSignalSpy stored(&form->historyRecorder(), &HistoryRecorder::stored);
+    QSignalSpy notStored(&form->historyRecorder(), &HistoryRecorder::notStored);
+    QVERIFY(research(u"tea"_s));
+    QVERIFY(form->historyRecorder().isBusy());
     // Its output is written just before its run is stored.
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(cliOut).size() > 0, 30'000);
     QVERIFY(holder.connection().exec("ROLLBACK"));
