@@ -69,8 +69,8 @@ void HistoryRecorder::tellNotStored(const QString& reason)
     m_toldNotStored = true;
     MessageBox::tell(&m_window, QMessageBox::Warning,
                      tr("%1\nThe research is not kept in the history; its results are all there "
-                        "and can be saved as always. Until the program starts again, this is "
-                        "not told again.")
+                        "and can be saved as always. Other researches that cannot be kept are "
+                        "not reported again until the program is started anew.")
                          .arg(reason));
 }
 
