@@ -8,6 +8,7 @@
 #include "cli/CliProgress.h"
 #include "cli/ExitStatus.h"
 #include "cli/StreamWriter.h"
+#include "core/history/ResearchRun.h"
 #include "core/research/Pause.h"
 #include "core/research/ResearchEngine.h"
 #include "core/research/ResearchJournal.h"
@@ -301,8 +302,7 @@ RunRecord historyRun(const CliOptions::Research& options, const FeedSource& sour
     RunRecord run;
     run.started = started;
     run.ended = QDateTime::currentDateTimeUtc();
-    run.source = source.isBuiltIn() ? QStringLiteral("built-in")
-                                    : (source.name.isEmpty() ? source.templateText : source.name);
+    run.source = ResearchRun::sourceName(source);
     run.terms = terms.join(QStringLiteral(", "));
     run.pauseMs = options.pauseMs;
     run.pagesLoaded = progress.pagesLoaded();

@@ -1,5 +1,6 @@
 #include "gui/main/ResearchScreen.h"
 
+#include "core/history/ResearchRun.h"
 #include "core/research/ResearchEngine.h"
 #include "gui/main/ResearchBar.h"
 #include "gui/seams/MessageBox.h"
@@ -46,6 +47,8 @@ void ResearchScreen::closeProgress()
 
 void ResearchScreen::researchStarted(const QString& term)
 {
+    if (m_run)
+        m_run->researchStarted();
     m_progress->show();
     // The history keeps every term started, repeats included.
     m_controls.history.addItem(term);
@@ -55,6 +58,8 @@ void ResearchScreen::researchStarted(const QString& term)
 
 void ResearchScreen::resultPageRequested()
 {
+    if (m_run)
+        m_run->resultPageRequested();
     m_bar->resultPageRequested();
 }
 
@@ -67,6 +72,8 @@ void ResearchScreen::resultPageRead(int phrases, int subPages)
 
 void ResearchScreen::researchResumed(int resultPhrases, int subPages, int phrases)
 {
+    if (m_run)
+        m_run->researchResumed();
     // As the result page left the displays, then the sub-pages done.
     m_controls.phrasesFound.setText(QString::number(resultPhrases));
     m_bar->researchResumed(subPages);
@@ -99,24 +106,33 @@ void ResearchScreen::showPhrases(int phrases)
 
 void ResearchScreen::loadingEnded(bool complete)
 {
+    if (m_run)
+        m_run->loadingEnded(complete);
     m_bar->loadingEnded(complete);
     m_progress->close();
 }
 
 void ResearchScreen::researchFinished(const QString& summary)
 {
+    // Handed to the history before the summary box waits for the user.
+    if (m_run)
+        m_run->researchEnded();
     MessageBox::tell(&m_controls.window, QMessageBox::Information, summary);
     m_controls.start.setVisible(true);
 }
 
 void ResearchScreen::failureTold(const QString& error)
 {
+    if (m_run)
+        m_run->resultPageFailed();
     MessageBox::tell(&m_controls.window, QMessageBox::Critical, error);
     m_controls.start.setVisible(true);
 }
 
 void ResearchScreen::researchStopped()
 {
+    if (m_run)
+        m_run->researchEnded();
     m_controls.start.setVisible(true);
 }
 

@@ -12,6 +12,7 @@ class ResearchBar;
 class ResearchEngine;
 class ResearchJournal;
 class ResearchLogWindow;
+class ResearchRun;
 class TForm2;
 
 // The research on screen: its events become the progress window's bar and
@@ -35,6 +36,7 @@ public:
     // The engine is made with this screen as its view, so it comes afterwards.
     void setResearch(ResearchEngine* research, ResearchJournal* journal);
     void setProgressWindow(TForm2* progress);
+    void followRuns(ResearchRun* run) { m_run = run; }
 
     // Tools > Research Log.
     void showLog();
@@ -69,4 +71,5 @@ private:
     TForm2* m_progress = nullptr;
     std::unique_ptr<ResearchBar> m_bar;
     ResearchLogWindow* m_logWindow = nullptr;
+    ResearchRun* m_run = nullptr;
 };

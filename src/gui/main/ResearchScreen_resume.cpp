@@ -1,4 +1,5 @@
 // The offer at start to go on with a research that never ended.
+#include "core/history/ResearchRun.h"
 #include "core/research/ResearchEngine.h"
 #include "core/research/ResearchJournal.h"
 #include "gui/main/ResearchScreen.h"
@@ -39,5 +40,7 @@ void ResearchScreen::offerResume()
         return;
     }
     m_controls.history.setEditText(state.term);
+    if (m_run)
+        m_run->resuming(state);
     m_research->resume(state);
 }

@@ -11,6 +11,7 @@
 #include "gui/main/GridCopy.h"
 #include "gui/main/GridFind.h"
 #include "gui/main/GridStatus.h"
+#include "gui/main/HistoryRecorder.h"
 #include "gui/main/ListTools.h"
 #include "gui/main/Reports.h"
 #include "gui/main/ResearchScreen.h"
@@ -122,6 +123,8 @@ void TForm1::buildParts()
     m_status = std::make_unique<GridStatus>(*statusBar(), m_lists->grid(), m_lists->sorted());
     m_dialogFolders = std::make_unique<DialogFolders>(*this, m_settingsFolder);
     m_sources = std::make_unique<SourcesTool>(*this, m_settingsFolder);
+    m_history = std::make_unique<HistoryRecorder>(*this, *m_research, *m_lists, *m_screen,
+                                                  m_settingsFolder);
     // The next research asks the source chosen last; one running keeps its own.
     connect(m_sources.get(), &SourcesTool::sourceChosen, this, [this](const FeedSource& source) {
         if (source.isBuiltIn())

@@ -18,6 +18,7 @@ class GradientProgress;
 class GridCopy;
 class GridFind;
 class GridStatus;
+class HistoryRecorder;
 class ListTools;
 class PageLoader;
 class QAction;
@@ -60,6 +61,7 @@ class UserSettings;
 //   GridFind        the find bar over the grid; GridCopy Ctrl+C in the grid
 //   GridStatus      the status line's row count
 //   DialogFolders   the file dialogs' folder between runs
+//   HistoryRecorder every research that ends, kept in the history file
 // A new window or tool becomes a part of its own in the same way.
 class TForm1 : public QMainWindow
 {
@@ -95,6 +97,7 @@ public:
     ListTools& listTools() { return *m_listTools; }
     Reports& reports() { return *m_reports; }
     SourcesTool& sourcesTool() { return *m_sources; }
+    HistoryRecorder& historyRecorder() { return *m_history; }
 
     // Fixed when the product is built; tests point it at their own server.
     void setServiceHost(const QString& host) { m_research->setServiceHost(host); }
@@ -235,6 +238,7 @@ private:
     std::unique_ptr<GridStatus> m_status;
     std::unique_ptr<DialogFolders> m_dialogFolders;
     std::unique_ptr<SourcesTool> m_sources;
+    std::unique_ptr<HistoryRecorder> m_history;
     TForm6* m_about = nullptr;
 
     // Private state; the research's own is the engine's.

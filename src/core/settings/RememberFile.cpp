@@ -1,0 +1,39 @@
+#include "core/settings/RememberFile.h"
+
+#include "core/results/RawFile.h"
+
+#include <QDir>
+
+namespace RememberFile
+{
+
+namespace
+{
+QString pathIn(const QString& settingsFolder)
+{
+    return QDir(settingsFolder).filePath(QString::fromLatin1(fileName));
+}
+} // namespace
+
+bool read(const QString& settingsFolder)
+{
+    QString error;
+    const std::optional<QStringList> lines = RawFile::read(pathIn(settingsFolder), &error);
+    return !lines || lines->value(0) != QLatin1String("false");
+}
+
+std::optional<QString> write(const QString& settingsFolder, bool remember)
+{
+    // The user's configuration folder may not exist before the first close.
+    if (!QDir(settingsFolder).exists() && !QDir().mkpath(settingsFolder))
+        return QDir::toNativeSeparators(settingsFolder) +
+               QStringLiteral(": the folder could not be created");
+    const QString path = pathIn(settingsFolder);
+    QString error;
+    if (!RawFile::write(path, {remember ? QStringLiteral("true") : QStringLiteral("false")},
+                        &error))
+        return QDir::toNativeSeparators(path) + QStringLiteral(": ") + error;
+    return std::nullopt;
+}
+
+} // namespace RememberFile
