@@ -4,10 +4,10 @@
 // process, with its peak memory.
 //   bench_reports [--rounds N] [--figures FILE]
 //   bench_reports --preview ROWS       one fresh process's preview
-#include "core/platform/HugePages.h"
 #include "Child.h"
 #include "PeakMemory.h"
 #include "Report.h"
+#include "core/platform/HugePages.h"
 #include "core/reports/ReportTexts.h"
 #include "gui/widgets/ReportView.h"
 #include "gui/windows/Windows.h"
