@@ -163,6 +163,6 @@ int main(int argc, char** argv)
     report.row("  curl, 61 answers in one process", curls, "ms");
     report.row("  JSON parse of the 61 answers", parses, "ms");
     report.row("feed research / baseline", Report::ratios(research, baseline), "x",
-               "feed_research_vs_curl_parse_pause");
-    return same ? 0 : 1;
+               "feed_research_vs_curl_parse_pause", Limit{1.2});
+    return same && !report.failed() ? 0 : 1;
 }
