@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <spawn.h>
@@ -16,6 +17,8 @@ extern char** environ;
 
 double ChildRun::value(const std::string& key) const
 {
+    if (!ok)
+        return std::nan("");
     const auto found = values.find(key);
     if (found != values.end())
         return found->second;
@@ -43,9 +46,54 @@ std::map<std::string, double> parseValues(const std::string& output)
     }
     return values;
 }
+
+// The program's own test (HugePages::useForHeap): glibc's tunable unless
+// transparent huge pages are off or PELIKARD_NO_HUGE_PAGES is set. This driver
+// runs unsanitized, as Release builds do.
+bool programUsesHugePages()
+{
+    std::ifstream file("/sys/kernel/mm/transparent_hugepage/enabled");
+    std::string modes;
+    return std::getline(file, modes) && modes.find("[never]") == std::string::npos &&
+           !std::getenv("PELIKARD_NO_HUGE_PAGES");
+}
+
+ChildRun spawn(const std::vector<std::string>& argv, char** environment);
+
 } // namespace
 
 ChildRun runChild(const std::vector<std::string>& argv)
+{
+    return spawn(argv, environ);
+}
+
+ChildRun runBaseline(const std::vector<std::string>& argv)
+{
+    const char* current = std::getenv("GLIBC_TUNABLES");
+    if (!programUsesHugePages() || (current && std::strstr(current, "glibc.malloc.hugetlb")))
+        return spawn(argv, environ);
+    std::vector<std::string> owned;
+    for (char** entry = environ; *entry; ++entry)
+        if (std::strncmp(*entry, "GLIBC_TUNABLES=", 15) != 0)
+            owned.emplace_back(*entry);
+    owned.push_back(std::string("GLIBC_TUNABLES=") +
+                    (current && *current ? current + std::string(":") : "") +
+                    "glibc.malloc.hugetlb=1");
+    std::vector<char*> environment;
+    for (std::string& entry : owned)
+        environment.push_back(entry.data());
+    environment.push_back(nullptr);
+    return spawn(argv, environment.data());
+}
+
+ChildRun runBaselineShell(const std::string& command)
+{
+    return runBaseline({"sh", "-c", command});
+}
+
+namespace
+{
+ChildRun spawn(const std::vector<std::string>& argv, char** environment)
 {
     ChildRun run;
     int out[2];
@@ -63,7 +111,7 @@ ChildRun runChild(const std::vector<std::string>& argv)
 
     const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+    const int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environment);
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
     if (spawned != 0) {
@@ -91,9 +139,11 @@ ChildRun runChild(const std::vector<std::string>& argv)
         for (const std::string& arg : argv)
             command += arg + ' ';
         std::fprintf(stderr, "failed: %s\n%s\n", command.c_str(), run.output.c_str());
+        run.wallMs = run.peakMb = std::nan("");
     }
     return run;
 }
+} // namespace
 
 ChildRun runShell(const std::string& command)
 {

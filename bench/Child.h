@@ -16,12 +16,20 @@ struct ChildRun {
     std::string output;
     std::map<std::string, double> values;
 
-    // The figure the process printed as key=value; nan when it is missing.
+    // The figure the process printed as key=value; nan when it is missing or
+    // the run failed (then wallMs and peakMb are nan too).
     double value(const std::string& key) const;
 };
 
 ChildRun runChild(const std::vector<std::string>& argv);
 ChildRun runShell(const std::string& command);
+
+// A baseline (coreutils, cp, the plain C++ version) started with the heap the
+// program gives itself: pelikard starts itself again with glibc's huge pages
+// (core/platform/HugePages), so its baselines get the same tunable where the
+// program would use it.
+ChildRun runBaseline(const std::vector<std::string>& argv);
+ChildRun runBaselineShell(const std::string& command);
 
 // The benchmark executables lie side by side; this one's folder.
 std::string executableDir();

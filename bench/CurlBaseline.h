@@ -1,36 +1,22 @@
 #pragma once
 
-#include "BareGumbo.h"
-
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QProcess>
+#include <QByteArray>
+#include <QString>
 #include <QStringList>
+#include <vector>
 
-// The baseline for fetching pages: curl fetching every address in one process
-// into folder (files 0, 1, ...), then a bare gumbo parse of each; parseMs is
-// negative when a page is missing.
-struct CurlBaseline {
-    double curlMs = 0;
-    double parseMs = 0;
+// The baseline for fetching pages: libcurl in this process, one handle for
+// every page so its connection is kept alive as the loader keeps its own, the
+// pages fetched whole into memory one after another, asked for as the loader
+// asks (gzip and deflate accepted and decoded). A page that does not come, or
+// comes with a status other than 200, fails the round: ms is nan and failure
+// says which and why.
+struct CurlPages {
+    double ms = 0;
+    std::vector<QByteArray> bodies;
+    QString failure;
 };
+CurlPages curlFetch(const QStringList& urls);
 
-inline CurlBaseline curlAndParse(const QStringList& urls, const QDir& folder)
-{
-    QStringList args{QStringLiteral("-s")};
-    for (int i = 0; i < urls.size(); ++i)
-        args << QStringLiteral("-o") << folder.filePath(QString::number(i)) << urls.at(i);
-    CurlBaseline result;
-    QElapsedTimer timer;
-    timer.start();
-    QProcess::execute(QStringLiteral("curl"), args);
-    result.curlMs = double(timer.nsecsElapsed()) / 1e6;
-    for (int i = 0; i < urls.size(); ++i) {
-        QFile body(folder.filePath(QString::number(i)));
-        if (!body.open(QIODevice::ReadOnly))
-            return {result.curlMs, -1};
-        result.parseMs += bareGumboMs(body.readAll());
-    }
-    return result;
-}
+// A bare gumbo parse of each body, summed; the baseline for reading them.
+double bareParseMs(const std::vector<QByteArray>& bodies);

@@ -1,5 +1,6 @@
 #include "MergeRun.h"
 #include "PeakMemory.h"
+#include "PhraseInput.h"
 #include "core/results/GridTable.h"
 #include "core/results/PhraseList.h"
 #include "core/results/ResultOps.h"
@@ -23,35 +24,12 @@ double ms(QElapsedTimer& timer)
     return elapsed;
 }
 
-// Line by line, so that no copy of the whole file is ever in memory.
-bool readLists(const QString& input, int count, QStringList& weights, QStringList& phrases)
-{
-    std::FILE* file = std::fopen(QFile::encodeName(input).constData(), "rb");
-    if (!file)
-        return false;
-    weights.reserve(count);
-    phrases.reserve(count);
-    char* line = nullptr;
-    size_t capacity = 0;
-    ssize_t length = 0;
-    while ((length = getline(&line, &capacity, file)) > 0) {
-        if (line[length - 1] == '\n')
-            --length;
-        const char* eq = static_cast<const char*>(std::memchr(line, '=', size_t(length)));
-        const qsizetype split = eq ? eq - line : length;
-        weights.append(QString::fromUtf8(line, split));
-        phrases.append(eq ? QString::fromUtf8(eq + 1, length - split - 1) : QString());
-    }
-    std::free(line);
-    std::fclose(file);
-    return true;
-}
 } // namespace
 
 int runMerge(const QString& input, int count, const QString& out, bool grid)
 {
     QStringList weights, phraseLines;
-    if (!readLists(input, count, weights, phraseLines))
+    if (!PhraseInput::read(input, count, weights, phraseLines))
         return 2;
     PhraseList phrases;
     phrases.setPhrases(std::move(phraseLines));

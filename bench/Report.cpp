@@ -58,7 +58,6 @@ std::string sizeLabel(long size)
 
 Summary summarize(std::vector<double> samples)
 {
-    // A failed round leaves nan; the figure comes from the rounds that ran.
     std::erase_if(samples, [](double x) { return std::isnan(x); });
     if (samples.empty())
         return {std::nan(""), std::nan(""), std::nan("")};
@@ -90,21 +89,51 @@ void Report::heading(const std::string& title)
 }
 
 void Report::row(const std::string& label, const std::vector<double>& samples,
-                 const std::string& unit, const std::string& figure)
+                 const std::string& unit, const std::string& figure, std::optional<Limit> limit)
 {
+    const auto failedRounds =
+        std::count_if(samples.begin(), samples.end(), [](double x) { return std::isnan(x); });
+    if (failedRounds > 0 || samples.empty()) {
+        const std::string rounds = std::to_string(samples.empty() ? 1 : failedRounds) + '/' +
+                                   std::to_string(samples.empty() ? 1 : samples.size());
+        std::printf("%-44s FAILED in %s rounds\n", label.c_str(), rounds.c_str());
+        std::fflush(stdout);
+        m_failed = true;
+        if (!figure.empty())
+            m_figures.push_back("failed " + figure + " rounds=" + rounds);
+        return;
+    }
     const Summary s = summarize(samples);
-    std::printf("%-44s %10s %10s %10s %s\n", label.c_str(), formatted(s.min, unit).c_str(),
-                formatted(s.median, unit).c_str(), formatted(s.max, unit).c_str(), unit.c_str());
+    const bool over = limit && s.median > limit->most;
+    std::printf("%-44s %10s %10s %10s %s%s\n", label.c_str(), formatted(s.min, unit).c_str(),
+                formatted(s.median, unit).c_str(), formatted(s.max, unit).c_str(), unit.c_str(),
+                limit
+                    ? ((over ? "  OVER limit " : "  limit ") + formatted(limit->most, unit)).c_str()
+                    : "");
     std::fflush(stdout);
-    if (!figure.empty())
-        m_figures.push_back("figure " + figure + " min=" + formatted(s.min, unit) + " median=" +
-                            formatted(s.median, unit) + " max=" + formatted(s.max, unit));
+    if (figure.empty())
+        return;
+    std::string line = "figure " + figure + " min=" + formatted(s.min, unit) +
+                       " median=" + formatted(s.median, unit) + " max=" + formatted(s.max, unit);
+    if (limit)
+        line += " limit=" + formatted(limit->most, unit) + (over ? " over=yes" : " over=no");
+    m_figures.push_back(line);
+}
+
+void Report::failure(const std::string& what)
+{
+    std::printf("FAILED: %s\n", what.c_str());
+    std::fflush(stdout);
+    m_failed = true;
+    m_figures.push_back("failed " + what);
 }
 
 std::vector<double> Report::ratios(const std::vector<double>& a, const std::vector<double>& b)
 {
     std::vector<double> result;
-    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
-        result.push_back(b[i] > 0 ? a[i] / b[i] : 0);
+    for (size_t i = 0; i < a.size() || i < b.size(); ++i) {
+        const bool both = i < a.size() && i < b.size() && !std::isnan(a[i]) && !std::isnan(b[i]);
+        result.push_back(both && b[i] > 0 ? a[i] / b[i] : std::nan(""));
+    }
     return result;
 }

@@ -8,7 +8,8 @@
 
 // A benchmark driver run at 100k, 1m and 4m unless told other sizes: its
 // options, an offscreen platform for the children, one report and one work
-// folder, then each size in turn; 1 when any size failed.
+// folder, then each size in turn; 1 when a measurement failed or outputs
+// differed, whatever the figures.
 using BenchSize = std::function<bool(long, const DriverOptions&, Report&, const WorkDir&)>;
 
 inline int runSizes(int argc, char** argv, const BenchSize& benchSize)
@@ -20,5 +21,5 @@ inline int runSizes(int argc, char** argv, const BenchSize& benchSize)
     bool ok = true;
     for (long size : options.sizes)
         ok = benchSize(size, options, report, dir) && ok;
-    return ok ? 0 : 1;
+    return ok && !report.failed() ? 0 : 1;
 }

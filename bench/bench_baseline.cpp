@@ -2,13 +2,17 @@
 // few lines of plain C++ with the standard library, no Qt.
 //   bench_baseline merge FILE N OUT   weight=phrase lines: keep the first of each
 //                                     a-z-folded phrase (std::unordered_set), then
-//                                     std::stable_sort by weight, largest first
+//                                     std::sort by weight, largest first, and by
+//                                     first occurrence
 //   bench_baseline load FILE OUT      read a raw results file, split its lines,
 //                                     stable-sort them by weight
 //   bench_baseline save FILE OUT      from the file's weights and phrases, rebuild
 //                                     the lines, write them, fsync, rename
-// Each prints ms= (the work above; reading the input for merge and save and
-// writing OUT for merge and load are not timed) and peak_mb=.
+//   bench_baseline copy FILE OUT [sync]   cp in this process: read the file and
+//                                     write it to OUT, then with sync fsync it
+// Each prints ms= (the work above, timed inside the process; reading the input
+// for merge and save and writing OUT for merge and load are not timed) and
+// peak_mb=.
 #include "PeakMemory.h"
 
 #include <algorithm>
@@ -91,22 +95,35 @@ int merge(const char* path, size_t count, const char* out)
     readPairs(path, count, weights, phrases);
     const double inputMb = currentRssMb();
 
+    // The first of each a-z-folded phrase, then largest weight first and, among
+    // equal weights, the earlier phrase first: a plain std::sort on indices.
     const auto start = Clock::now();
     std::unordered_set<std::string> seen;
     seen.reserve(phrases.size());
-    std::vector<Row> rows;
-    rows.reserve(phrases.size());
+    struct Kept {
+        long long weight;
+        size_t index;
+    };
+    std::vector<Kept> kept;
+    kept.reserve(phrases.size());
+    std::string key;
     for (size_t i = 0; i < phrases.size(); ++i) {
-        std::string key = phrases[i];
+        key = phrases[i];
         for (char& c : key)
             c = c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
-        if (seen.insert(std::move(key)).second)
-            rows.push_back({weightOf(weights[i]), weights[i] + '=' + phrases[i]});
+        if (seen.insert(key).second)
+            kept.push_back({weightOf(weights[i]), i});
     }
-    sortByWeight(rows);
+    std::sort(kept.begin(), kept.end(), [](const Kept& a, const Kept& b) {
+        return a.weight != b.weight ? a.weight > b.weight : a.index < b.index;
+    });
     const double ms = msSince(start);
 
     std::printf("ms=%.3f input_mb=%.1f peak_mb=%.1f\n", ms, inputMb, peakRssMb());
+    std::vector<Row> rows;
+    rows.reserve(kept.size());
+    for (const Kept& k : kept)
+        rows.push_back({k.weight, weights[k.index] + '=' + phrases[k.index]});
     return writeRows(out, rows, "\n") ? 0 : 1;
 }
 
@@ -168,6 +185,32 @@ int save(const char* path, const char* out)
     return written ? 0 : 1;
 }
 
+int copy(const char* path, const char* out, bool sync)
+{
+    const auto start = Clock::now();
+    const int from = ::open(path, O_RDONLY);
+    const int to = ::open(out, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    bool copied = from >= 0 && to >= 0;
+    std::vector<char> piece(1 << 17);
+    while (copied) {
+        const ssize_t got = ::read(from, piece.data(), piece.size());
+        if (got <= 0) {
+            copied = got == 0;
+            break;
+        }
+        copied = ::write(to, piece.data(), size_t(got)) == got;
+    }
+    if (sync)
+        copied = copied && ::fsync(to) == 0;
+    copied = (to < 0 || ::close(to) == 0) && copied;
+    if (from >= 0)
+        ::close(from);
+    const double ms = msSince(start);
+
+    std::printf("ms=%.3f peak_mb=%.1f\n", ms, peakRssMb());
+    return copied ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -179,7 +222,9 @@ int main(int argc, char** argv)
         return load(argv[2], argv[3]);
     if (mode == "save" && argc == 4)
         return save(argv[2], argv[3]);
-    std::fprintf(stderr,
-                 "usage: bench_baseline merge FILE N OUT | load FILE OUT | save FILE OUT\n");
+    if (mode == "copy" && (argc == 4 || (argc == 5 && std::strcmp(argv[4], "sync") == 0)))
+        return copy(argv[2], argv[3], argc == 5);
+    std::fprintf(stderr, "usage: bench_baseline merge FILE N OUT | load FILE OUT | save FILE OUT | "
+                         "copy FILE OUT [sync]\n");
     return 2;
 }

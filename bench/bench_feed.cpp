@@ -1,10 +1,13 @@
 // A research of one term on pelikard-suggestd's suggestion feed with all four
 // expansion sets (61 requests) and a pause of 1 ms, run by the engine in this
-// process, beside one curl process fetching the same 61 addresses, a tight
-// JSON parse of each answer and the same 60 pauses; rounds of both in turn,
-// every round's phrases checked against the other side's.
+// process, beside libcurl fetching the same 61 addresses in this process too
+// (bench/CurlBaseline.h), a tight JSON parse of each answer and the same 60
+// pauses; rounds of both in turn, every round's phrases checked against the
+// first research's: a round that fails or finds other phrases gives a failure
+// line, not a figure.
 //   bench_feed [--rounds N] [--figures FILE] [--pause=MS] SUGGESTD
 #include "Child.h"
+#include "CurlBaseline.h"
 #include "Report.h"
 #include "Suggestd.h"
 #include "core/feeds/SourceList.h"
@@ -15,16 +18,14 @@
 #include "net/PageLoader.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
 #include <QSet>
-#include <QTemporaryDir>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -73,7 +74,6 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: bench_feed [--rounds N] [--pause=MS] SUGGESTD\n");
         return 2;
     }
-    QTemporaryDir dir;
     QProcess server;
     const QString base = Suggestd::start(server, suggestd);
     if (base.isEmpty())
@@ -115,37 +115,29 @@ int main(int argc, char** argv)
     for (int round = 0; round < options.rounds; ++round) {
         std::vector<std::function<void()>> steps{
             [&] {
-                QStringList args{u"-s"_s};
-                for (int i = 0; i < urls.size(); ++i)
-                    args << u"-o"_s << dir.filePath(QString::number(i)) << urls.at(i);
+                const CurlPages curl = curlFetch(urls);
+                if (!curl.failure.isEmpty())
+                    std::fprintf(stderr, "libcurl failed: %s\n", qPrintable(curl.failure));
+                QSet<QString> found;
                 QElapsedTimer timer;
                 timer.start();
-                QProcess::execute(u"curl"_s, args);
-                const double curlMs = double(timer.nsecsElapsed()) / 1e6;
-                QSet<QString> found;
-                double parseMs = 0;
-                for (int i = 0; i < urls.size(); ++i) {
-                    QFile file(dir.filePath(QString::number(i)));
-                    if (!file.open(QIODevice::ReadOnly)) {
-                        same = false;
-                        continue;
-                    }
-                    const QByteArray body = file.readAll();
-                    timer.restart();
+                for (const QByteArray& body : curl.bodies) {
                     const QJsonArray phrases =
                         QJsonDocument::fromJson(body).array().at(1).toArray();
                     for (const QJsonValue& phrase : phrases)
                         found.insert(phrase.toString());
-                    parseMs += double(timer.nsecsElapsed()) / 1e6;
                 }
-                same = same && found == expected;
+                const double parseMs =
+                    found == expected ? double(timer.nsecsElapsed()) / 1e6 : std::nan("");
+                const double curlMs = curl.ms;
                 curls.push_back(curlMs);
                 parses.push_back(parseMs);
                 baseline.push_back(curlMs + parseMs + pauses);
             },
             [&] {
-                research.push_back(runResearch());
-                same = same && phrasesOf() == expected && engine.log().entries().size() == 61;
+                const double ms = runResearch();
+                const bool found = phrasesOf() == expected && engine.log().entries().size() == 61;
+                research.push_back(found ? ms : std::nan(""));
             },
         };
         inTurn(round, steps);
@@ -154,15 +146,16 @@ int main(int argc, char** argv)
     server.waitForFinished();
 
     std::printf("summary: %s\n", qPrintable(QString(view.summary).replace(u"\n\r"_s, u" | "_s)));
-    std::printf("requests: %lld, phrases: %lld, pause %u ms, same phrases: %s\n",
+    std::printf("requests: %lld, phrases: %lld, pause %u ms, first research as expected: %s\n",
                 qint64(urls.size()), qint64(expected.size()), pauseMs, same ? "yes" : "NO");
     Report report(options);
     report.heading("a feed research of one term, 61 requests");
     report.row("feed research, engine in process", research, "ms", "feed_research_ms");
-    report.row("baseline: curl + JSON parse + pauses", baseline, "ms", "feed_research_baseline_ms");
-    report.row("  curl, 61 answers in one process", curls, "ms");
+    report.row("baseline: libcurl + JSON parse + pauses", baseline, "ms",
+               "feed_research_baseline_ms");
+    report.row("  libcurl, 61 answers in this process", curls, "ms");
     report.row("  JSON parse of the 61 answers", parses, "ms");
     report.row("feed research / baseline", Report::ratios(research, baseline), "x",
-               "feed_research_vs_curl_parse_pause");
-    return same ? 0 : 1;
+               "feed_research_vs_curl_parse_pause", Limit{1.2});
+    return same && !report.failed() ? 0 : 1;
 }

@@ -1,11 +1,16 @@
 // Raw results files at each size (100k, 1m and 4m lines by default), from a file
 // that bench_input writes; every round runs, each in a fresh process and in turn:
-//  - Load Results + its sort, beside `sort -s -t= -k1,1nr` of the same file and
-//    the same in plain C++ (read, split, stable sort), all three checked to give
-//    the same lines;
-//  - Save Results of the loaded file, beside `cp` + `sync` of the file, `cp`
-//    alone and plain C++ (rebuild the lines, write, fsync), the saved file
-//    checked to be the loaded one byte for byte.
+//  - Load Results + its sort: as a whole process (started as the program starts,
+//    the main window loading through its handler, the sorted file written
+//    plainly) beside `sort -s -t= -k1,1nr FILE > OUT`, also a whole process;
+//    and timed inside the process beside the same in plain C++ (read, split,
+//    stable sort), also timed inside its process. All three sorted files are
+//    checked to be the same every round.
+//  - Save Results of the loaded file, timed inside the process, beside a copy
+//    of the file timed inside a process of its own (read, write, fsync; and
+//    without the fsync) and plain C++ (rebuild the lines, write, fsync): all
+//    in-process. The saved file is checked to be the loaded one byte for byte.
+// The baselines start with the program's heap tunable (runBaseline).
 //   bench_files [--rounds N] [--figures FILE] [SIZE...]
 //   bench_files --load FILE N OUT | --save FILE N OUT    one fresh process's run
 #include "Child.h"
@@ -46,62 +51,60 @@ bool benchSize(long size, const DriverOptions& options, Report& report, const Wo
                       cpp = dir.file("cpp.okr"), saved = dir.file("saved.okr"),
                       copy = dir.file("copy.okr");
 
-    Samples load, sort, cppLoad, save, cpSync, cp, cppSave;
+    Samples load, loadWhole, sort, cppLoad, save, cpSync, cp, cppSave;
     std::vector<double> loadBase;
-    bool same = true;
-    const auto check = [&](const ChildRun& run) { same = same && run.ok; };
+    int differ = 0;
+    const auto same = [&](bool equal) { differ += equal ? 0 : 1; };
     for (int round = 0; round < options.rounds; ++round) {
         std::vector<std::function<void()>> loads{
             [&] {
                 const ChildRun run = runChild({self, "--load", input, n, ours});
-                check(run);
                 load.add(run.value("load_ms"), run.value("peak_mb"));
+                loadWhole.add(run.wallMs, run.peakMb);
                 loadBase.push_back(run.value("base_mb"));
             },
             [&] {
-                const ChildRun run = runShell("LC_ALL=C sort -s -t= -k1,1nr " + quoted(input) +
-                                              " > " + quoted(sorted));
-                check(run);
+                const ChildRun run = runBaselineShell("LC_ALL=C sort -s -t= -k1,1nr " +
+                                                      quoted(input) + " > " + quoted(sorted));
                 sort.add(run.wallMs, run.peakMb);
             },
             [&] {
-                const ChildRun run = runChild({bin + "/bench_baseline", "load", input, cpp});
-                check(run);
+                const ChildRun run = runBaseline({bin + "/bench_baseline", "load", input, cpp});
                 cppLoad.add(run.value("ms"), run.value("peak_mb"));
             },
         };
         inTurn(round, loads);
-        same = same && sameFile(ours, sorted) && sameFile(ours, cpp);
+        same(sameFile(ours, sorted) && sameFile(ours, cpp));
+        for (const std::string& name : {ours, sorted, cpp})
+            std::remove(name.c_str());
 
-        // Each save writes a new file; what cp leaves unwritten is synced before
-        // the next step, so no step pays for another's writing.
+        // Each save writes a new file; what a copy leaves unwritten is synced
+        // before the next step, so no step pays for another's writing.
         std::vector<std::function<void()>> saves{
             [&] {
                 const ChildRun run = runChild({self, "--save", input, n, saved});
-                check(run);
                 save.add(run.value("save_ms"), run.value("peak_mb"));
-                same = same && sameFile(saved, input);
+                same(sameFile(saved, input));
                 std::remove(saved.c_str());
             },
             [&] {
-                const ChildRun run = runShell("cp " + quoted(input) + " " + quoted(copy) +
-                                              " && sync " + quoted(copy));
-                check(run);
-                cpSync.add(run.wallMs, run.peakMb);
+                const ChildRun run =
+                    runBaseline({bin + "/bench_baseline", "copy", input, copy, "sync"});
+                cpSync.add(run.value("ms"), run.value("peak_mb"));
+                same(sameFile(copy, input));
                 std::remove(copy.c_str());
             },
             [&] {
-                const ChildRun run = runShell("cp " + quoted(input) + " " + quoted(copy));
-                check(run);
-                cp.add(run.wallMs, run.peakMb);
+                const ChildRun run = runBaseline({bin + "/bench_baseline", "copy", input, copy});
+                cp.add(run.value("ms"), run.value("peak_mb"));
+                same(sameFile(copy, input));
                 runShell("sync " + quoted(copy));
                 std::remove(copy.c_str());
             },
             [&] {
-                const ChildRun run = runChild({bin + "/bench_baseline", "save", input, saved});
-                check(run);
+                const ChildRun run = runBaseline({bin + "/bench_baseline", "save", input, saved});
                 cppSave.add(run.value("ms"), run.value("peak_mb"));
-                same = same && sameFile(saved, input);
+                same(sameFile(saved, input));
                 std::remove(saved.c_str());
             },
         };
@@ -114,33 +117,43 @@ bool benchSize(long size, const DriverOptions& options, Report& report, const Wo
     std::fclose(file);
     char title[160];
     std::snprintf(title, sizeof title, "raw results file, %s lines (%.1f MB)", label.c_str(), mb);
+    const bool million = label == "1m";
+    const auto limit = [million](double most) {
+        return million ? std::optional<Limit>(Limit{most}) : std::nullopt;
+    };
     report.heading(title);
-    report.row("Load Results + sort, fresh process", load.ms, "ms", "load_sort_ms_" + label);
-    report.row("baseline: sort -s -t= -k1,1nr", sort.ms, "ms", "sort_ms_" + label);
-    report.row("baseline: C++ read + split + stable_sort", cppLoad.ms, "ms",
+    report.row("whole process: start, Load Results + sort, write", loadWhole.ms, "ms",
+               "load_whole_ms_" + label);
+    report.row("whole process: sort -s -t= -k1,1nr > file", sort.ms, "ms", "sort_ms_" + label);
+    report.row("load / sort, whole processes", Report::ratios(loadWhole.ms, sort.ms), "x",
+               "load_whole_vs_sort_" + label, limit(1.0));
+    report.row("in-process: Load Results + sort", load.ms, "ms", "load_sort_ms_" + label);
+    report.row("in-process: C++ read + split + stable_sort", cppLoad.ms, "ms",
                "load_cpp_ms_" + label);
-    report.row("load + sort / sort", Report::ratios(load.ms, sort.ms), "x",
-               "load_sort_vs_sort_" + label);
-    report.row("load + sort / C++", Report::ratios(load.ms, cppLoad.ms), "x",
+    report.row("load + sort / C++, in-process", Report::ratios(load.ms, cppLoad.ms), "x",
                "load_sort_vs_cpp_" + label);
     report.row("peak memory, Load Results", load.peak, "MB", "load_peak_mb_" + label);
     report.row("  of it the program before loading", loadBase, "MB");
     report.row("peak memory, sort", sort.peak, "MB");
     report.row("peak memory, C++", cppLoad.peak, "MB", "load_cpp_peak_mb_" + label);
-    report.row("Save Results", save.ms, "ms", "save_ms_" + label);
-    report.row("baseline: cp + sync of the file", cpSync.ms, "ms", "cp_sync_ms_" + label);
-    report.row("baseline: cp", cp.ms, "ms", "cp_ms_" + label);
-    report.row("baseline: C++ rebuild + write + fsync", cppSave.ms, "ms", "save_cpp_ms_" + label);
-    report.row("save / (cp + sync)", Report::ratios(save.ms, cpSync.ms), "x",
-               "save_vs_cp_sync_" + label);
-    report.row("save / cp", Report::ratios(save.ms, cp.ms), "x", "save_vs_cp_" + label);
-    report.row("save / C++", Report::ratios(save.ms, cppSave.ms), "x", "save_vs_cpp_" + label);
+    report.row("in-process: Save Results", save.ms, "ms", "save_ms_" + label);
+    report.row("in-process: copy of the file + fsync", cpSync.ms, "ms", "cp_sync_ms_" + label);
+    report.row("in-process: copy of the file", cp.ms, "ms", "cp_ms_" + label);
+    report.row("in-process: C++ rebuild + write + fsync", cppSave.ms, "ms", "save_cpp_ms_" + label);
+    report.row("save / (copy + fsync), in-process", Report::ratios(save.ms, cpSync.ms), "x",
+               "save_vs_cp_sync_" + label, limit(1.0));
+    report.row("save / copy, in-process", Report::ratios(save.ms, cp.ms), "x",
+               "save_vs_cp_" + label);
+    report.row("save / C++, in-process", Report::ratios(save.ms, cppSave.ms), "x",
+               "save_vs_cpp_" + label);
     report.row("peak memory, Save Results (after a load)", save.peak, "MB",
                "save_peak_mb_" + label);
-    std::printf("loads give the same lines, saves the same file: %s\n", same ? "yes" : "NO");
-    for (const std::string& name : {input, ours, sorted, cpp})
-        std::remove(name.c_str());
-    return same;
+    std::printf("loads give the same lines, saves and copies the same file, every round: %s\n",
+                differ ? "NO" : "yes");
+    if (differ)
+        report.failure("files_outputs_" + label + " differ=" + std::to_string(differ));
+    std::remove(input.c_str());
+    return differ == 0;
 }
 
 } // namespace

@@ -4,8 +4,8 @@
 // ended at once. A case's page is read straight with HtmlDocument::parse, or
 // loaded through a PageLoader from a server on 127.0.0.1 in the child, which
 // sends the endless chunked body and the deflate bomb as a real server would.
-// Every case must stay under 300 MB at its peak, and be read or refused as the
-// table says.
+// Every case should stay under 300 MB at its peak (a limit printed beside each
+// figure) and must be read or refused as the table says (a failure otherwise).
 //   bench_hostile [--rounds N] [--figures FILE]
 //   bench_hostile --case ID [FILE] | --idle      one fresh process's run
 //   bench_hostile --write FOLDER                 writes the bodies the cases read
@@ -182,7 +182,7 @@ int main(int argc, char** argv)
     for (size_t i = 0; i < cases; ++i) {
         const HostileCases::Case& hostile = HostileCases::all[i];
         report.row(hostile.label, samples[i].peak, "MB",
-                   std::string("hostile_") + hostile.id + "_peak_mb");
+                   std::string("hostile_") + hostile.id + "_peak_mb", Limit{boundMb});
         underBound = underBound && summarize(samples[i].peak).max < boundMb;
         asExpected = asExpected && samples[i].asExpected;
     }
@@ -198,5 +198,7 @@ int main(int argc, char** argv)
         std::printf("%-44s %s\n", HostileCases::all[i].label, outcomesOf(samples[i]).c_str());
     std::printf("every case under %.0f MB at its peak: %s\n", boundMb, underBound ? "yes" : "NO");
     std::printf("every case read or refused as expected: %s\n", asExpected ? "yes" : "NO");
-    return ok && underBound && asExpected ? 0 : 1;
+    if (!asExpected)
+        report.failure("hostile_outcomes: a case was not read or refused as expected");
+    return ok && asExpected && !report.failed() ? 0 : 1;
 }

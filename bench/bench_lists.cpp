@@ -1,10 +1,14 @@
 // The list tools beside the merge of the same phrases, in one run: word lists
 // applied at the merge, word counts, groups and the comparison with an earlier
-// list. Each is timed over several rounds, alternating with the merge, and
-// judged by its median against the merge's median (processor time; wall
-// time shown beside it).
+// list. Each is timed over several rounds, alternating with the merge; each
+// round's ratio is the tool's processor time over the merge's in that round
+// (wall time shown beside it), and the figure is min / median / max of those
+// ratios. Every round's result is checked (against the other way of getting it,
+// or what the input was made to hold); a round whose result is wrong fails.
 // Usage: bench_lists [PHRASES=1000000] [ROUNDS=5] [lists|counts|groups]
+//                    [--figures FILE]
 #include "PhraseMaker.h"
+#include "Report.h"
 #include "core/lists/ListComparison.h"
 #include "core/lists/PhraseGroups.h"
 #include "core/lists/WordCounts.h"
@@ -20,10 +24,14 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -77,23 +85,11 @@ struct Research {
 };
 
 // Wall time, and the thread's processor time, which a machine busy with
-// other work disturbs far less; ratios are judged on the latter.
+// other work disturbs far less; ratios are judged on the latter. A round whose
+// result was wrong holds nan.
 struct Times {
     std::vector<double> wall;
     std::vector<double> cpu;
-    static double min(const std::vector<double>& v)
-    {
-        return *std::min_element(v.begin(), v.end());
-    }
-    static double max(const std::vector<double>& v)
-    {
-        return *std::max_element(v.begin(), v.end());
-    }
-    static double median(std::vector<double> v)
-    {
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
-    }
 };
 
 double cpuMs()
@@ -113,41 +109,38 @@ void timed(const std::function<void()>& work, Times& times)
     times.cpu.push_back(cpuMs() - cpuBefore);
 }
 
-// The merge and the tool, alternately, so both see the same machine.
+// The merge and the tool, alternately, so both see the same machine; the
+// tool's result is checked after each of its rounds, untimed.
 void measure(int rounds, const std::function<void()>& baseline, const std::function<void()>& tool,
-             Times& base, Times& measured)
+             const std::function<bool()>& check, Times& base, Times& measured)
 {
     for (int r = 0; r < rounds; ++r) {
         timed(baseline, base);
         timed(tool, measured);
+        if (!check()) {
+            std::printf("  round %d: the result is WRONG\n", r + 1);
+            measured.wall.back() = measured.cpu.back() = std::nan("");
+        }
     }
 }
-
-int failures = 0;
 
 void line(const char* what, const Times& t)
 {
+    const Summary wall = summarize(t.wall), cpu = summarize(t.cpu);
     std::printf("  %-16s wall min %8.1f  median %8.1f  max %8.1f ms | processor min %8.1f  "
                 "median %8.1f  max %8.1f ms\n",
-                what, Times::min(t.wall), Times::median(t.wall), Times::max(t.wall),
-                Times::min(t.cpu), Times::median(t.cpu), Times::max(t.cpu));
+                what, wall.min, wall.median, wall.max, cpu.min, cpu.median, cpu.max);
 }
 
-void report(const char* what, const Times& base, const Times& tool, double limit,
-            double absoluteLimitMs = 0)
+void report(Report& figures, const char* what, const std::string& figure, const Times& base,
+            const Times& tool, std::optional<Limit> limit)
 {
-    const double ratio = Times::median(tool.cpu) / Times::median(base.cpu);
-    bool ok = ratio <= limit;
     line("merge", base);
     line(what, tool);
-    std::printf("  ratio of medians %.3f processor, %.3f wall (at most %.2f)", ratio,
-                Times::median(tool.wall) / Times::median(base.wall), limit);
-    if (absoluteLimitMs > 0) {
-        ok = ok && Times::median(tool.wall) < absoluteLimitMs;
-        std::printf(", wall median under %.0f ms", absoluteLimitMs);
-    }
-    std::printf("  %s\n", ok ? "ok" : "OVER");
-    failures += ok ? 0 : 1;
+    figures.row(std::string("  ") + what + " / merge, processor, per round",
+                Report::ratios(tool.cpu, base.cpu), "x", figure, limit);
+    figures.row(std::string("  ") + what + " / merge, wall, per round",
+                Report::ratios(tool.wall, base.wall), "x");
 }
 
 } // namespace
@@ -157,11 +150,23 @@ int main(int argc, char** argv)
     // Started as the program starts.
     HugePages::useForHeap(argv);
     QCoreApplication app(argc, argv);
-    const int count = argc > 1 ? std::atoi(argv[1]) : 1000000;
-    const int rounds = std::max(3, argc > 2 ? std::atoi(argv[2]) : 5);
+    std::vector<std::string> positional;
+    DriverOptions options;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--figures") == 0 && i + 1 < argc)
+            options.figuresFile = argv[++i];
+        else
+            positional.emplace_back(argv[i]);
+    }
+    const auto arg = [&positional](size_t i) {
+        return i < positional.size() ? positional[i] : std::string();
+    };
+    const int count = arg(0).empty() ? 1000000 : std::atoi(arg(0).c_str());
+    const int rounds = std::max(3, arg(1).empty() ? 5 : std::atoi(arg(1).c_str()));
     const int groupCount = std::max(1, count / 10);
     // One part only, when named: lists, counts (with the comparison) or groups.
-    const QString only = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
+    const QString only = QString::fromStdString(arg(2));
+    Report figures(options);
     const auto runs = [&only](const QString& part) { return only.isEmpty() || only == part; };
 
     QRandomGenerator random(20261215);
@@ -183,35 +188,41 @@ int main(int argc, char** argv)
         const Research research(data);
         const WordFilter filter(lists);
         const WordFilter none{WordLists{}};
+        // What every way must keep: the plain merge, then the lists applied to its lines.
+        const QStringList merged = research.merge();
+        const QStringList expected = filter.apply(merged).lines;
         Times base, withLists, empty, tmp;
-        QStringList kept;
+        QStringList kept, all;
         measure(
             rounds, [&] { (void)research.merge(); },
-            [&] { kept = mergeWithLists(research.phrases, data.weights, filter).lines; }, base,
-            withLists);
+            [&] { kept = mergeWithLists(research.phrases, data.weights, filter).lines; },
+            [&] { return kept == expected; }, base, withLists);
         measure(
             rounds, [&] { (void)research.merge(); },
-            [&] { (void)mergeWithLists(research.phrases, data.weights, none); }, tmp, empty);
+            [&] { all = mergeWithLists(research.phrases, data.weights, none).lines; },
+            [&] { return all == merged; }, tmp, empty);
         std::printf("== merge of %d phrases with 1,000 entries in \"Leave out phrases with\" "
                     "(%lld of %lld lines kept) ==\n",
-                    count, qint64(kept.size()), qint64(research.merge().size()));
-        report("merge + lists", base, withLists, 1.3);
+                    count, qint64(expected.size()), qint64(merged.size()));
+        report(figures, "merge + lists", "lists_leave_out_lines_vs_merge", base, withLists,
+               Limit{1.3});
         std::printf("  with both lists empty:\n");
-        report("merge, no lists", tmp, empty, 1.05);
+        report(figures, "merge, no lists", "lists_empty_vs_merge", tmp, empty, Limit{1.05});
 
         // The same on the rows the window's grid holds, as ResultLists merges.
         Times rowsBase, rowsWithLists;
-        qsizetype keptRows = 0;
+        QStringList keptRows;
         measure(
             rounds, [&] { (void)research.mergeRows(); },
             [&] {
                 GridRows rows = research.mergeRows();
                 (void)filter.applyRows(rows);
-                keptRows = rows.size();
+                keptRows = rows.lines();
             },
-            rowsBase, rowsWithLists);
-        std::printf("  the grid's rows (%lld kept):\n", qint64(keptRows));
-        report("rows + lists", rowsBase, rowsWithLists, 1.3);
+            [&] { return keptRows == expected; }, rowsBase, rowsWithLists);
+        std::printf("  the grid's rows (%lld kept):\n", qint64(keptRows.size()));
+        report(figures, "rows + lists", "lists_leave_out_rows_vs_merge", rowsBase, rowsWithLists,
+               Limit{1.3});
     }
 
     // Word counts and comparison over a grid of `count` distinct phrases.
@@ -220,23 +231,42 @@ int main(int argc, char** argv)
         const Research research(data);
         const QStringList grid = research.merge();
         Times base, counting;
-        qsizetype distinct = 0;
+        QList<WordCount> counts, first;
+        // Each phrase holds a word, so the phrases counted add up to at least
+        // the phrases; every round gives what the first gave.
+        const auto countsHold = [&] {
+            qint64 phrases = 0;
+            for (const WordCount& word : counts)
+                phrases += word.phrases;
+            if (first.isEmpty())
+                first = counts;
+            const auto same = [](const WordCount& a, const WordCount& b) {
+                return a.word == b.word && a.phrases == b.phrases && a.weight == b.weight;
+            };
+            return phrases >= grid.size() &&
+                   std::equal(counts.begin(), counts.end(), first.begin(), first.end(), same);
+        };
         measure(
-            rounds, [&] { (void)research.merge(); },
-            [&] { distinct = WordCounts::count(grid).size(); }, base, counting);
+            rounds, [&] { (void)research.merge(); }, [&] { counts = WordCounts::count(grid); },
+            countsHold, base, counting);
         std::printf("== word counts over %lld phrases (%lld words) ==\n", qint64(grid.size()),
-                    qint64(distinct));
-        report("word counts", base, counting, 1.0);
+                    qint64(counts.size()));
+        report(figures, "word counts", "lists_word_counts_vs_merge", base, counting, Limit{1.0});
 
         // The earlier list: a tenth of the phrases gone, a tenth new, a fifth
         // with other weights, the rest as they are.
         const Data extra = generate(words, count / 10, 0, 3);
         QStringList earlier;
         earlier.reserve(grid.size());
+        qsizetype added = 0, changed = 0;
         for (qsizetype i = 0; i < grid.size(); ++i) {
-            if (i % 10 == 3)
-                continue;
             const QString& line = grid.at(i);
+            if (i % 10 == 3) {
+                ++added;
+                continue;
+            }
+            const bool other = i % 5 == 1 && line.left(line.indexOf(u'=')).toLongLong() != 12345;
+            changed += other ? 1 : 0;
             earlier.append(i % 5 == 1 ? u"12345"_s + line.mid(line.indexOf(u'=')) : line);
         }
         for (qsizetype i = 0; i < extra.phrases.size(); ++i)
@@ -245,12 +275,18 @@ int main(int argc, char** argv)
         ListComparison comparison;
         measure(
             rounds, [&] { (void)research.merge(); },
-            [&] { comparison = compareLists(grid, earlier); }, base2, comparing);
+            [&] { comparison = compareLists(grid, earlier); },
+            [&] {
+                return comparison.added.size() == added &&
+                       comparison.gone.size() == extra.phrases.size() &&
+                       comparison.changed.size() == changed;
+            },
+            base2, comparing);
         std::printf("== comparison of %lld phrases with %lld earlier (%lld new, %lld gone, "
                     "%lld changed) ==\n",
                     qint64(grid.size()), qint64(earlier.size()), qint64(comparison.added.size()),
                     qint64(comparison.gone.size()), qint64(comparison.changed.size()));
-        report("comparison", base2, comparing, 1.0);
+        report(figures, "comparison", "lists_comparison_vs_merge", base2, comparing, Limit{1.0});
     }
 
     // Groups over a tenth as many phrases.
@@ -259,14 +295,30 @@ int main(int argc, char** argv)
         const Research research(data);
         const QStringList grid = research.merge();
         Times base, grouping;
-        qsizetype groups = 0;
+        std::optional<PhraseGrouping> grouped;
+        QList<int> firstMembers;
+        // Every line in exactly one group, and every round as the first.
+        const auto groupsHold = [&] {
+            if (!grouped || grouped->members.size() != grid.size())
+                return false;
+            std::vector<bool> seen(size_t(grid.size()));
+            for (int member : grouped->members) {
+                if (member < 0 || member >= grid.size() || seen[size_t(member)])
+                    return false;
+                seen[size_t(member)] = true;
+            }
+            if (firstMembers.isEmpty())
+                firstMembers = grouped->members;
+            return grouped->members == firstMembers;
+        };
         measure(
             rounds, [&] { (void)research.merge(); },
-            [&] { groups = PhraseGroups::group(grid, u"english"_s)->groups.size(); }, base,
-            grouping);
+            [&] { grouped = PhraseGroups::group(grid, u"english"_s); }, groupsHold, base, grouping);
+        const std::string label = "lists_groups_" + sizeLabel(groupCount);
         std::printf("== groups over %lld phrases (%lld groups) ==\n", qint64(grid.size()),
-                    qint64(groups));
-        report("groups", base, grouping, 2.0, 2000);
+                    qint64(grouped ? grouped->groups.size() : 0));
+        report(figures, "groups", label + "_vs_merge", base, grouping, Limit{2.0});
+        figures.row("  groups, wall", grouping.wall, "ms", label + "_ms", Limit{2000});
     }
-    return failures == 0 ? 0 : 1;
+    return figures.failed() ? 1 : 0;
 }

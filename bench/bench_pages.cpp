@@ -1,9 +1,12 @@
 // Reading and fetching pages, each beside its baseline, in rounds of both in turn:
 //  - a 1 MB suggestion page with 10,000 weight/phrase pairs read whole (cells'
 //    texts and links' addresses) against a bare gumbo parse of the same bytes;
-//  - 200 pages fetched one after another from pelikard-suggestd through the
-//    page loader against curl fetching them in one process plus a bare gumbo
-//    parse of the same 200 pages.
+//  - 200 pages fetched one after another from pelikard-suggestd, in this
+//    process both: the page loader keeping the bodies against libcurl fetching
+//    them (one handle, connection kept alive), every page compared byte for
+//    byte every round; and the loader reading each page as a research does
+//    (loader_200_ms). A page that fails fails its round: a failure line, no
+//    figure, and the exit status says so.
 //   bench_pages [--rounds N] [--figures FILE] [SUGGESTD]
 #include "BareGumbo.h"
 #include "Child.h"
@@ -20,8 +23,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QTemporaryDir>
 
+#include <cmath>
 #include <cstdio>
 #include <functional>
 
@@ -59,29 +62,41 @@ double readWhole(const QByteArray& page, const QUrl& address, int* cells)
     for (int i = 0; i < doc->length(u"A"); ++i)
         seen += doc->item(u"A", i).href.size();
     *cells = doc->length(u"TD");
-    return seen > 0 ? double(timer.nsecsElapsed()) / 1e6 : 0.0;
+    return seen > 0 ? double(timer.nsecsElapsed()) / 1e6 : std::nan("");
 }
 
-// The pages one after another, each asked for when the one before is complete.
-double fetchAll(const QStringList& urls)
+// The pages one after another, each asked for when the one before is complete;
+// with bodies, each page's bytes are kept (and not read). Nan when any failed.
+double fetchAll(const QStringList& urls, std::vector<QByteArray>* bodies)
 {
     PageLoader loader;
+    if (bodies) {
+        loader.keepBodies(PageLoader::maxBodyBytes);
+        bodies->assign(size_t(urls.size()), {});
+    }
     QEventLoop loop;
     int next = 0;
+    bool failed = false;
+    QObject::connect(&loader, &PageLoader::NavigateError, &loop, [&] {
+        std::fprintf(stderr, "failed: %s: %s\n", qPrintable(urls.at(next)),
+                     qPrintable(loader.failure()->reason));
+        failed = true;
+    });
     QObject::connect(&loader, &PageLoader::DocumentComplete, &loop, [&] {
-        if (++next < urls.size())
+        if (bodies)
+            (*bodies)[size_t(next)] = loader.body();
+        else if (loader.document().length(u"TD") == 0)
+            failed = true;
+        if (!failed && ++next < urls.size())
             loader.Navigate(urls.at(next));
         else
             loop.quit();
-    });
-    QObject::connect(&loader, &PageLoader::NavigateError, &loop, [&] {
-        std::fprintf(stderr, "failed: %s\n", qPrintable(loader.failure()->reason));
     });
     QElapsedTimer timer;
     timer.start();
     loader.Navigate(urls.first());
     loop.exec();
-    return double(timer.nsecsElapsed()) / 1e6;
+    return failed ? std::nan("") : double(timer.nsecsElapsed()) / 1e6;
 }
 
 } // namespace
@@ -111,10 +126,11 @@ int main(int argc, char** argv)
     report.heading(title);
     report.row("bare gumbo parse", gumbo, "ms");
     report.row("read every TD and A", ours, "ms");
-    report.row("read / bare parse", Report::ratios(ours, gumbo), "x", "page_read_vs_gumbo");
+    report.row("read / bare parse", Report::ratios(ours, gumbo), "x", "page_read_vs_gumbo",
+               Limit{1.5});
 
     if (suggestd.isEmpty())
-        return 0;
+        return report.failed() ? 1 : 0;
     QProcess server;
     const QString base = Suggestd::start(server, suggestd);
     if (base.isEmpty())
@@ -130,30 +146,37 @@ int main(int argc, char** argv)
                     QString::fromLatin1(phrase.toPercentEncoding()) + u"&mkt=us&lang=en_US"_s);
     }
 
-    QTemporaryDir dir;
-    std::vector<double> curls, parses, baseline, fetched;
-    bool complete = true;
+    std::vector<double> curls, kept, read;
+    int differ = 0;
     for (int round = 0; round < options.rounds; ++round) {
+        std::vector<QByteArray> ourBodies;
+        CurlPages curl;
         std::vector<std::function<void()>> steps{
             [&] {
-                const CurlBaseline curl = curlAndParse(urls, QDir(dir.path()));
-                complete = complete && curl.parseMs >= 0;
-                curls.push_back(curl.curlMs);
-                parses.push_back(curl.parseMs);
-                baseline.push_back(curl.curlMs + curl.parseMs);
+                curl = curlFetch(urls);
+                if (!curl.failure.isEmpty())
+                    std::fprintf(stderr, "libcurl failed: %s\n", qPrintable(curl.failure));
+                curls.push_back(curl.ms);
             },
-            [&] { fetched.push_back(fetchAll(urls)); },
+            [&] { kept.push_back(fetchAll(urls, &ourBodies)); },
+            [&] { read.push_back(fetchAll(urls, nullptr)); },
         };
         inTurn(round, steps);
+        if (!std::isnan(curls.back()) && !std::isnan(kept.back()) && curl.bodies != ourBodies)
+            ++differ;
     }
     server.terminate();
     server.waitForFinished();
 
-    report.heading("200 pages from pelikard-suggestd");
-    report.row("curl, in one process", curls, "ms");
-    report.row("bare gumbo parse of the same pages", parses, "ms");
-    report.row("page loader, one after another", fetched, "ms", "loader_200_ms");
-    report.row("loader / (curl + parse)", Report::ratios(fetched, baseline), "x",
-               "loader_vs_curl_parse");
-    return complete ? 0 : 1;
+    report.heading("200 pages from pelikard-suggestd, in this process");
+    report.row("libcurl, one handle, bodies kept", curls, "ms", "libcurl_200_ms");
+    report.row("page loader, bodies kept", kept, "ms", "loader_fetch_200_ms");
+    report.row("loader / libcurl", Report::ratios(kept, curls), "x", "loader_vs_libcurl", Limit{2});
+    report.row("page loader, each page read", read, "ms", "loader_200_ms");
+    std::printf("the loader's pages are libcurl's byte for byte, every round: %s\n",
+                differ ? "NO" : "yes");
+    if (differ)
+        report.failure("loader_pages_differ rounds=" + std::to_string(differ) + "/" +
+                       std::to_string(options.rounds));
+    return report.failed() ? 1 : 0;
 }

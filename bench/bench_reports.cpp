@@ -4,10 +4,10 @@
 // process, with its peak memory.
 //   bench_reports [--rounds N] [--figures FILE]
 //   bench_reports --preview ROWS       one fresh process's preview
-#include "core/platform/HugePages.h"
 #include "Child.h"
 #include "PeakMemory.h"
 #include "Report.h"
+#include "core/platform/HugePages.h"
 #include "core/reports/ReportTexts.h"
 #include "gui/widgets/ReportView.h"
 #include "gui/windows/Windows.h"
@@ -121,7 +121,8 @@ int main(int argc, char** argv)
     report.heading("HTML report text, 100,000 rows");
     report.row("report text", build, "ms");
     report.row("plain appends, same lines", plain, "ms");
-    report.row("build / plain", Report::ratios(build, plain), "x", "report_build_vs_plain");
+    report.row("build / plain", Report::ratios(build, plain), "x", "report_build_vs_plain",
+               Limit{2});
 
     const std::string self = executableDir() + "/bench_reports";
     std::vector<double> open10k, open100k, peak10k, peak100k;
@@ -135,10 +136,10 @@ int main(int argc, char** argv)
         peak100k.push_back(large.value("peak_mb"));
     }
     report.heading("HTML preview, fresh process each");
-    report.row("preview, 10,000 rows", open10k, "ms", "preview_10k_ms");
-    report.row("preview, 100,000 rows", open100k, "ms", "preview_100k_ms");
+    report.row("preview, 10,000 rows", open10k, "ms", "preview_10k_ms", Limit{2000});
+    report.row("preview, 100,000 rows", open100k, "ms", "preview_100k_ms", Limit{15000});
     report.row("peak memory, 10,000 rows", peak10k, "MB", "preview_peak_mb_10k");
-    report.row("peak memory, 100,000 rows", peak100k, "MB", "preview_peak_mb_100k");
+    report.row("peak memory, 100,000 rows", peak100k, "MB", "preview_peak_mb_100k", Limit{1000});
     std::printf("report text as the plain appends: %s\n", same ? "yes" : "NO");
-    return same ? 0 : 1;
+    return same && !report.failed() ? 0 : 1;
 }

@@ -1,8 +1,11 @@
 // A whole research, "Get Words!" to the summary box, over pelikard-suggestd on
 // loopback with a result page linking to 200 sub-pages and a pause of 1 ms,
-// beside the sum of curl fetching the same 201 addresses in one process, a
-// bare gumbo parse of the same 201 pages and the 200 pauses; rounds of both in
-// turn, each round's ratio kept.
+// beside the sum of libcurl fetching the same 201 addresses in this process
+// (bench/CurlBaseline.h), a bare gumbo parse of the same 201 pages and the 200
+// pauses; rounds of both in turn, each round's ratio kept. A round counts only
+// when its one box is the finished summary of the untimed first research, with
+// the same sub-pages: any other box (an error, the question whether to go on)
+// fails the round, which then gives a failure line, not a figure.
 //   bench_research [--rounds N] [--figures FILE] [--pause=MS] SUGGESTD
 #include "Child.h"
 #include "CurlBaseline.h"
@@ -23,6 +26,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -32,9 +36,9 @@ using namespace Qt::StringLiterals;
 namespace
 {
 
-// Sleeps in an event loop until the summary box is shown: a timer looks every
+// Sleeps in an event loop until a box is shown: a timer looks every
 // millisecond, so waiting keeps no core busy while the research runs.
-bool waitForSummary(int timeoutMs)
+bool waitForBox(int timeoutMs)
 {
     QEventLoop loop;
     QTimer look;
@@ -81,49 +85,78 @@ int main(int argc, char** argv)
     form.setPauseMs(pauseMs);
     form.findChild<QComboBox*>(u"ComboBox1"_s)->setEditText(u"widget"_s);
 
-    bool finished = true;
-    const auto runResearch = [&form, &finished]() {
+    // The one box a research shows, or an empty text when it showed none or more.
+    const auto onlyBox = [] {
+        return MessageBox::shown().size() == 1 ? MessageBox::shown().first().text : QString();
+    };
+    // The clock stops when a box shows; the round is checked after.
+    const auto runResearch = [&form]() {
         MessageBox::clearShown();
         QElapsedTimer timer;
         timer.start();
         form.BitBtn1Enter();
-        finished = waitForSummary(60000) && finished;
-        return double(timer.nsecsElapsed()) / 1e6;
+        const bool shown = waitForBox(60000);
+        const double ms = double(timer.nsecsElapsed()) / 1e6;
+        // Whatever else the research shows before it is done (it answers any
+        // question itself) comes now, so the check sees it.
+        QCoreApplication::processEvents();
+        return shown ? ms : std::nan("");
     };
-    // A first research, untimed, finds the addresses and warms both sides up.
+    // A first research, untimed, finds the addresses and the summary every
+    // timed one must end with, and warms both sides up.
     runResearch();
+    const QString summary = onlyBox();
+    const QStringList subPages = form.subPageList().lines();
+    Report report(options);
+    if (!summary.startsWith(u"RESEARCH ACTION FINISHED."_s) || subPages.size() != 200) {
+        report.failure("research_warm_up: " +
+                       QString(summary).replace(u"\n\r"_s, u" | "_s).toStdString());
+        server.terminate();
+        server.waitForFinished();
+        return 1;
+    }
     QStringList urls{ResearchTexts::resultPageAddress(QUrl(base).authority(), u"widget"_s)};
-    urls += form.subPageList().lines();
+    urls += subPages;
 
     std::vector<double> research, baseline, curls, parses;
     const double pauses = 200.0 * pauseMs;
     for (int round = 0; round < options.rounds; ++round) {
         std::vector<std::function<void()>> steps{
             [&] {
-                const CurlBaseline curl = curlAndParse(urls, QDir(dir.path()));
-                finished = finished && curl.parseMs >= 0;
-                curls.push_back(curl.curlMs);
-                parses.push_back(curl.parseMs);
-                baseline.push_back(curl.curlMs + curl.parseMs + pauses);
+                const CurlPages curl = curlFetch(urls);
+                if (!curl.failure.isEmpty())
+                    std::fprintf(stderr, "libcurl failed: %s\n", qPrintable(curl.failure));
+                const double parse = std::isnan(curl.ms) ? std::nan("") : bareParseMs(curl.bodies);
+                curls.push_back(curl.ms);
+                parses.push_back(parse);
+                baseline.push_back(curl.ms + parse + pauses);
             },
-            [&] { research.push_back(runResearch()); },
+            [&] {
+                const double ms = runResearch();
+                const bool done = onlyBox() == summary && form.subPageList().lines() == subPages;
+                if (!done)
+                    std::fprintf(stderr,
+                                 "round %d: the research did not end with the summary: %s\n",
+                                 round + 1,
+                                 MessageBox::shown().isEmpty()
+                                     ? "no box"
+                                     : qPrintable(MessageBox::shown().first().text));
+                research.push_back(done ? ms : std::nan(""));
+            },
         };
         inTurn(round, steps);
     }
-    const QString summary =
-        MessageBox::shown().isEmpty() ? QString() : MessageBox::shown().last().text;
     server.terminate();
     server.waitForFinished();
 
     std::printf("summary: %s\n", qPrintable(QString(summary).replace(u"\n\r"_s, u" | "_s)));
     std::printf("pages: %lld, pause %u ms\n", qint64(urls.size()), pauseMs);
-    Report report(options);
     report.heading("a whole research over 200 sub-pages");
     report.row("research, click to summary box", research, "ms", "research_ms");
-    report.row("baseline: curl + bare parse + pauses", baseline, "ms", "research_baseline_ms");
-    report.row("  curl, 201 pages in one process", curls, "ms");
+    report.row("baseline: libcurl + bare parse + pauses", baseline, "ms", "research_baseline_ms");
+    report.row("  libcurl, 201 pages in this process", curls, "ms");
     report.row("  bare gumbo parse of the 201 pages", parses, "ms");
     report.row("research / baseline", Report::ratios(research, baseline), "x",
-               "research_vs_curl_parse_pause");
-    return finished && urls.size() == 201 ? 0 : 1;
+               "research_vs_curl_parse_pause", Limit{1.3});
+    return report.failed() ? 1 : 0;
 }

@@ -3,7 +3,11 @@
 # measured run is a fresh process reading an input another process wrote; each
 # figure is taken over several rounds and shown as min / median / max, and the
 # run ends with one line per figure for scripts:
-#     figure NAME min=X median=Y max=Z
+#     figure NAME min=X median=Y max=Z [limit=L over=yes|no]
+#     failed NAME ...            (a round or a check failed: no figure)
+# then "N figures over their limits". A benchmark reports: the exit status is 0
+# when every measurement ran and every output agreed, whatever the figures, and
+# 1 when a measurement failed or outputs disagreed.
 #
 # Usage: bench/run.sh [quick] [results] [files] [pages] [research] [reports] [lists]
 #                    [hostile]
@@ -20,7 +24,7 @@ for arg in "$@"; do
     case "$arg" in
         quick) quick=1 ;;
         results | files | pages | research | reports | lists | hostile) groups+=("$arg") ;;
-        *) sed -n '8,13p' "$0" >&2; exit 2 ;;
+        *) sed -n '12,17p' "$0" >&2; exit 2 ;;
     esac
 done
 ((${#groups[@]})) || groups=(results files pages research reports lists hostile)
@@ -74,7 +78,8 @@ for group in "${groups[@]}"; do
             # process reuses memory the tool measured after it does not.
             echo "== list tools beside the merge (1m; groups at 100k) =="
             for part in lists counts groups; do
-                "$bin/bench_lists" 1000000 "$rounds" "$part" || failed+=("lists $part")
+                "$bin/bench_lists" 1000000 "$rounds" "$part" --figures "$figures" ||
+                    failed+=("lists $part")
             done ;;
         hostile)
             # Each page or body in a fresh process, with its peak memory, beside
@@ -87,6 +92,7 @@ done
 
 echo "== figures: $rounds rounds each, min / median / max =="
 cat "$figures"
+echo "$(grep -c ' over=yes' "$figures" || true) figures over their limits"
 if ((${#failed[@]})); then
     echo "failed: ${failed[*]}" >&2
     exit 1

@@ -1,16 +1,25 @@
-// The suggestion server's answering: any request head, as a client might send
-// it, in; an answer out. Nothing may crash, and no page may carry a NUL or
-// bytes that are not UTF-8, whatever the address holds.
+// The suggestion server's answering: any bytes, as a client might send them,
+// through the server's own reading (libmicrohttpd and the glue around it, as
+// pelikard-suggestd runs them) over a socket pair, answered from a small
+// keyword list. Nothing may crash, and no page may carry a NUL or bytes that
+// are not UTF-8, whatever the address holds.
+#include "MhdServer.h"
 #include "ServerLimits.h"
 #include "SuggestionIndex.h"
 #include "SuggestionSite.h"
 #include "Utf8Text.h"
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <netinet/in.h>
 #include <sstream>
 #include <string_view>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -25,62 +34,76 @@ const SuggestionIndex& sampleIndex()
     return index;
 }
 
-std::string_view trimmed(std::string_view text)
+// What the site was asked and answered, request by request.
+std::vector<std::pair<HttpRequest, HttpResponse>>& exchanges()
 {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-        text.remove_suffix(1);
-    return text;
+    static std::vector<std::pair<HttpRequest, HttpResponse>> seen;
+    return seen;
 }
 
-// Reads the head roughly as the HTTP library does: lines end at LF (a CR before
-// it dropped), the first is "METHOD TARGET VERSION", then "Name: value" lines
-// up to an empty one.
-HttpRequest parse(std::string_view bytes)
+HttpResponse answer(const HttpRequest& request)
 {
-    HttpRequest request;
-    std::size_t from = 0;
-    bool first = true;
-    while (from < bytes.size()) {
-        std::size_t end = bytes.find('\n', from);
-        if (end == std::string_view::npos)
-            end = bytes.size();
-        std::string_view line = bytes.substr(from, end - from);
-        from = end + 1;
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        if (first) {
-            first = false;
-            const std::size_t space = line.find(' ');
-            const std::size_t last = line.rfind(' ');
-            request.method = line.substr(0, space);
-            if (space != std::string_view::npos) {
-                request.target = line.substr(space + 1, last - space - 1);
-                request.version = line.substr(last + 1);
-            }
-            continue;
-        }
-        if (line.empty())
-            break;
-        const std::size_t colon = line.find(':');
-        request.headers.emplace_back(
-            trimmed(line.substr(0, colon)),
-            colon == std::string_view::npos ? std::string_view() : trimmed(line.substr(colon + 1)));
-    }
-    request.headBytes = std::min(from, bytes.size());
-    return request;
-}
-
-} // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
-    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    const HttpRequest request = parse(bytes);
     const SuggestionSite site(sampleIndex(), SuggestionIndex::maxRelated);
-    const HttpResponse response = site.respond(request);
+    HttpResponse response = site.respond(request);
+    exchanges().emplace_back(request, response);
+    return response;
+}
 
+// Sends the bytes to a daemon of the server's own, closes the sending side and
+// reads what comes back until the server closes or has nothing more to say;
+// then the daemon stops, which lets every connection go. A fresh daemon for
+// each input, so no connection of one input is held into the next.
+void exchange(std::string_view bytes)
+{
+    const HttpDaemon::Answer answering = &answer;
+    MhdServer server(answering, {ServerLimits::headSeconds, ServerLimits::idleSeconds}, -1);
+    MHD_Daemon* mhd = server.startDaemon(4);
+    int pair[2];
+    if (!mhd || socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, pair) != 0)
+        std::abort();
+    const int client = pair[0];
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (MHD_add_connection(mhd, pair[1], reinterpret_cast<sockaddr*>(&address), sizeof address) !=
+        MHD_YES)
+        std::abort();
+    std::size_t sent = 0;
+    bool writeClosed = false, closedByServer = false;
+    for (int still = 0; still < 3 && !closedByServer;) {
+        bool moved = false;
+        if (sent < bytes.size()) {
+            const ssize_t wrote = ::write(client, bytes.data() + sent, bytes.size() - sent);
+            if (wrote > 0) {
+                sent += std::size_t(wrote);
+                moved = true;
+            } else if (wrote < 0 && errno != EAGAIN) {
+                sent = bytes.size();
+            }
+        }
+        if (sent == bytes.size() && !writeClosed) {
+            ::shutdown(client, SHUT_WR);
+            writeClosed = true;
+        }
+        MHD_run(mhd);
+        char piece[65536];
+        for (;;) {
+            const ssize_t got = ::read(client, piece, sizeof piece);
+            if (got > 0) {
+                moved = true;
+                continue;
+            }
+            closedByServer = got == 0 || errno != EAGAIN;
+            break;
+        }
+        still = moved ? 0 : still + 1;
+    }
+    MHD_stop_daemon(mhd);
+    ::close(client);
+}
+
+void check(const HttpRequest& request, const HttpResponse& response)
+{
     switch (response.status) {
     case 200:
     case 400:
@@ -104,5 +127,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     if (response.body.find('\0') != std::string::npos || cleanUtf8(response.body) != response.body)
         std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    exchanges().clear();
+    exchange(std::string_view(reinterpret_cast<const char*>(data), size));
+    for (const auto& [request, response] : exchanges())
+        check(request, response);
     return 0;
 }

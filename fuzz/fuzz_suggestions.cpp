@@ -1,8 +1,10 @@
 // A suggestion feed's answer: any bytes in. A read gives phrases or a refusal
-// with a reason, never both or neither; no phrase is empty; the weights made
-// of the phrases hold each phrase at most once, with a weight from 1 up.
+// with a reason, never both or neither; the weights made of the phrases (added
+// twice) hold each phrase at most once, none empty, each weighing at least 2.
 #include "core/feeds/FeedWeights.h"
 #include "core/feeds/SuggestionsReader.h"
+
+#include <QSet>
 
 #include <cstddef>
 #include <cstdint>
@@ -22,6 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     weights.add(*phrases);
     weights.add(*phrases);
     if (weights.count() > phrases->size() || weights.weights().size() != weights.count())
+        std::abort();
+    const QSet<QString> distinct(weights.phrases().cbegin(), weights.phrases().cend());
+    if (distinct.size() != weights.count())
         std::abort();
     for (int i = 0; i < weights.count(); ++i) {
         if (weights.phrases().at(i).isEmpty() || weights.weight(i) < 2)

@@ -414,7 +414,7 @@ void TestCsvFile::failedWriteKeepsTheOldFile()
     const bool written = CsvFile::write(path, Dialect::Tsv, {u"2=new"_s}, &error);
     QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     if (geteuid() == 0 && written)
-        QSKIP("root may write into any folder");
+        QSKIP("root may write into any folder; the test script runs this as an ordinary user");
     QVERIFY(!written);
     QVERIFY2(error.contains(path), qPrintable(error));
     QCOMPARE(TestFiles::read(path), QByteArray("weight\tphrase\r\n1\told\r\n"));

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QFile>
+#include <QString>
+#include <QStringList>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+// The weight=phrase lines bench_input writes, read into the weight and phrase
+// lists as a research leaves them.
+namespace PhraseInput
+{
+
+// Line by line, so that no copy of the whole file is ever in memory.
+inline bool read(const QString& input, int count, QStringList& weights, QStringList& phrases)
+{
+    std::FILE* file = std::fopen(QFile::encodeName(input).constData(), "rb");
+    if (!file)
+        return false;
+    weights.reserve(count);
+    phrases.reserve(count);
+    char* line = nullptr;
+    size_t capacity = 0;
+    ssize_t length = 0;
+    while ((length = getline(&line, &capacity, file)) > 0) {
+        if (line[length - 1] == '\n')
+            --length;
+        const char* eq = static_cast<const char*>(std::memchr(line, '=', size_t(length)));
+        const qsizetype split = eq ? eq - line : length;
+        weights.append(QString::fromUtf8(line, split));
+        phrases.append(eq ? QString::fromUtf8(eq + 1, length - split - 1) : QString());
+    }
+    std::free(line);
+    const bool read = !std::ferror(file);
+    std::fclose(file);
+    return read;
+}
+
+} // namespace PhraseInput

@@ -1,0 +1,55 @@
+// The merge as a whole process, for setting beside the coreutils pipeline that
+// also starts, reads its file and writes its result: started as the program
+// starts (glibc's huge pages), it reads the weight=phrase lines into the phrase
+// and weight lists, checks all, merges into the grid, sorts by weight and
+// writes the sorted lines (LF) to OUT, written plainly as the pipeline's
+// redirection writes, with no sync. Nothing is timed here: the driver times
+// the whole process.
+//   bench_merge_whole FILE N OUT
+#include "PhraseInput.h"
+#include "core/platform/HugePages.h"
+#include "core/results/GridRows.h"
+#include "core/results/PhraseList.h"
+#include "core/results/ResultOps.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <cstdio>
+#include <cstdlib>
+
+int main(int argc, char** argv)
+{
+    HugePages::useForHeap(argv);
+    QCoreApplication app(argc, argv);
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: bench_merge_whole FILE N OUT\n");
+        return 2;
+    }
+    QStringList weights, phraseLines;
+    if (!PhraseInput::read(QString::fromLocal8Bit(argv[1]), std::atoi(argv[2]), weights,
+                           phraseLines))
+        return 2;
+    PhraseList phrases;
+    phrases.setPhrases(std::move(phraseLines));
+    phrases.checkAll();
+    const auto sorted = ResultOps::sortByWeight(ResultOps::mergeIntoGrid(phrases, weights));
+    if (!sorted)
+        return 1;
+    QFile file(QString::fromLocal8Bit(argv[3]));
+    if (!file.open(QIODevice::WriteOnly))
+        return 2;
+    QByteArray piece;
+    for (const QString& line : sorted->lines()) {
+        piece += line.toUtf8();
+        piece += '\n';
+        if (piece.size() >= (1 << 20)) {
+            if (file.write(piece) != piece.size())
+                return 2;
+            piece.clear();
+        }
+    }
+    if (file.write(piece) != piece.size() || !file.flush())
+        return 2;
+    return 0;
+}
