@@ -28,11 +28,13 @@ double ms(QElapsedTimer& timer)
 
 int runMerge(const QString& input, int count, const QString& out, bool grid)
 {
-    QStringList weights, phraseLines;
-    if (!PhraseInput::read(input, count, weights, phraseLines))
+    auto weightText = std::make_shared<TextArena>();
+    auto phraseText = std::make_shared<TextArena>();
+    if (!PhraseInput::read(input, count, *weightText, *phraseText))
         return 2;
+    const GridRows::Text weights = std::move(weightText);
     PhraseList phrases;
-    phrases.setPhrases(std::move(phraseLines));
+    phrases.setText(std::move(phraseText));
     const double inputMb = currentRssMb();
 
     QElapsedTimer timer;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/results/TextArena.h"
+
 #include <QFile>
 #include <QString>
 #include <QStringList>
@@ -31,6 +33,37 @@ inline bool read(const QString& input, int count, QStringList& weights, QStringL
         const qsizetype split = eq ? eq - line : length;
         weights.append(QString::fromUtf8(line, split));
         phrases.append(eq ? QString::fromUtf8(eq + 1, length - split - 1) : QString());
+    }
+    std::free(line);
+    const bool read = !std::ferror(file);
+    std::fclose(file);
+    return read;
+}
+
+// The same into arenas, as the lists hold them: no string per line.
+inline bool read(const QString& input, int count, TextArena& weights, TextArena& phrases)
+{
+    std::FILE* file = std::fopen(QFile::encodeName(input).constData(), "rb");
+    if (!file)
+        return false;
+    weights.reserve(count);
+    phrases.reserve(count);
+    char* line = nullptr;
+    size_t capacity = 0;
+    ssize_t length = 0;
+    const auto add = [](TextArena& arena, QByteArrayView bytes) {
+        if (isWellFormedUtf8(bytes))
+            arena.appendUtf8(bytes);
+        else
+            arena.append(QString::fromUtf8(bytes));
+    };
+    while ((length = getline(&line, &capacity, file)) > 0) {
+        if (line[length - 1] == '\n')
+            --length;
+        const char* eq = static_cast<const char*>(std::memchr(line, '=', size_t(length)));
+        const qsizetype split = eq ? eq - line : length;
+        add(weights, QByteArrayView(line, split));
+        add(phrases, eq ? QByteArrayView(eq + 1, length - split - 1) : QByteArrayView());
     }
     std::free(line);
     const bool read = !std::ferror(file);

@@ -26,22 +26,32 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: bench_merge_whole FILE N OUT\n");
         return 2;
     }
-    QStringList weights, phraseLines;
-    if (!PhraseInput::read(QString::fromLocal8Bit(argv[1]), std::atoi(argv[2]), weights,
-                           phraseLines))
+    auto weights = std::make_shared<TextArena>();
+    auto phraseText = std::make_shared<TextArena>();
+    if (!PhraseInput::read(QString::fromLocal8Bit(argv[1]), std::atoi(argv[2]), *weights,
+                           *phraseText))
         return 2;
     PhraseList phrases;
-    phrases.setPhrases(std::move(phraseLines));
+    phrases.setText(std::move(phraseText));
     phrases.checkAll();
-    const auto sorted = ResultOps::sortByWeight(ResultOps::mergeIntoGrid(phrases, weights));
+    const auto sorted = ResultOps::sortByWeight(
+        ResultOps::mergeIntoGrid(phrases, GridRows::Text(std::move(weights))));
     if (!sorted)
         return 1;
     QFile file(QString::fromLocal8Bit(argv[3]));
     if (!file.open(QIODevice::WriteOnly))
         return 2;
     QByteArray piece;
-    for (const QString& line : sorted->lines()) {
-        piece += line.toUtf8();
+    for (qsizetype r = 0; r < sorted->size(); ++r) {
+        const GridRows::Parts line = sorted->parts(r);
+        if (line.weight.isUtf8() && line.phrase.isUtf8()) {
+            piece += line.weight.utf8();
+            if (line.separated)
+                piece += '=';
+            piece += line.phrase.utf8();
+        } else {
+            piece += sorted->line(r).toUtf8();
+        }
         piece += '\n';
         if (piece.size() >= (1 << 20)) {
             if (file.write(piece) != piece.size())

@@ -42,9 +42,8 @@ private:
             QString phrase = rows.phraseCell(row);
             if (phrase.isEmpty())
                 continue;
-            const GridRows::Parts parts = rows.parts(row);
             phrases.append(std::move(phrase));
-            weights.append(parts.separated ? parseWeight(rows.weightCell(row)).value_or(0) : 0);
+            weights.append(rows.parts(row).separated ? rows.weightNumber(row).value_or(0) : 0);
         }
 
         HistoryDatabase database;

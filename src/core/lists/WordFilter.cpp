@@ -242,9 +242,16 @@ WordFilterResult WordFilter::applyRows(GridRows& rows, ProgressSink* progress) c
     QList<quint32> kept;
     kept.reserve(rows.size());
     const qsizetype n = rows.size();
+    // One phrase at a time as UTF-16, into the same buffer.
+    QString phrase;
     for (qsizetype i = 0; i < n; ++i) {
         rule.step(int(i));
-        if (judge(rows.phraseView(i), scan, &result))
+        const GridRows::Ref entry = rows.phraseEntry(i);
+        if (entry.isUtf8())
+            utf8Into(entry.utf8(), phrase);
+        else
+            phrase = entry.string();
+        if (judge(phrase, scan, &result))
             kept.append(quint32(i));
         else
             ++result.removed;

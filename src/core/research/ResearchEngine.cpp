@@ -142,8 +142,8 @@ void ResearchEngine::journalPage(bool loaded, int phrasesFrom, int weightsFrom)
         // The lists are remade from every answer: the page is its answer.
         page.phrases = loaded ? m_walk->lastAnswer() : QStringList();
     } else {
-        page.phrases = m_lists.phrases().phrases().mid(phrasesFrom);
-        page.weights = m_lists.weights().lines().mid(weightsFrom);
+        page.phrases = m_lists.phrases().phrasesFrom(phrasesFrom);
+        page.weights = m_lists.weights().linesFrom(weightsFrom);
     }
     QString error;
     if (!m_journal->pageDone(m_state.subPageIndex, page, &error))

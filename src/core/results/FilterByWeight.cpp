@@ -16,7 +16,7 @@ std::optional<GridRows> filterByWeight(const GridRows& rows, qint32 threshold,
     qsizetype kept = rows.size();
     for (qsizetype i = rows.size() - 1; i >= 0; --i) {
         rule.step(int(i + 1));
-        const auto weight = parseWeight(rows.weightCell(i));
+        const auto weight = rows.weightNumber(i);
         if (weight && *weight < threshold) {
             keep[size_t(i)] = 0;
             --kept;

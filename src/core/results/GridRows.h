@@ -1,13 +1,19 @@
 #pragma once
 
+#include "core/results/TextArena.h"
+
 #include <QList>
 #include <QStringList>
 #include <QStringView>
 
+#include <memory>
+#include <optional>
+
 // The grid's lines without a string of their own: each row refers to an entry
-// of a weight list and a phrase list that it shares with the phrase and weight
-// lists of the research (or of a loaded file), so building, sorting and
-// copying a million rows moves indices, never text.
+// of a weight arena and a phrase arena that it shares with the phrase and
+// weight lists of the research (or of a loaded file), so building, sorting and
+// copying a million rows moves numbers, never text. A cell becomes a string
+// only when it is asked for, as for the rows a view shows.
 //
 // An entry's line is its weight, "=" and its phrase, or, for a line read
 // without any "=", the phrase alone. The cells follow the line: the weight cell
@@ -15,45 +21,61 @@
 class GridRows
 {
 public:
+    using Text = std::shared_ptr<const TextArena>;
+
     GridRows() = default;
     // Each line split at its first "=".
     static GridRows fromLines(const QStringList& lines);
-    // Row r shows entry picks[r]; weights may be shorter than phrases.
-    GridRows(QStringList weights, QStringList phrases, QList<quint32> picks);
-    // Every entry once, in order.
-    GridRows(QStringList weights, QStringList phrases);
+    // Rows as read from lines: entry i is line i, its weight cell holding no
+    // "="; a row with the top bit set was a line without "=".
+    static GridRows read(Text weights, Text phrases, QList<quint32> rows);
+    // Row r shows entry picks[r]; weights may be fewer than phrases.
+    GridRows(Text weights, Text phrases, QList<quint32> picks);
 
     qsizetype size() const { return m_rows.size(); }
     bool isEmpty() const { return m_rows.isEmpty(); }
 
-    QStringView weightCell(qsizetype row) const;
-    // The phrase cell as a view of the shared text: nothing copied.
-    QStringView phraseView(qsizetype row) const { return m_phrases.at(entry(m_rows.at(row))); }
+    // An entry's text, where it is held.
+    struct Ref {
+        const TextArena* arena = nullptr;
+        qsizetype i = 0;
+        bool isUtf8() const { return !arena || arena->isUtf8(i); }
+        QByteArrayView utf8() const { return arena ? arena->utf8(i) : QByteArrayView(); }
+        QString string() const { return arena ? arena->string(i) : QString(); }
+    };
+
+    QString weightCell(qsizetype row) const;
+    // The weight cell as a number, as sorting and filtering read it.
+    std::optional<qint32> weightNumber(qsizetype row) const;
+    // The phrase entry of a row (the phrase cell unless the weight holds "=").
+    Ref phraseEntry(qsizetype row) const { return phraseOf(entry(m_rows.at(row))); }
+    QString phraseText(qsizetype row) const { return phraseEntry(row).string(); }
     QString phraseCell(qsizetype row) const;
     QString line(qsizetype row) const;
     QStringList lines() const;
 
-    // The line of a row as the pieces it is written from: the weight (empty
-    // for a line without "="), whether the "=" is there, and the phrase.
+    // The line of a row as the pieces it is written from: the weight entry
+    // (none for a line without "="), whether the "=" is there, and the phrase.
     struct Parts {
-        QStringView weight;
+        Ref weight;
         bool separated;
-        QStringView phrase;
+        Ref phrase;
     };
     Parts parts(qsizetype row) const;
 
-    // The entry lists themselves, to share with the lists the rows were read into.
-    const QStringList& weightEntries() const { return m_weights; }
-    const QStringList& phraseEntries() const { return m_phrases; }
+    // The entry arenas themselves, to share with the lists the rows were read into.
+    const Text& weightText() const { return m_weights; }
+    const Text& phraseText() const { return m_phrases; }
+    // The entries as strings, made on the first request and kept.
+    const QStringList& weightEntries() const;
+    const QStringList& phraseEntries() const;
 
     // True while row i is entry i and the entries are exactly the rows' cells,
     // as for rows read from lines: then the entry lists can stand for the cells.
     bool cellsAreEntries() const { return m_cellsAreEntries; }
 
-    void reserve(qsizetype rows);
-    void squeeze();
-    // A line already cut into its cells, appended as read: the weight cell holds no "=".
-    void appendRead(const QString& weightCell, const QString& phraseCell, bool separated);
+    void reserve(qsizetype rows) { m_rows.reserve(rows); }
+    void squeeze() { m_rows.squeeze(); }
     void append(const QString& line);
     void appendCells(const QString& weight, const QString& phrase);
     void removeAt(qsizetype row);
@@ -67,14 +89,24 @@ private:
     static constexpr quint32 bare = 0x80000000u;
     static quint32 entry(quint32 row) { return row & ~bare; }
 
-    QStringView weight(quint32 e) const
-    {
-        return e < quint32(m_weights.size()) ? QStringView(m_weights.at(e)) : QStringView();
-    }
-    void appendEntry(const QString& weight, const QString& phrase, bool separated);
+    // Entries added after the rows were made (typed phrases, appended lines),
+    // beyond the shared ones, so that the shared arenas never change.
+    struct Added {
+        TextArena weights;
+        TextArena phrases;
+    };
 
-    QStringList m_weights;
-    QStringList m_phrases;
+    qsizetype shared() const { return m_phrases ? m_phrases->size() : 0; }
+    Ref weightOf(quint32 e) const;
+    Ref phraseOf(quint32 e) const;
+    void appendEntry(const QString& weight, const QString& phrase, bool separated);
+    void changed();
+
+    Text m_weights;
+    Text m_phrases;
+    std::shared_ptr<const Added> m_added;
     QList<quint32> m_rows;
     bool m_cellsAreEntries = true;
+    mutable std::shared_ptr<const QStringList> m_weightStrings;
+    mutable std::shared_ptr<const QStringList> m_phraseStrings;
 };

@@ -61,7 +61,7 @@ QString GridTable::cell(int column, int row) const
     const int i = row - 1;
     if (i < 0 || i >= lineCount())
         return {};
-    return column == WeightColumn ? m_rows.weightCell(i).toString() : m_rows.phraseCell(i);
+    return column == WeightColumn ? m_rows.weightCell(i) : m_rows.phraseCell(i);
 }
 
 int GridTable::rowCountWithTitle() const

@@ -45,5 +45,5 @@ bool PhraseFindModel::filterAcceptsRow(int sourceRow, const QModelIndex&) const
     if (m_text.isEmpty())
         return true;
     const GridRows& rows = m_grid.rows();
-    return sourceRow < rows.size() && contains(rows.phraseView(sourceRow), m_text);
+    return sourceRow < rows.size() && contains(rows.phraseText(sourceRow), m_text);
 }

@@ -11,16 +11,31 @@ void PhraseList::appendAll(const QStringList& phrases)
         return;
     const int n = count();
     beginInsertRows({}, n, n + int(phrases.size()) - 1);
-    m_phrases.append(phrases);
-    m_checked.resize(size_t(m_phrases.size()), 0);
+    TextArena& arena = own();
+    for (const QString& phrase : phrases)
+        arena.append(phrase);
+    m_checked.resize(size_t(arena.size()), 0);
     endInsertRows();
 }
 
-void PhraseList::setPhrases(QStringList phrases)
+TextArena& PhraseList::own()
+{
+    if (m_phrases.use_count() > 1)
+        m_phrases = std::make_shared<TextArena>(*m_phrases);
+    // Not shared, and made as a TextArena that may change: this list alone holds it.
+    return const_cast<TextArena&>(*m_phrases);
+}
+
+void PhraseList::setPhrases(const QStringList& phrases)
+{
+    setText(std::make_shared<TextArena>(TextArena::fromStrings(phrases)));
+}
+
+void PhraseList::setText(std::shared_ptr<const TextArena> phrases)
 {
     beginResetModel();
-    m_phrases = std::move(phrases);
-    m_checked.assign(size_t(m_phrases.size()), 0);
+    m_phrases = phrases ? std::move(phrases) : std::make_shared<TextArena>();
+    m_checked.assign(size_t(m_phrases->size()), 0);
     endResetModel();
 }
 

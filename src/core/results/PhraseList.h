@@ -1,27 +1,35 @@
 #pragma once
 
+#include "core/results/TextArena.h"
+
 #include <QAbstractListModel>
 #include <QStringList>
+#include <memory>
 #include <vector>
 
 // The phrases a research read, in reading order, each with a check mark that
 // decides whether the phrase goes into the results grid when it is rebuilt.
+// The phrases are held once, as UTF-8, in an arena the grid's rows share.
 class PhraseList : public QAbstractListModel
 {
     Q_OBJECT
 public:
     using QAbstractListModel::QAbstractListModel;
 
-    int count() const { return int(m_phrases.size()); }
-    const QString& phrase(int i) const { return m_phrases.at(i); }
-    const QStringList& phrases() const { return m_phrases; }
+    int count() const { return int(m_phrases->size()); }
+    QString phrase(int i) const { return m_phrases->string(i); }
+    // Each phrase made on request: for a million phrases, walk text() instead.
+    QStringList phrases() const { return m_phrases->strings(); }
+    QStringList phrasesFrom(int from) const { return m_phrases->strings(from); }
+    std::shared_ptr<const TextArena> text() const { return m_phrases; }
     bool isChecked(int i) const { return m_checked[size_t(i)] != 0; }
 
     // New phrases come in unchecked.
     void append(const QString& phrase);
     void appendAll(const QStringList& phrases);
-    void setPhrases(QStringList phrases);
-    void clear() { setPhrases({}); }
+    void setPhrases(const QStringList& phrases);
+    void setText(std::shared_ptr<const TextArena> phrases);
+    void clear() { setText(std::make_shared<TextArena>()); }
 
     void setChecked(int i, bool checked);
     void checkAll() { setAllChecked(true); }
@@ -34,7 +42,9 @@ public:
 
 private:
     void setAllChecked(bool checked);
+    // The arena to append to: copied first while a grid still shares it.
+    TextArena& own();
 
-    QStringList m_phrases;
+    std::shared_ptr<const TextArena> m_phrases = std::make_shared<TextArena>();
     std::vector<char> m_checked;
 };

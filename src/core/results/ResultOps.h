@@ -16,11 +16,14 @@ namespace ResultOps
 
 // One row per checked phrase, in phrase-list order, repeats kept.
 GridRows exportChecked(const PhraseList& phrases, const QStringList& weights);
+GridRows exportChecked(const PhraseList& phrases, const GridRows::Text& weights);
 
 // Each distinct checked phrase once, in the order of its first occurrence, with
 // the weight read with that occurrence. Phrases are equal when they match
 // character for character, a to z also matching A to Z; nothing is trimmed.
 GridRows mergeIntoGrid(const PhraseList& phrases, const QStringList& weights,
+                       ProgressSink* progress = nullptr);
+GridRows mergeIntoGrid(const PhraseList& phrases, const GridRows::Text& weights,
                        ProgressSink* progress = nullptr);
 
 // Largest weight first, equal weights in their earlier order. Empty when a row

@@ -18,7 +18,7 @@ std::optional<GridRows> sortByWeight(const GridRows& rows, ProgressSink* progres
     std::vector<quint64> items(n), scratch(n);
     for (size_t i = 0; i < n; ++i) {
         rule.step(int(i));
-        const auto weight = parseWeight(rows.weightCell(qsizetype(i)));
+        const auto weight = rows.weightNumber(qsizetype(i));
         if (!weight)
             return std::nullopt;
         items[i] = quint64(~(quint32(*weight) ^ 0x80000000u)) << 32 | i;

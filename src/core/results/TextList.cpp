@@ -6,14 +6,25 @@ void TextList::appendAll(const QStringList& lines)
         return;
     const int n = count();
     beginInsertRows({}, n, n + int(lines.size()) - 1);
-    m_lines.append(lines);
+    // Copied first while a grid still shares the arena.
+    if (m_lines.use_count() > 1)
+        m_lines = std::make_shared<TextArena>(*m_lines);
+    // Made as a TextArena that may change, and held by this list alone.
+    auto& arena = const_cast<TextArena&>(*m_lines);
+    for (const QString& line : lines)
+        arena.append(line);
     endInsertRows();
 }
 
-void TextList::setLines(QStringList lines)
+void TextList::setLines(const QStringList& lines)
+{
+    setText(std::make_shared<TextArena>(TextArena::fromStrings(lines)));
+}
+
+void TextList::setText(std::shared_ptr<const TextArena> lines)
 {
     beginResetModel();
-    m_lines = std::move(lines);
+    m_lines = lines ? std::move(lines) : std::make_shared<TextArena>();
     endResetModel();
     setSelectedIndex(-1);
 }

@@ -45,7 +45,7 @@ void ResultLists::deselectAll()
 
 void ResultLists::exportChecked()
 {
-    m_grid.setRows(ResultOps::exportChecked(m_phrases, m_weights.lines()));
+    m_grid.setRows(ResultOps::exportChecked(m_phrases, m_weights.text()));
 }
 
 void ResultLists::mergeIntoGrid()
@@ -54,7 +54,7 @@ void ResultLists::mergeIntoGrid()
         m_bar->setProgressMaximum(m_weights.count());
     showBar(true);
     redraw();
-    GridRows merged = ResultOps::mergeIntoGrid(m_phrases, m_weights.lines(), m_bar);
+    GridRows merged = ResultOps::mergeIntoGrid(m_phrases, m_weights.text(), m_bar);
     // Empty lists leave the merge's rows as they are, without a pass over them.
     applyWordLists(merged);
     m_grid.setRows(std::move(merged));
@@ -100,7 +100,7 @@ void ResultLists::filterByWeight(qint32 threshold)
     showBar(false);
 }
 
-void ResultLists::takeLoaded(QStringList lines)
+void ResultLists::takeLoaded(const QStringList& lines)
 {
     takeLoaded(GridRows::fromLines(lines));
 }
@@ -111,8 +111,8 @@ void ResultLists::takeLoaded(GridRows rows)
     // its phrase cell as entries: the lists take those very strings.
     if (!rows.cellsAreEntries())
         rows = GridRows::fromLines(rows.lines());
-    m_weights.setLines(rows.weightEntries());
-    m_phrases.setPhrases(rows.phraseEntries());
+    m_weights.setText(rows.weightText());
+    m_phrases.setText(rows.phraseText());
     // The lists keep every line read; the grid shows what the word lists let through.
     applyWordLists(rows);
     m_grid.setRows(std::move(rows));
@@ -134,15 +134,15 @@ void ResultLists::keepPhrasesWith(const QString& word)
     showBar(false);
 }
 
-const QStringList& ResultLists::wordsOnly()
+QStringList ResultLists::wordsOnly()
 {
     QStringList words;
     const int rows = m_grid.rowCountWithTitle();
     words.reserve(rows);
     for (int row = 0; row < rows; ++row)
         words.append(m_grid.cell(GridTable::PhraseColumn, row));
-    m_words.setLines(std::move(words));
-    return m_words.lines();
+    m_words.setLines(words);
+    return words;
 }
 
 QStringList ResultLists::gridPhrases()

@@ -67,13 +67,13 @@ public:
     void restoreSorted() { m_grid.assignLines(m_sorted); }
     // Lines read from a raw file: they become the grid, their cells the phrase
     // and weight lists, then all are checked and the grid sorted.
-    void takeLoaded(QStringList lines);
+    void takeLoaded(const QStringList& lines);
     // The same for rows read straight from a file: the lists share their text.
     void takeLoaded(GridRows rows);
 
     // The phrase column with its caption first: the words-only export, kept in
     // the words buffer.
-    const QStringList& wordsOnly();
+    QStringList wordsOnly();
     // The phrases of the grid's lines, without the caption, the bar moving as
     // they are read: the words the clipboard gets.
     QStringList gridPhrases();

@@ -1,0 +1,235 @@
+#include "core/results/TextArena.h"
+
+#include <QStringDecoder>
+
+#include <cstdlib>
+#include <cstring>
+#ifdef Q_OS_LINUX
+#include <sys/mman.h>
+#endif
+
+namespace
+{
+// Blocks grow from small (most lists hold a few lines) to a size that huge
+// pages back; a text longer than that gets a block of its own.
+constexpr size_t firstBlock = 4096;
+constexpr size_t bigBlock = size_t(4) << 20;
+constexpr size_t hugePage = size_t(2) << 20;
+} // namespace
+
+void TextArena::Free::operator()(char* p) const
+{
+    std::free(p);
+}
+
+TextArena::TextArena(const TextArena& other)
+    : m_at(other.m_at), m_length(other.m_length), m_aside(other.m_aside)
+{
+    m_blocks.reserve(other.m_blocks.size());
+    for (const Block& block : other.m_blocks) {
+        // Only what is used: a copy is made to be appended to a little, if at all.
+        Block copy;
+        copy.size = std::max<size_t>(block.used, 1);
+        copy.used = block.used;
+        copy.data.reset(static_cast<char*>(std::malloc(copy.size)));
+        if (!copy.data)
+            throw std::bad_alloc();
+        if (block.used)
+            std::memcpy(copy.data.get(), block.data.get(), block.used);
+        m_blocks.push_back(std::move(copy));
+    }
+}
+
+TextArena& TextArena::operator=(const TextArena& other)
+{
+    if (this != &other)
+        *this = TextArena(other);
+    return *this;
+}
+
+TextArena TextArena::fromStrings(const QStringList& texts)
+{
+    TextArena arena;
+    arena.reserve(texts.size());
+    for (const QString& text : texts)
+        arena.append(text);
+    return arena;
+}
+
+char* TextArena::room(size_t bytes, quint64* at)
+{
+    if (m_blocks.empty() || m_blocks.back().size - m_blocks.back().used < bytes) {
+        size_t size = m_blocks.empty() ? firstBlock : std::min(m_blocks.back().size * 2, bigBlock);
+        while (size < bytes)
+            size *= 2;
+        Block block;
+        block.size = size;
+        if (size >= bigBlock) {
+            block.data.reset(static_cast<char*>(
+                std::aligned_alloc(hugePage, (size + hugePage - 1) & ~(hugePage - 1))));
+#if defined(Q_OS_LINUX) && defined(MADV_HUGEPAGE)
+            // Fewer page faults and TLB misses over a million phrases; only a hint.
+            if (block.data)
+                madvise(block.data.get(), size, MADV_HUGEPAGE);
+#endif
+        } else {
+            block.data.reset(static_cast<char*>(std::malloc(size)));
+        }
+        if (!block.data)
+            throw std::bad_alloc();
+        m_blocks.push_back(std::move(block));
+    }
+    Block& block = m_blocks.back();
+    *at = quint64(m_blocks.size() - 1) << offsetBits | block.used;
+    char* out = block.data.get() + block.used;
+    block.used += bytes;
+    return out;
+}
+
+void TextArena::appendUtf8(QByteArrayView bytes)
+{
+    quint64 at = 0;
+    char* out = room(size_t(bytes.size()), &at);
+    if (!bytes.isEmpty())
+        std::memcpy(out, bytes.data(), size_t(bytes.size()));
+    m_at.push_back(at);
+    m_length.push_back(quint32(bytes.size()));
+}
+
+void TextArena::append(QStringView text)
+{
+    if (!fitsUtf8(text)) {
+        m_at.push_back(m_aside.size());
+        m_length.push_back(aside);
+        m_aside.push_back(text.toString());
+        return;
+    }
+    // At most three bytes for each UTF-16 unit; what is left over stays for the next.
+    quint64 at = 0;
+    const size_t most = size_t(text.size()) * 3;
+    char* out = room(most, &at);
+    char* end = out;
+    bool ascii = true;
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80) {
+            ascii = false;
+            break;
+        }
+        *end++ = char(c.unicode());
+    }
+    if (!ascii) {
+        QStringEncoder encoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+        end = encoder.appendToBuffer(out, text);
+    }
+    m_blocks.back().used -= most - size_t(end - out);
+    m_at.push_back(at);
+    m_length.push_back(quint32(end - out));
+}
+
+void TextArena::append(const TextArena& other, qsizetype i)
+{
+    if (other.isUtf8(i))
+        appendUtf8(other.utf8(i));
+    else
+        append(other.m_aside[size_t(other.m_at[size_t(i)])]);
+}
+
+void TextArena::reserve(qsizetype entries)
+{
+    m_at.reserve(size_t(entries));
+    m_length.reserve(size_t(entries));
+}
+
+QString TextArena::string(qsizetype i) const
+{
+    if (!isUtf8(i))
+        return m_aside[size_t(m_at[size_t(i)])];
+    QString text;
+    utf8Into(utf8(i), text);
+    return text;
+}
+
+QStringList TextArena::strings(qsizetype from) const
+{
+    QStringList texts;
+    texts.reserve(std::max<qsizetype>(size() - from, 0));
+    for (qsizetype i = from; i < size(); ++i)
+        texts.append(string(i));
+    return texts;
+}
+
+bool fitsUtf8(QStringView text)
+{
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < 0xD800 || c > 0xDFFF)
+            continue;
+        if (c > 0xDBFF || i + 1 == n || !QChar::isLowSurrogate(text[i + 1].unicode()))
+            return false;
+        ++i;
+    }
+    return true;
+}
+
+bool isWellFormedUtf8(QByteArrayView bytes)
+{
+    const auto* p = reinterpret_cast<const uchar*>(bytes.data());
+    const qsizetype n = bytes.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const uchar c = p[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        int more = 0;
+        uchar low = 0x80, high = 0xBF;
+        if (c >= 0xC2 && c <= 0xDF) {
+            more = 1;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            more = 2;
+            if (c == 0xE0)
+                low = 0xA0;
+            else if (c == 0xED)
+                high = 0x9F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            more = 3;
+            if (c == 0xF0)
+                low = 0x90;
+            else if (c == 0xF4)
+                high = 0x8F;
+        } else {
+            return false;
+        }
+        if (i + more >= n)
+            return false;
+        if (p[i + 1] < low || p[i + 1] > high)
+            return false;
+        for (int k = 2; k <= more; ++k) {
+            if (p[i + k] < 0x80 || p[i + k] > 0xBF)
+                return false;
+        }
+        i += more + 1;
+    }
+    return true;
+}
+
+void utf8Into(QByteArrayView bytes, QString& out)
+{
+    const qsizetype n = bytes.size();
+    out.resize(n);
+    char16_t* to = reinterpret_cast<char16_t*>(out.data());
+    const char* from = bytes.data();
+    for (qsizetype i = 0; i < n; ++i) {
+        const uchar c = uchar(from[i]);
+        if (c >= 0x80) {
+            QStringDecoder decoder(QStringConverter::Utf8,
+                                   QStringConverter::Flag::Stateless |
+                                       QStringConverter::Flag::ConvertInitialBom);
+            out = decoder.decode(bytes);
+            return;
+        }
+        to[i] = c;
+    }
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <memory>
+#include <vector>
+
+// A list of texts held once, as UTF-8, in a few big blocks: a million phrases
+// take their bytes and twelve more each, not a string object and a heap block
+// apiece. Entries never change once appended, so grids, sorted copies and
+// filters share one arena and refer to its entries by number.
+//
+// A text that UTF-8 cannot hold as it is (a lone half of a surrogate pair)
+// is kept aside as it came, so that nothing read is ever changed.
+class TextArena
+{
+public:
+    TextArena() = default;
+    TextArena(const TextArena& other);
+    TextArena& operator=(const TextArena& other);
+    TextArena(TextArena&&) noexcept = default;
+    TextArena& operator=(TextArena&&) noexcept = default;
+    ~TextArena() = default;
+
+    static TextArena fromStrings(const QStringList& texts);
+
+    qsizetype size() const { return qsizetype(m_length.size()); }
+    bool isEmpty() const { return m_length.empty(); }
+
+    // False only for a text kept aside; its utf8() is empty then.
+    bool isUtf8(qsizetype i) const { return !(m_length[size_t(i)] & aside); }
+    QByteArrayView utf8(qsizetype i) const
+    {
+        const quint32 length = m_length[size_t(i)];
+        if (length & aside)
+            return {};
+        const quint64 at = m_at[size_t(i)];
+        return {m_blocks[size_t(at >> offsetBits)].data.get() + (at & offsetMask),
+                qsizetype(length)};
+    }
+    QString string(qsizetype i) const;
+    QStringList strings(qsizetype from = 0) const;
+
+    void append(QStringView text);
+    // Bytes known to be well-formed UTF-8.
+    void appendUtf8(QByteArrayView bytes);
+    void append(const TextArena& other, qsizetype i);
+    void reserve(qsizetype entries);
+    void clear() { *this = TextArena(); }
+
+private:
+    static constexpr quint32 aside = 0x80000000u;
+    static constexpr int offsetBits = 40;
+    static constexpr quint64 offsetMask = (quint64(1) << offsetBits) - 1;
+
+    struct Free {
+        void operator()(char* p) const;
+    };
+    struct Block {
+        std::unique_ptr<char, Free> data;
+        size_t size = 0;
+        size_t used = 0;
+    };
+    char* room(size_t bytes, quint64* at);
+
+    std::vector<Block> m_blocks;
+    // Block number above the offset in it, or the index into m_aside.
+    std::vector<quint64> m_at;
+    std::vector<quint32> m_length;
+    std::vector<QString> m_aside;
+};
+
+// Whether UTF-8 holds the text unchanged: false when it has a lone surrogate.
+bool fitsUtf8(QStringView text);
+// Whether the bytes are UTF-8 as the decoders take it: no overlong forms, no
+// surrogates, nothing past U+10FFFF, no sequence cut short.
+bool isWellFormedUtf8(QByteArrayView bytes);
+// The text of UTF-8 bytes, a line of ASCII widened without a decoder, into `out`.
+void utf8Into(QByteArrayView bytes, QString& out);
