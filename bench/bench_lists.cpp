@@ -70,17 +70,19 @@ Data generate(const QStringList& words, int count, int repeatPercent, quint32 se
 
 // The phrases as a research leaves them: read, all checked.
 struct Research {
-    explicit Research(const Data& d) : data(d)
+    explicit Research(const Data& d)
+        : data(d), weights(std::make_shared<TextArena>(TextArena::fromStrings(d.weights)))
     {
         phrases.setPhrases(data.phrases);
         phrases.checkAll();
     }
     // The baseline: the merge alone, without the list's setting up.
-    QStringList merge() const { return ResultOps::mergeIntoGrid(phrases, data.weights).lines(); }
+    QStringList merge() const { return ResultOps::mergeIntoGrid(phrases, weights).lines(); }
     // The window's merge: rows that refer to the lists' text.
-    GridRows mergeRows() const { return ResultOps::mergeIntoGrid(phrases, data.weights); }
+    GridRows mergeRows() const { return ResultOps::mergeIntoGrid(phrases, weights); }
 
     const Data& data;
+    GridRows::Text weights;
     PhraseList phrases;
 };
 

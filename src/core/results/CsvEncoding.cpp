@@ -211,20 +211,38 @@ qsizetype appendRows(Dialect dialect, const QStringList& lines, qsizetype from, 
     return next;
 }
 
-WriteResult encode(Dialect dialect, const QStringList& lines, QIODevice& sink, Bom bom)
+namespace
+{
+template <typename LineAt>
+WriteResult encodeLines(Dialect dialect, qsizetype count, LineAt lineAt, QIODevice& sink, Bom bom)
 {
     PieceWriter out(sink);
     if (bom == Bom::With)
         out.append(byteOrderMark);
     out.append(header(dialect));
     QStringEncoder encoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    for (const QString& line : lines) {
+    for (qsizetype i = 0; i < count; ++i) {
+        const QString line = lineAt(i);
         char* const room = out.rawRoom(mostBytes(line));
         if (!room)
             break;
         out.written(putLine(room, line, dialect, encoder));
     }
     return out.finish();
+}
+} // namespace
+
+WriteResult encode(Dialect dialect, const QStringList& lines, QIODevice& sink, Bom bom)
+{
+    return encodeLines(
+        dialect, lines.size(), [&lines](qsizetype i) { return lines.at(i); }, sink, bom);
+}
+
+WriteResult encode(Dialect dialect, const GridRows& rows, QIODevice& sink, Bom bom)
+{
+    // A line made at a time: the grid's text is never held twice.
+    return encodeLines(
+        dialect, rows.size(), [&rows](qsizetype i) { return rows.line(i); }, sink, bom);
 }
 
 QByteArray join(Dialect dialect, const QStringList& lines, Bom bom)

@@ -10,13 +10,27 @@
 namespace CsvFile
 {
 
-bool write(const QString& path, Dialect dialect, const QStringList& lines, QString* error, Bom bom)
+namespace
+{
+template <typename Lines>
+bool writeAll(const QString& path, Dialect dialect, const Lines& lines, QString* error, Bom bom)
 {
     const WriteResult written =
         SafeFile::save(path, [&](QIODevice& sink) { return encode(dialect, lines, sink, bom); });
     if (!written)
         *error = FileErrors::cannotWrite(path, written.reason());
     return written.ok();
+}
+} // namespace
+
+bool write(const QString& path, Dialect dialect, const QStringList& lines, QString* error, Bom bom)
+{
+    return writeAll(path, dialect, lines, error, bom);
+}
+
+bool write(const QString& path, Dialect dialect, const GridRows& rows, QString* error, Bom bom)
+{
+    return writeAll(path, dialect, rows, error, bom);
 }
 
 std::optional<QStringList> read(const QString& path, Dialect dialect, QString* error,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/files/WriteResult.h"
+#include "core/results/GridRows.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -40,6 +41,8 @@ QByteArray join(Dialect dialect, const QStringList& lines, Bom bom = Bom::Withou
 // The whole file into the sink, a piece at a time; stops at the first refusal.
 WriteResult encode(Dialect dialect, const QStringList& lines, QIODevice& sink,
                    Bom bom = Bom::Without);
+// The same for the grid's rows, each line made as it is written.
+WriteResult encode(Dialect dialect, const GridRows& rows, QIODevice& sink, Bom bom = Bom::Without);
 
 // Rows a reading refused because a quotation mark opened in them is never
 // closed: the line each began on (from 1, the file's own lines), and how many
@@ -57,6 +60,8 @@ std::optional<QStringList> parse(Dialect dialect, const QByteArray& bytes, QStri
 
 // Whole or not at all; errors name the file and give the system's reason.
 bool write(const QString& path, Dialect dialect, const QStringList& lines, QString* error,
+           Bom bom = Bom::Without);
+bool write(const QString& path, Dialect dialect, const GridRows& rows, QString* error,
            Bom bom = Bom::Without);
 // Anything but a regular file of at most RawFile::maxFileBytes is refused.
 // Rows refused on the way leave the rest read and a warning naming the file

@@ -170,18 +170,22 @@ WriteResult build(const QString& book, const QString& folder, const Sheet& sheet
     return closeWith(WriteResult::done());
 }
 
-bool write(const QString& path, const QStringList& lines, QString* error)
+namespace
+{
+template <typename LineAt>
+bool writeLines(const QString& path, qsizetype count, LineAt lineAt, QString* error)
 {
     WriteResult result = WriteResult::done();
-    if (lines.size() > mostRows)
+    if (count > mostRows)
         result = WriteResult::failed(reasonFor(LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE));
     else
         result = save(path,
                       {QStringLiteral("Keywords"),
                        {QStringLiteral("weight"), QStringLiteral("phrase")},
                        {10, 60}},
-                      [&lines](Rows& rows) {
-                          for (const QString& line : lines) {
+                      [&](Rows& rows) {
+                          for (qsizetype i = 0; i < count; ++i) {
+                              const QString line = lineAt(i);
                               rows.weight(GridLine::weight(line));
                               rows.text(GridLine::phrase(line));
                               rows.endRow();
@@ -192,6 +196,20 @@ bool write(const QString& path, const QStringList& lines, QString* error)
     if (!result)
         *error = FileErrors::cannotWrite(path, result.reason());
     return result.ok();
+}
+} // namespace
+
+bool write(const QString& path, const QStringList& lines, QString* error)
+{
+    return writeLines(
+        path, lines.size(), [&lines](qsizetype i) { return lines.at(i); }, error);
+}
+
+bool write(const QString& path, const GridRows& rows, QString* error)
+{
+    // A line made at a time: the grid's text is never held twice.
+    return writeLines(
+        path, rows.size(), [&rows](qsizetype i) { return rows.line(i); }, error);
 }
 
 } // namespace XlsxFile

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/files/WriteResult.h"
+#include "core/results/GridRows.h"
 
 #include <QByteArray>
 #include <QList>
@@ -65,5 +66,6 @@ WriteResult save(const QString& path, const Sheet& sheet, const std::function<vo
 // The grid's lines ("weight=phrase") in the columns weight and phrase, the
 // header of the CSV export; the error names the file and gives the reason.
 bool write(const QString& path, const QStringList& lines, QString* error);
+bool write(const QString& path, const GridRows& rows, QString* error);
 
 } // namespace XlsxFile

@@ -19,7 +19,7 @@ void ResultFiles::exportTable(bool tabs)
     // The grid as it stands: filtered, sorted or edited.
     const CsvFile::Bom bom = !tabs && dialog.checked ? CsvFile::Bom::With : CsvFile::Bom::Without;
     if (!CsvFile::write(path, tabs ? CsvFile::Dialect::Tsv : CsvFile::Dialect::Csv,
-                        m_lists.grid().lines(), &error, bom))
+                        m_lists.grid().rows(), &error, bom))
         failed(error);
 }
 
@@ -29,7 +29,7 @@ void ResultFiles::exportWorkbook()
     if (path.isEmpty())
         return;
     QString error;
-    if (!XlsxFile::write(path, m_lists.grid().lines(), &error))
+    if (!XlsxFile::write(path, m_lists.grid().rows(), &error))
         failed(error);
 }
 
