@@ -1,6 +1,7 @@
 #include "FilesRun.h"
 #include "PeakMemory.h"
 #include "core/results/GridTable.h"
+#include "core/results/RawFile.h"
 #include "gui/seams/FileDialog.h"
 #include "gui/seams/MessageBox.h"
 #include "gui/windows/Windows.h"
@@ -23,22 +24,10 @@ bool loadInto(TForm1& form, const QString& input, int count)
 }
 // The raw file's lines as sort's redirection writes its output: plain writes
 // with no sync and no rename, so the whole process compares with sort's.
-bool writePlainly(const QString& path, const QStringList& lines)
+bool writePlainly(const QString& path, const GridRows& rows)
 {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    QByteArray piece;
-    for (const QString& line : lines) {
-        piece += line.toUtf8();
-        piece += "\r\n";
-        if (piece.size() >= (1 << 20)) {
-            if (file.write(piece) != piece.size())
-                return false;
-            piece.clear();
-        }
-    }
-    return file.write(piece) == piece.size() && file.flush();
+    return file.open(QIODevice::WriteOnly) && RawFile::encode(rows, file).ok() && file.flush();
 }
 } // namespace
 
@@ -52,7 +41,7 @@ int runLoad(const QString& input, int count, const QString& out)
     const bool loaded = loadInto(form, input, count);
     const double load = double(timer.nsecsElapsed()) / 1e6;
     std::printf("load_ms=%.3f base_mb=%.1f peak_mb=%.1f\n", load, baseMb, peakRssMb());
-    return loaded && writePlainly(out, form.sortedCopy().lines()) ? 0 : 1;
+    return loaded && writePlainly(out, form.sortedCopy().rows()) ? 0 : 1;
 }
 
 int runSave(const QString& input, int count, const QString& out)

@@ -7,6 +7,7 @@
 #include "core/results/ResultOps.h"
 
 #include <array>
+#include <type_traits>
 
 namespace
 {
@@ -57,16 +58,15 @@ void addToSieve(std::vector<quint64>& sieve, quint32 key)
 // Calls found(key) with the sieve key of each run of run characters, and
 // stops, giving true, when found does; at a character past ASCII it stops
 // too, giving `pastAscii`, or, when that is false, takes it as a separator.
-template <typename Found> bool forEachRun(QStringView text, bool pastAscii, Found found)
+template <typename Unit, typename Found>
+bool forEachRun(const Unit* c, qsizetype n, bool pastAscii, Found found)
 {
-    const char16_t* c = text.utf16();
-    const qsizetype n = text.size();
     qsizetype length = 0;
     char16_t first = 0;
     char16_t second = 0;
     char16_t last = 0;
     for (qsizetype i = 0; i < n; ++i) {
-        const char16_t ch = c[i];
+        const char16_t ch = char16_t(std::make_unsigned_t<Unit>(c[i]));
         if (ch >= 0x80 && pastAscii)
             return true;
         const char16_t r = ch < 0x80 ? runChar[ch] : char16_t(0);
@@ -85,6 +85,11 @@ template <typename Found> bool forEachRun(QStringView text, bool pastAscii, Foun
         second = 0;
     }
     return length > 0 && found(sieveKey(first, second, last, length));
+}
+
+template <typename Found> bool forEachRun(QStringView text, bool pastAscii, Found found)
+{
+    return forEachRun(text.utf16(), text.size(), pastAscii, found);
 }
 
 } // namespace
@@ -145,19 +150,29 @@ bool WordFilter::mayHoldAny(QStringView phrase) const
     return forEachRun(phrase, true, [this](quint32 key) { return inSieve(m_runSieve, key); });
 }
 
+bool WordFilter::mayHoldAny(QByteArrayView phrase) const
+{
+    return forEachRun(phrase.data(), phrase.size(), true,
+                      [this](quint32 key) { return inSieve(m_runSieve, key); });
+}
+
+bool WordFilter::judgeHoldingNone(WordFilterResult* counts) const
+{
+    // No entry found: only the "Keep only" entries have something to say.
+    if (m_keepEntries.empty())
+        return true;
+    if (counts) {
+        for (const int e : m_keepEntries)
+            ++counts->keepOnlyRemoved[m_entries[size_t(e)].index];
+    }
+    return false;
+}
+
 bool WordFilter::judge(QStringView phrase, Scan& scan, WordFilterResult* counts) const
 {
     const quint32 stamp = ++scan.phrase;
-    if (!mayHoldAny(phrase)) {
-        // No entry found: only the "Keep only" entries have something to say.
-        if (m_keepEntries.empty())
-            return true;
-        if (counts) {
-            for (const int e : m_keepEntries)
-                ++counts->keepOnlyRemoved[m_entries[size_t(e)].index];
-        }
-        return false;
-    }
+    if (!mayHoldAny(phrase))
+        return judgeHoldingNone(counts);
     scan.splitter.split(phrase);
     const size_t n = size_t(scan.splitter.count());
     if (scan.ids.size() < n)
@@ -247,11 +262,18 @@ WordFilterResult WordFilter::applyRows(GridRows& rows, ProgressSink* progress) c
     for (qsizetype i = 0; i < n; ++i) {
         rule.step(int(i));
         const GridRows::Ref entry = rows.phraseEntry(i);
-        if (entry.isUtf8())
-            utf8Into(entry.utf8(), phrase);
-        else
-            phrase = entry.string();
-        if (judge(phrase, scan, &result))
+        bool stays = false;
+        if (entry.isUtf8() && !mayHoldAny(entry.utf8())) {
+            // Most phrases are told apart on their bytes, without a string.
+            stays = judgeHoldingNone(&result);
+        } else {
+            if (entry.isUtf8())
+                utf8Into(entry.utf8(), phrase);
+            else
+                phrase = entry.string();
+            stays = judge(phrase, scan, &result);
+        }
+        if (stays)
             kept.append(quint32(i));
         else
             ++result.removed;

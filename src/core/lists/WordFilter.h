@@ -66,6 +66,8 @@ private:
     };
     struct Scan;
     bool judge(QStringView phrase, Scan& scan, WordFilterResult* counts) const;
+    // The verdict on a phrase that holds none of the entries.
+    bool judgeHoldingNone(WordFilterResult* counts) const;
 
     // Whether a word may be one of the entries' words (see the sieve in the
     // source): most words of a phrase are no entry's, and this says so
@@ -76,6 +78,8 @@ private:
     // inside, so an entry's word in the phrase brings its runs along: such a
     // phrase holds no entry and need not be cut into words at all.
     bool mayHoldAny(QStringView phrase) const;
+    // The same on the phrase as UTF-8: its ASCII bytes are its ASCII units.
+    bool mayHoldAny(QByteArrayView phrase) const;
     void addRuns(QStringView word);
 
     WordTable m_words;

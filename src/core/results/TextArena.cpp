@@ -17,27 +17,31 @@ constexpr size_t bigBlock = size_t(4) << 20;
 constexpr size_t hugePage = size_t(2) << 20;
 } // namespace
 
-void TextArena::Free::operator()(char* p) const
+namespace
 {
-    std::free(p);
+std::shared_ptr<const void> owned(char* data)
+{
+    if (!data)
+        throw std::bad_alloc();
+    return std::shared_ptr<const void>(data,
+                                       [](const void* p) { std::free(const_cast<void*>(p)); });
 }
+} // namespace
 
 TextArena::TextArena(const TextArena& other)
-    : m_at(other.m_at), m_length(other.m_length), m_aside(other.m_aside)
+    : m_blocks(other.m_blocks), m_at(other.m_at), m_length(other.m_length), m_aside(other.m_aside)
 {
-    m_blocks.reserve(other.m_blocks.size());
-    for (const Block& block : other.m_blocks) {
-        // Only what is used: a copy is made to be appended to a little, if at all.
-        Block copy;
-        copy.size = std::max<size_t>(block.used, 1);
-        copy.used = block.used;
-        copy.data.reset(static_cast<char*>(std::malloc(copy.size)));
-        if (!copy.data)
-            throw std::bad_alloc();
-        if (block.used)
-            std::memcpy(copy.data.get(), block.data.get(), block.used);
-        m_blocks.push_back(std::move(copy));
-    }
+    if (m_blocks.empty() || m_blocks.back().used == m_blocks.back().size)
+        return;
+    // The last block, which the other may still append to, copied as far as it
+    // is used; this copy's appends go to a block of its own.
+    Block& last = m_blocks.back();
+    char* data = static_cast<char*>(std::malloc(std::max<size_t>(last.used, 1)));
+    last.owner = owned(data);
+    if (last.used)
+        std::memcpy(data, last.data, last.used);
+    last.data = data;
+    last.size = last.used;
 }
 
 TextArena& TextArena::operator=(const TextArena& other)
@@ -59,29 +63,30 @@ TextArena TextArena::fromStrings(const QStringList& texts)
 char* TextArena::room(size_t bytes, quint64* at)
 {
     if (m_blocks.empty() || m_blocks.back().size - m_blocks.back().used < bytes) {
-        size_t size = m_blocks.empty() ? firstBlock : std::min(m_blocks.back().size * 2, bigBlock);
+        size_t size = m_blocks.empty() ? firstBlock
+                                       : std::clamp(m_blocks.back().size * 2, firstBlock, bigBlock);
         while (size < bytes)
             size *= 2;
+        if (size >= bigBlock)
+            size = (size + hugePage - 1) & ~(hugePage - 1);
         Block block;
         block.size = size;
         if (size >= bigBlock) {
-            block.data.reset(static_cast<char*>(
-                std::aligned_alloc(hugePage, (size + hugePage - 1) & ~(hugePage - 1))));
+            block.data = static_cast<char*>(std::aligned_alloc(hugePage, size));
 #if defined(Q_OS_LINUX) && defined(MADV_HUGEPAGE)
             // Fewer page faults and TLB misses over a million phrases; only a hint.
             if (block.data)
-                madvise(block.data.get(), size, MADV_HUGEPAGE);
+                madvise(block.data, size, MADV_HUGEPAGE);
 #endif
         } else {
-            block.data.reset(static_cast<char*>(std::malloc(size)));
+            block.data = static_cast<char*>(std::malloc(size));
         }
-        if (!block.data)
-            throw std::bad_alloc();
+        block.owner = owned(block.data);
         m_blocks.push_back(std::move(block));
     }
     Block& block = m_blocks.back();
     *at = quint64(m_blocks.size() - 1) << offsetBits | block.used;
-    char* out = block.data.get() + block.used;
+    char* out = block.data + block.used;
     block.used += bytes;
     return out;
 }
@@ -124,6 +129,24 @@ void TextArena::append(QStringView text)
     m_blocks.back().used -= most - size_t(end - out);
     m_at.push_back(at);
     m_length.push_back(quint32(end - out));
+}
+
+int TextArena::adopt(const QByteArray& bytes)
+{
+    Block block;
+    auto held = std::make_shared<const QByteArray>(bytes);
+    // Never written to: an adopted block is full from the start.
+    block.data = const_cast<char*>(held->constData());
+    block.size = block.used = size_t(held->size());
+    block.owner = std::move(held);
+    m_blocks.push_back(std::move(block));
+    return int(m_blocks.size() - 1);
+}
+
+void TextArena::appendAdopted(int piece, qsizetype from, qsizetype length)
+{
+    m_at.push_back(quint64(piece) << offsetBits | quint64(from));
+    m_length.push_back(quint32(length));
 }
 
 void TextArena::append(const TextArena& other, qsizetype i)

@@ -38,8 +38,7 @@ public:
         if (length & aside)
             return {};
         const quint64 at = m_at[size_t(i)];
-        return {m_blocks[size_t(at >> offsetBits)].data.get() + (at & offsetMask),
-                qsizetype(length)};
+        return {m_blocks[size_t(at >> offsetBits)].data + (at & offsetMask), qsizetype(length)};
     }
     QString string(qsizetype i) const;
     QStringList strings(qsizetype from = 0) const;
@@ -48,6 +47,11 @@ public:
     // Bytes known to be well-formed UTF-8.
     void appendUtf8(QByteArrayView bytes);
     void append(const TextArena& other, qsizetype i);
+    // Bytes held as they are, not copied (a file read whole): entries may then
+    // be appended from them by where they are in it. Returns the piece's number.
+    int adopt(const QByteArray& bytes);
+    // Well-formed UTF-8 from an adopted piece.
+    void appendAdopted(int piece, qsizetype from, qsizetype length);
     void reserve(qsizetype entries);
     void clear() { *this = TextArena(); }
 
@@ -56,11 +60,11 @@ private:
     static constexpr int offsetBits = 40;
     static constexpr quint64 offsetMask = (quint64(1) << offsetBits) - 1;
 
-    struct Free {
-        void operator()(char* p) const;
-    };
+    // Only the last block is ever appended to: the others, full or adopted,
+    // are shared between copies.
     struct Block {
-        std::unique_ptr<char, Free> data;
+        std::shared_ptr<const void> owner;
+        char* data = nullptr;
         size_t size = 0;
         size_t used = 0;
     };
