@@ -6,12 +6,10 @@
 #include <QString>
 #include <QStringList>
 
-// The history file pelikard-cli keeps its researches in: one file in the
-// user's data folder, the one the window's history shares.
+// The history file pelikard-cli keeps its researches in: HistoryFile's, the
+// one the window's history shares.
 namespace CliHistoryFile
 {
-
-QString path();
 
 // Opens the history file, making its folder. A file that is no history file or
 // is damaged is set aside when `setAsideBad`, said on standard error naming both
