@@ -130,7 +130,8 @@ void TestCliWindow::toolsMenuPlace()
                                  u"Export as Excel Workbook..."_s, u"Import CSV or TSV..."_s,
                                  QString(), u"Find Phrases"_s, u"Research Log"_s, QString(),
                                  u"Word Lists..."_s, u"Word Counts"_s, u"Group Phrases"_s,
-                                 u"Compare With..."_s, QString(), u"Sources..."_s}));
+                                 u"Compare With..."_s, QString(), u"Sources..."_s,
+                                 u"History..."_s}));
 }
 
 void TestCliWindow::tableRoundTrip_data()

@@ -100,9 +100,11 @@ void HistoryWindow::deleteRun()
     if (!run)
         return;
     const qint64 id = run->id;
-    const QString asked = u"Delete the run of \"%1\" started %2, with its %3 phrases, from the "
-                          "history?"_s.arg(run->terms, HistorySummary::shownTime(run->started),
-                                           QString::number(m_runs->phraseCount(id)));
+    const qint64 count = m_runs->phraseCount(id);
+    const QString asked =
+        u"Delete the run of \"%1\" started %2, with its %3, from the history?"_s.arg(
+            run->terms, HistorySummary::shownTime(run->started),
+            count == 1 ? u"1 phrase"_s : u"%1 phrases"_s.arg(count));
     if (MessageBox::tell(this, QMessageBox::Question, asked, QMessageBox::Yes | QMessageBox::No,
                          QMessageBox::No) != QMessageBox::Yes)
         return;
