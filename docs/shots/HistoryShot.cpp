@@ -113,7 +113,7 @@ int main(int argc, char** argv)
     form.show();
     form.findChild<QAction*>(u"History1"_s)->trigger();
     HistoryWindow* window = form.historyTool().window();
-    window->resize(1040, 700);
+    window->resize(1100, 820);
     if (!QTest::qWaitFor([window] { return !window->busy(); }, 10000))
         return 1;
     window->setSummary(

@@ -366,11 +366,12 @@ void TestHistoryWindow::chartsShowTrendAndTopPhrases()
     QCOMPARE(charts->trendView()->accessibleName(), u"Weight of the phrase over the runs"_s);
     QCOMPARE(charts->topView()->accessibleName(), u"Heaviest phrases of the run"_s);
 
-    // Twenty bars, the heaviest on top (drawn last).
+    // Twenty bars, the heaviest first.
     QCOMPARE(charts->topBars()->count(), HistoryCharts::topCount);
-    QCOMPARE(charts->topBars()->at(19), 250.0);
-    QCOMPARE(charts->topBars()->at(0), 60.0);
-    QCOMPARE(charts->topPhrases()->categories().constLast(), u"phrase 25"_s);
+    QCOMPARE(charts->topBars()->at(0), 250.0);
+    QCOMPARE(charts->topBars()->at(19), 60.0);
+    QCOMPARE(charts->topPhrases()->categories().size(), HistoryCharts::topCount);
+    QCOMPARE(charts->topPhrases()->categories().constFirst(), u"phrase 25"_s);
     // The heaviest phrase's trend comes with the run: absent in the middle run.
     const QList<QPointF> points = charts->trendSeries()->points();
     QCOMPARE(points.size(), 3);

@@ -1,11 +1,11 @@
 #include "gui/history/HistoryCharts.h"
 
 #include <QBarCategoryAxis>
+#include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
 #include <QDateTimeAxis>
-#include <QHorizontalBarSeries>
 #include <QLineSeries>
 #include <QVBoxLayout>
 #include <QValueAxis>
@@ -17,7 +17,7 @@ namespace
 {
 
 // Long phrases would squeeze the bars to nothing.
-constexpr qsizetype longestLabel = 36;
+constexpr qsizetype longestLabel = 24;
 
 QChartView* chartView(QChart* chart, const QString& name, const QString& accessible,
                       QWidget* parent)
@@ -71,21 +71,27 @@ HistoryCharts::HistoryCharts(QWidget* parent)
         chartView(trendChart, u"TrendChart"_s, u"Weight of the phrase over the runs"_s, this);
 
     auto* topChart = new QChart;
-    auto* bars = new QHorizontalBarSeries;
+    auto* bars = new QBarSeries;
     bars->append(m_bars);
     bars->setBarWidth(0.7);
     topChart->addSeries(bars);
     m_barWeights->setLabelFormat(u"%d"_s);
-    topChart->addAxis(m_barAxis, Qt::AlignLeft);
-    topChart->addAxis(m_barWeights, Qt::AlignBottom);
+    // Standing phrases: twenty of them fit side by side where lying ones would not.
+    QFont small = m_barAxis->labelsFont();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    m_barAxis->setLabelsFont(small);
+    m_barAxis->setLabelsAngle(-90);
+    topChart->addAxis(m_barAxis, Qt::AlignBottom);
+    topChart->addAxis(m_barWeights, Qt::AlignLeft);
     bars->attachAxis(m_barAxis);
     bars->attachAxis(m_barWeights);
     m_topView = chartView(topChart, u"TopPhrasesChart"_s, u"Heaviest phrases of the run"_s, this);
 
     auto* rows = new QVBoxLayout(this);
     rows->setContentsMargins(0, 0, 0, 0);
-    rows->addWidget(m_trendView, 1);
-    rows->addWidget(m_topView, 1);
+    // Twenty phrases need the taller share.
+    rows->addWidget(m_trendView, 2);
+    rows->addWidget(m_topView, 3);
     clear();
 }
 
@@ -106,19 +112,18 @@ void HistoryCharts::showTrend(const QString& phrase, const QString& terms,
     // One run alone still gets a day either side to stand in.
     QDateTime first = points.constFirst().started;
     QDateTime last = points.constLast().started;
-    if (first == last) {
-        first = first.addDays(-1);
-        last = last.addDays(1);
-    }
-    m_timeAxis->setRange(first.toLocalTime(), last.toLocalTime());
+    // Some room either side, so the first and last points show whole; one
+    // run alone gets a day.
+    const qint64 margin = std::max<qint64>(first.msecsTo(last) / 20, 86400000 / 2);
+    m_timeAxis->setRange(first.addMSecs(-margin).toLocalTime(),
+                         last.addMSecs(margin).toLocalTime());
     m_trendWeights->setRange(0, std::max(1.0, highest * 1.1));
+    m_trendWeights->applyNiceNumbers();
 }
 
 void HistoryCharts::showTop(const QString& title, const QList<StoredPhrase>& heaviest)
 {
-    QList<StoredPhrase> top = heaviest.mid(0, topCount);
-    // Bars are drawn from the bottom up: the heaviest goes last to stand on top.
-    std::reverse(top.begin(), top.end());
+    const QList<StoredPhrase> top = heaviest.mid(0, topCount);
     m_bars->remove(0, m_bars->count());
     m_barAxis->clear();
     qint32 highest = 0;
@@ -128,6 +133,7 @@ void HistoryCharts::showTop(const QString& title, const QList<StoredPhrase>& hea
     }
     m_barAxis->append(labels(top));
     m_barWeights->setRange(0, std::max(1.0, highest * 1.1));
+    m_barWeights->applyNiceNumbers();
     m_topView->chart()->setTitle(title);
 }
 

@@ -22,7 +22,7 @@ public:
 
     // A run that did not find the phrase counts as weight 0 there.
     void showTrend(const QString& phrase, const QString& terms, const QList<TrendPoint>& points);
-    // The first topCount of `heaviest`, heaviest at the top.
+    // The first topCount of `heaviest`, heaviest on the left.
     void showTop(const QString& title, const QList<StoredPhrase>& heaviest);
     void clear();
 

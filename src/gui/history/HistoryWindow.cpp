@@ -13,6 +13,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableView>
@@ -78,7 +79,7 @@ HistoryWindow::HistoryWindow(QWidget* parent, const QString& historyFile)
     m_runTable->setColumnWidth(RunsModel::Started, 130);
     m_runTable->setColumnWidth(RunsModel::Terms, 180);
     m_runTable->setColumnWidth(RunsModel::Source, 170);
-    m_runTable->setColumnWidth(RunsModel::Pages, 150);
+    m_runTable->setColumnWidth(RunsModel::Pages, 170);
     m_charts = new HistoryCharts(this);
     m_summary = new QLabel(this);
     m_summary->setObjectName(u"HistorySummary"_s);
@@ -88,8 +89,8 @@ HistoryWindow::HistoryWindow(QWidget* parent, const QString& historyFile)
     auto* lower = new QSplitter(Qt::Horizontal, this);
     lower->addWidget(buildLists());
     lower->addWidget(m_charts);
-    lower->setStretchFactor(0, 1);
-    lower->setStretchFactor(1, 1);
+    lower->setStretchFactor(0, 2);
+    lower->setStretchFactor(1, 3);
     auto* split = new QSplitter(Qt::Vertical, this);
     split->addWidget(m_runTable);
     split->addWidget(lower);
@@ -103,6 +104,8 @@ HistoryWindow::HistoryWindow(QWidget* parent, const QString& historyFile)
 
     connect(m_runTable->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { ErrorTrap::guard([this] { runChosen(); }); });
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
     connect(m_runTable, &QTableView::doubleClicked, this,
             [this] { ErrorTrap::guard([this] { openRun(); }); });
     connect(m_phraseTable->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -264,6 +267,7 @@ void HistoryWindow::runChosen()
     if (!run) {
         m_phrasesWanted = 0;
         m_phrases->setPhrases(0, {});
+        m_tabs->setTabText(0, u"Phrases"_s);
         m_charts->clear();
         return;
     }
@@ -285,6 +289,7 @@ void HistoryWindow::runChosen()
                  if (!now || now->id != id || !told(got.error))
                      return;
                  m_phrases->setPhrases(id, got.value);
+                 m_tabs->setTabText(0, u"Phrases (%1)"_s.arg(got.value.size()));
                  m_phraseTable->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
                  m_charts->showTop(title, got.value);
                  // The heaviest phrase's trend at once: the chart is never empty for a run.

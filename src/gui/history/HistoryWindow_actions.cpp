@@ -76,6 +76,7 @@ void HistoryWindow::whatChanged()
                  m_changes->setChanges(ChangeRows::flatten(got.value));
                  m_changeTable->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
                  m_changesCaption->setText(HistorySummary::line(earlier, got.value));
+                 m_tabs->setTabText(1, u"What Changed (%1)"_s.arg(m_changes->rowCount()));
                  m_tabs->setCurrentIndex(1);
                  updateButtons();
              });
