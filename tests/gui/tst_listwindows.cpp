@@ -15,8 +15,8 @@
 #include "support/MenuText.h"
 #include "support/ModelText.h"
 #include "support/TestFiles.h"
-#include "support/WorkbookParts.h"
 #include "support/WindowStart.h"
+#include "support/WorkbookParts.h"
 
 #include <QAction>
 #include <QComboBox>
