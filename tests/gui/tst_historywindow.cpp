@@ -424,7 +424,16 @@ void TestHistoryWindow::rememberSwitchIsKept()
 void TestHistoryWindow::researchEndedShowsItsLine()
 {
     store(u"shoes"_s, at(8, 10), phrases({{u"blue"_s, 8}}));
-    QVERIFY(openHistory());
+    // Told before the window was ever opened: it shows the line once it is.
+    QVERIFY(WindowStart::open(windows, form, m_settings.path()));
+    const QString first = u"shoes: 1 phrase, the first run of these terms"_s;
+    form->historyTool().researchEnded(first);
+    QCOMPARE(form->historyTool().window(), nullptr);
+    form->findChild<QAction*>(u"History1"_s)->trigger();
+    window = form->historyTool().window();
+    QVERIFY(window);
+    waitIdle();
+    QCOMPARE(window->summary()->text(), first);
     store(u"shoes"_s, at(9, 10), phrases({{u"blue"_s, 9}}));
     const QString line = u"shoes: 0 new, 0 gone, 1 risen, 0 fallen since 2026-12-08 10:00"_s;
     QMetaObject::invokeMethod(&form->historyTool(), "researchEnded", Q_ARG(QString, line));

@@ -18,6 +18,7 @@ HistoryWindow& HistoryTool::ensureWindow()
     if (!m_window) {
         m_window = new HistoryWindow(&m_mainWindow, HistoryFile::path());
         m_window->setRemember(storing());
+        m_window->setSummary(m_lastLine);
         connect(m_window, &HistoryWindow::rememberToggled, this, &HistoryTool::setStoring);
         connect(m_window, &HistoryWindow::openRequested, this, &HistoryTool::openLines);
     }
@@ -56,8 +57,11 @@ void HistoryTool::setStoring(bool on)
 
 void HistoryTool::researchEnded(const QString& line)
 {
-    HistoryWindow& window = ensureWindow();
-    window.setSummary(line);
-    if (window.isVisible())
-        window.refresh();
+    // A window not made yet gets the line when it is.
+    m_lastLine = line;
+    if (!m_window)
+        return;
+    m_window->setSummary(line);
+    if (m_window->isVisible())
+        m_window->refresh();
 }

@@ -46,4 +46,5 @@ private:
     HistoryWindow* m_window = nullptr;
     // Read from the settings folder at the first question.
     mutable std::optional<bool> m_storing;
+    QString m_lastLine;
 };
