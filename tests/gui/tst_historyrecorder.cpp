@@ -1,6 +1,7 @@
 #include "core/history/HistoryDatabase.h"
 #include "core/history/HistoryFile.h"
 #include "core/history/HistoryStore.h"
+#include "core/history/HistorySummary.h"
 #include "core/results/GridLine.h"
 #include "core/results/GridTable.h"
 #include "core/results/Weight.h"
@@ -209,8 +210,7 @@ void TestHistoryRecorder::researchKept()
     QVERIFY(run.ended <= QDateTime::currentDateTimeUtc());
     const QStringList grid = gridAsStored(form->resultsGrid());
     QCOMPARE(storedLines(store, run.id), grid);
-    QCOMPARE(stored.at(0).at(1).toString(),
-             u"%1: first run, %2 phrases"_s.arg(term).arg(grid.size()));
+    QCOMPARE(stored.at(0).at(1).toString(), HistorySummary::firstRun(run, grid.size()));
     QCOMPARE(historyBoxes(), 0);
 }
 
