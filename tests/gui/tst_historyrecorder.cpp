@@ -6,6 +6,8 @@
 #include "core/results/GridTable.h"
 #include "core/results/Weight.h"
 #include "core/settings/RememberFile.h"
+#include "gui/history/HistoryTool.h"
+#include "gui/history/HistoryWindow.h"
 #include "gui/main/HistoryRecorder.h"
 #include "gui/windows/Windows.h"
 #include "support/CliRun.h"
@@ -18,6 +20,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <algorithm>
@@ -212,6 +215,9 @@ void TestHistoryRecorder::researchKept()
     QCOMPARE(storedLines(store, run.id), grid);
     QCOMPARE(stored.at(0).at(1).toString(), HistorySummary::firstRun(run, grid.size()));
     QCOMPARE(historyBoxes(), 0);
+    // The History window, opened afterwards, says what the research brought.
+    form->historyTool().openWindow();
+    QCOMPARE(form->historyTool().window()->summary()->text(), stored.at(0).at(1).toString());
 }
 
 void TestHistoryRecorder::failedResultPageKeepsNothing()
