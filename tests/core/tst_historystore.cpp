@@ -170,7 +170,7 @@ private slots:
         const auto second_run = store.storeRun(runOf(u"t"_s, 1), {second, u"Common"_s}, {9, 2});
         QVERIFY(second_run.ok());
         QCOMPARE(countOf(database, "SELECT count(*) FROM phrase"), samePhrase ? 2 : 3);
-        QCOMPARE(countOf(database, "SELECT count(*) FROM run_phrase"), 4);
+        QCOMPARE(countOf(database, "SELECT ifnull(sum(count), 0) FROM run_weights"), 4);
         // A phrase is shown as it was first found.
         QCOMPARE(store.phrasesOf(second_run.value).value.first().shown,
                  samePhrase ? first : second);
@@ -272,7 +272,8 @@ private slots:
             days.append(int(firstDay.daysTo(run.started)));
         QCOMPARE(days, daysLeft);
         // The runs' phrase lists went with them, and phrases no run lists.
-        QCOMPARE(countOf(database, "SELECT count(*) FROM run_phrase"), 2 * daysLeft.size());
+        QCOMPARE(countOf(database, "SELECT ifnull(sum(count), 0) FROM run_weights"),
+                 2 * daysLeft.size());
         QCOMPARE(countOf(database, "SELECT count(*) FROM phrase"),
                  daysLeft.isEmpty() ? 0 : daysLeft.size() + 1);
         QCOMPARE(textOf(database, "PRAGMA foreign_key_check"), u"<none>"_s);
@@ -287,7 +288,8 @@ private slots:
         QTest::newRow("zeros") << QByteArray(8192, '\0')
                                << int(HistoryDatabase::Refusal::NotADatabase);
         QTest::newRow("newer version")
-            << QByteArray("PRAGMA user_version=2;") << int(HistoryDatabase::Refusal::Newer);
+            << "PRAGMA user_version=" + QByteArray::number(HistoryDatabase::layoutVersion + 1) + ';'
+            << int(HistoryDatabase::Refusal::Newer);
         QTest::newRow("other program's database")
             << QByteArray("CREATE TABLE notes(x);") << int(HistoryDatabase::Refusal::NotADatabase);
     }
@@ -378,12 +380,21 @@ private slots:
     {
         QTest::addColumn<QByteArray>("change");
         QTest::addColumn<QString>("query");
-        QTest::newRow("weight as text")
-            << QByteArray("UPDATE run_phrase SET weight = 'heavy'") << u"phrases"_s;
+        QTest::newRow("weights as text")
+            << QByteArray("UPDATE run_weights SET pairs = 'heavy'") << u"phrases"_s;
+        QTest::newRow("weights cut short")
+            << QByteArray("UPDATE run_weights SET pairs = substr(pairs, 1, 1)") << u"changes"_s;
+        QTest::newRow("weights with more bytes")
+            << QByteArray("UPDATE run_weights SET pairs = pairs || x'00'") << u"trend"_s;
         QTest::newRow("weight too large")
-            << QByteArray("UPDATE run_phrase SET weight = weight << 40") << u"changes"_s;
-        QTest::newRow("weight as real")
-            << QByteArray("UPDATE run_phrase SET weight = 2.5") << u"trend"_s;
+            << QByteArray("UPDATE run_weights SET pairs = x'00ffffffff0f'") << u"phrases"_s;
+        QTest::newRow("minus zero")
+            << QByteArray("UPDATE run_weights SET pairs = x'0100'") << u"changes"_s;
+        QTest::newRow("more weights counted")
+            << QByteArray("UPDATE run_weights SET count = count + 1") << u"trend"_s;
+        QTest::newRow("count as real")
+            << QByteArray("UPDATE run_weights SET count = 1.5") << u"phrases"_s;
+        QTest::newRow("phrase gone") << QByteArray("DELETE FROM phrase") << u"changes"_s;
         QTest::newRow("time before 1970") << QByteArray("UPDATE run SET started = -5") << u"runs"_s;
         QTest::newRow("time in year 10000")
             << QByteArray("UPDATE run SET ended = 253402300800000") << u"runs"_s;

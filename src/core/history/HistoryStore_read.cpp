@@ -1,11 +1,15 @@
 #include "core/history/HistoryStore.h"
 
+#include "core/history/HistoryRows.h"
 #include "core/results/PhraseKey.h"
 
+#include <algorithm>
 #include <limits>
 #include <sqlite3.h>
 
 using namespace Qt::StringLiterals;
+using HistoryRows::eachRow;
+using HistoryRows::Rows;
 
 namespace
 {
@@ -14,40 +18,11 @@ namespace
 // program wrote.
 constexpr qint64 latestTime = 253402300799999;
 
-enum class Rows { Done, Failed, Damaged };
-
-// Steps through every row; `row` says whether the row's values are sound.
-template <typename Row> Rows eachRow(Sql::Statement& query, Row row)
-{
-    if (!query.ok())
-        return Rows::Failed;
-    for (;;) {
-        const int rc = query.step();
-        if (rc == SQLITE_DONE)
-            return Rows::Done;
-        if (rc != SQLITE_ROW)
-            return (rc & 0xff) == SQLITE_CORRUPT ? Rows::Damaged : Rows::Failed;
-        if (!row())
-            return Rows::Damaged;
-    }
-}
-
 bool readCount(const Sql::Statement& query, int column, qint64* value)
 {
     if (!query.isInteger(column) || query.integer(column) < 0)
         return false;
     *value = query.integer(column);
-    return true;
-}
-
-bool readWeight(const Sql::Statement& query, int column, qint32* value)
-{
-    if (!query.isInteger(column))
-        return false;
-    const qint64 weight = query.integer(column);
-    if (weight < std::numeric_limits<qint32>::min() || weight > std::numeric_limits<qint32>::max())
-        return false;
-    *value = qint32(weight);
     return true;
 }
 
@@ -96,24 +71,33 @@ HistoryResult<QList<RunRecord>> HistoryStore::runs()
 
 HistoryResult<QList<StoredPhrase>> HistoryStore::phrasesOf(qint64 runId)
 {
-    HistoryResult<QList<StoredPhrase>> result;
-    Sql::Statement query(m_database.connection(),
-                         "SELECT p.shown, p.folded, rp.weight FROM run_phrase rp"
-                         " JOIN phrase p ON p.id = rp.phrase_id WHERE rp.run_id = ?1"
-                         " ORDER BY rp.weight DESC, p.folded");
-    query.bind(1, runId);
-    const Rows rows = eachRow(query, [&] {
-        StoredPhrase phrase;
-        const bool sound = readText(query, 0, &phrase.shown) &&
-                           readText(query, 1, &phrase.folded) &&
-                           readWeight(query, 2, &phrase.weight);
-        result.value.append(phrase);
-        return sound;
-    });
-    if (rows != Rows::Done)
+    const auto failed = [&](Rows rows) -> HistoryResult<QList<StoredPhrase>> {
         return {{},
                 rows == Rows::Damaged ? damaged()
                                       : failure(u"the run's phrases could not be read"_s)};
+    };
+    Sql::Connection& db = m_database.connection();
+    std::vector<RunPairs::Pair> pairs;
+    if (const Rows rows = HistoryRows::loadPairs(db, runId, pairs); rows != Rows::Done)
+        return failed(rows);
+    HistoryResult<QList<StoredPhrase>> result;
+    result.value.reserve(qsizetype(pairs.size()));
+    HistoryRows::PhraseTexts texts(db);
+    for (const RunPairs::Pair& pair : pairs) {
+        StoredPhrase phrase;
+        if (const Rows rows = texts.text(pair.phraseId, &phrase.shown); rows != Rows::Done)
+            return failed(rows);
+        phrase.weight = pair.weight;
+        result.value.append(std::move(phrase));
+    }
+    std::sort(result.value.begin(), result.value.end(),
+              [](const StoredPhrase& a, const StoredPhrase& b) {
+                  if (a.weight != b.weight)
+                      return a.weight > b.weight;
+                  return HistoryRows::foldedCompare(a.shown, b.shown) < 0;
+              });
+    for (StoredPhrase& phrase : result.value)
+        phrase.folded = PhraseKey::folded(phrase.shown);
     return result;
 }
 
@@ -128,67 +112,104 @@ HistoryResult<RunChanges> HistoryStore::changes(qint64 before, qint64 after)
         if (known.integer(0) != (before == after ? 1 : 2))
             return {{}, failure(u"one of the runs to compare is not in it"_s)};
     }
-    // Each query gives the phrase, its weight before and after (0 where absent).
-    static const char* const queries[] = {
-        "SELECT p.shown, 0, b.weight FROM run_phrase b JOIN phrase p ON p.id = b.phrase_id"
-        " WHERE b.run_id = ?2 AND NOT EXISTS (SELECT 1 FROM run_phrase a"
-        " WHERE a.run_id = ?1 AND a.phrase_id = b.phrase_id) ORDER BY b.weight DESC, p.folded",
-        "SELECT p.shown, a.weight, 0 FROM run_phrase a JOIN phrase p ON p.id = a.phrase_id"
-        " WHERE a.run_id = ?1 AND NOT EXISTS (SELECT 1 FROM run_phrase b"
-        " WHERE b.run_id = ?2 AND b.phrase_id = a.phrase_id) ORDER BY a.weight DESC, p.folded",
-        "SELECT p.shown, a.weight, b.weight FROM run_phrase a"
-        " JOIN run_phrase b ON b.run_id = ?2 AND b.phrase_id = a.phrase_id"
-        " JOIN phrase p ON p.id = a.phrase_id WHERE a.run_id = ?1 AND b.weight > a.weight"
-        " ORDER BY b.weight - a.weight DESC, p.folded",
-        "SELECT p.shown, a.weight, b.weight FROM run_phrase a"
-        " JOIN run_phrase b ON b.run_id = ?2 AND b.phrase_id = a.phrase_id"
-        " JOIN phrase p ON p.id = a.phrase_id WHERE a.run_id = ?1 AND b.weight < a.weight"
-        " ORDER BY b.weight - a.weight, p.folded",
+    const auto failed = [&](Rows rows) -> HistoryResult<RunChanges> {
+        return {{},
+                rows == Rows::Damaged ? damaged() : failure(u"the runs could not be compared"_s)};
     };
+    std::vector<RunPairs::Pair> old, now;
+    if (const Rows rows = HistoryRows::loadPairs(db, before, old); rows != Rows::Done)
+        return failed(rows);
+    if (const Rows rows = HistoryRows::loadPairs(db, after, now); rows != Rows::Done)
+        return failed(rows);
+
+    // Both lists rise by phrase id: one pass pairs them up, and the phrase
+    // texts are read in the same rising order.
     HistoryResult<RunChanges> result;
-    QList<PhraseChange>* const lists[] = {&result.value.added, &result.value.gone,
-                                          &result.value.risen, &result.value.fallen};
-    for (int i = 0; i < 4; ++i) {
-        Sql::Statement query(db, queries[i]);
-        query.bind(1, before).bind(2, after);
-        const Rows rows = eachRow(query, [&] {
-            PhraseChange change;
-            const bool sound = readText(query, 0, &change.shown) &&
-                               readWeight(query, 1, &change.oldWeight) &&
-                               readWeight(query, 2, &change.newWeight);
-            lists[i]->append(change);
-            return sound;
-        });
-        if (rows != Rows::Done)
-            return {{},
-                    rows == Rows::Damaged ? damaged()
-                                          : failure(u"the runs could not be compared"_s)};
+    RunChanges& changes = result.value;
+    HistoryRows::PhraseTexts texts(db);
+    size_t i = 0, j = 0;
+    while (i < old.size() || j < now.size()) {
+        PhraseChange change;
+        qint64 id = 0;
+        QList<PhraseChange>* list = nullptr;
+        if (j == now.size() || (i < old.size() && old[i].phraseId < now[j].phraseId)) {
+            id = old[i].phraseId;
+            change.oldWeight = old[i++].weight;
+            list = &changes.gone;
+        } else if (i == old.size() || now[j].phraseId < old[i].phraseId) {
+            id = now[j].phraseId;
+            change.newWeight = now[j++].weight;
+            list = &changes.added;
+        } else {
+            id = old[i].phraseId;
+            change.oldWeight = old[i++].weight;
+            change.newWeight = now[j++].weight;
+            if (change.newWeight == change.oldWeight)
+                continue;
+            list = change.newWeight > change.oldWeight ? &changes.risen : &changes.fallen;
+        }
+        if (const Rows rows = texts.text(id, &change.shown); rows != Rows::Done)
+            return failed(rows);
+        list->append(std::move(change));
     }
+
+    // Largest first; phrases alike in that in the order of their keys.
+    const auto sortBy = [](QList<PhraseChange>& list, auto size) {
+        std::sort(list.begin(), list.end(), [&](const PhraseChange& a, const PhraseChange& b) {
+            const qint64 x = size(a), y = size(b);
+            if (x != y)
+                return x > y;
+            return HistoryRows::foldedCompare(a.shown, b.shown) < 0;
+        });
+    };
+    sortBy(changes.added, [](const PhraseChange& c) { return qint64(c.newWeight); });
+    sortBy(changes.gone, [](const PhraseChange& c) { return qint64(c.oldWeight); });
+    sortBy(changes.risen, [](const PhraseChange& c) { return c.difference(); });
+    sortBy(changes.fallen, [](const PhraseChange& c) { return -c.difference(); });
     return result;
 }
 
 HistoryResult<QList<TrendPoint>> HistoryStore::trend(const QString& phrase, const QString& terms)
 {
+    Sql::Connection& db = m_database.connection();
+    const auto failed = [&](Rows rows) -> HistoryResult<QList<TrendPoint>> {
+        return {{},
+                rows == Rows::Damaged ? damaged()
+                                      : failure(u"the phrase's trend could not be read"_s)};
+    };
+    // A phrase never found still has its points, none of them present.
+    qint64 phraseId = -1;
+    {
+        Sql::Statement find(db, "SELECT id FROM phrase WHERE shown = ?1");
+        find.bind(1, phrase);
+        const int rc = find.ok() ? find.step() : SQLITE_ERROR;
+        if (rc == SQLITE_ROW) {
+            if (!find.isInteger(0))
+                return failed(Rows::Damaged);
+            phraseId = find.integer(0);
+        } else if (rc != SQLITE_DONE) {
+            return failed(HistoryRows::failedStep(rc));
+        }
+    }
+    // For each run, the one piece that would hold the phrase.
     HistoryResult<QList<TrendPoint>> result;
-    Sql::Statement query(m_database.connection(),
-                         "SELECT r.id, r.started, rp.weight FROM run r"
-                         " LEFT JOIN run_phrase rp ON rp.run_id = r.id"
-                         " AND rp.phrase_id = (SELECT id FROM phrase WHERE folded = ?1)"
-                         " WHERE r.terms = ?2 AND r.complete = 1 ORDER BY r.started, r.id");
-    query.bind(1, PhraseKey::folded(phrase)).bind(2, terms);
+    Sql::Statement query(db, "SELECT r.id, r.started, w.first_phrase, w.count, w.pairs FROM run r"
+                             " LEFT JOIN run_weights w ON w.id = (SELECT id FROM run_weights"
+                             " WHERE run_id = r.id AND first_phrase <= ?1"
+                             " ORDER BY first_phrase DESC LIMIT 1)"
+                             " WHERE r.terms = ?2 AND r.complete = 1 ORDER BY r.started, r.id");
+    query.bind(1, phraseId).bind(2, terms);
     const Rows rows = eachRow(query, [&] {
         TrendPoint point;
-        // No weight (NULL) where the run did not find the phrase.
-        point.present = !query.isNull(2);
-        const bool sound = readCount(query, 0, &point.runId) &&
-                           readTime(query, 1, &point.started) &&
-                           (!point.present || readWeight(query, 2, &point.weight));
+        bool sound = readCount(query, 0, &point.runId) && readTime(query, 1, &point.started);
+        if (sound && !query.isNull(2))
+            sound = query.isInteger(2) && query.isInteger(3) && query.isBlob(4) &&
+                    RunPairs::find(query.bytes(4), query.integer(2), query.integer(3), phraseId,
+                                   &point.present, &point.weight);
         result.value.append(point);
         return sound;
     });
     if (rows != Rows::Done)
-        return {{},
-                rows == Rows::Damaged ? damaged()
-                                      : failure(u"the phrase's trend could not be read"_s)};
+        return failed(rows);
     return result;
 }
