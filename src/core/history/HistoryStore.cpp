@@ -124,16 +124,27 @@ HistoryResult<qint64> HistoryStore::storeRun(const RunRecord& run, const QString
     // Each phrase once, the first of those the merge takes for one, in the
     // order of the phrase table's key: new phrases then go in at the end of
     // its index instead of all over it.
-    std::vector<qsizetype> order(size_t(phrases.size()));
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
-        return HistoryRows::foldedCompare(phrases.at(a), phrases.at(b)) < 0;
-    });
-    order.erase(std::unique(order.begin(), order.end(),
-                            [&](qsizetype a, qsizetype b) {
-                                return PhraseKey::equal(phrases.at(a), phrases.at(b));
-                            }),
-                order.end());
+    std::vector<HistoryRows::KeyOrder> keys(size_t(phrases.size()));
+    for (qsizetype i = 0; i < phrases.size(); ++i)
+        keys[size_t(i)] = HistoryRows::KeyOrder(phrases.at(i), i);
+    std::sort(keys.begin(), keys.end(),
+              [&](const HistoryRows::KeyOrder& a, const HistoryRows::KeyOrder& b) {
+                  if (a.head != b.head)
+                      return a.head < b.head;
+                  if (a.tail != b.tail)
+                      return a.tail < b.tail;
+                  const int order =
+                      HistoryRows::foldedCompare(phrases.at(a.index), phrases.at(b.index));
+                  return order != 0 ? order < 0 : a.index < b.index;
+              });
+    std::vector<qsizetype> order;
+    order.reserve(keys.size());
+    for (size_t k = 0; k < keys.size(); ++k) {
+        if (k == 0 || keys[k].head != keys[k - 1].head || keys[k].tail != keys[k - 1].tail ||
+            !PhraseKey::equal(phrases.at(keys[k].index), phrases.at(keys[k - 1].index)))
+            order.push_back(keys[k].index);
+    }
+    std::vector<HistoryRows::KeyOrder>().swap(keys);
 
     // A phrase is found under its text with a to z in either case.
     Sql::Statement addPhrase(db, "INSERT OR IGNORE INTO phrase(shown) VALUES(?1)");
