@@ -9,7 +9,7 @@ packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl
 case "${1:-run}" in
     run) packages+=(xvfb xauth) ;;
     test) packages+=(clang libclang-rt-14-dev passwd util-linux dpkg-dev make unzip) ;;
-    bench) packages+=(mawk coreutils curl) ;;
+    bench) packages+=(mawk coreutils curl sqlite3) ;;
     package) packages+=(desktop-file-utils appstream dpkg-dev file man-db lintian) ;;
 esac
 

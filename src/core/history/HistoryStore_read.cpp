@@ -4,6 +4,8 @@
 #include "core/results/PhraseKey.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <ctime>
 #include <limits>
 #include <sqlite3.h>
 
@@ -126,46 +128,89 @@ HistoryResult<RunChanges> HistoryStore::changes(qint64 before, qint64 after)
     // texts are read in the same rising order.
     HistoryResult<RunChanges> result;
     RunChanges& changes = result.value;
+    {
+        // Counted first, so that each list is made once at its size.
+        qint64 both = 0, risen = 0, same = 0;
+        for (size_t i = 0, j = 0; i < old.size() && j < now.size();) {
+            if (old[i].phraseId < now[j].phraseId) {
+                ++i;
+            } else if (now[j].phraseId < old[i].phraseId) {
+                ++j;
+            } else {
+                ++both;
+                risen += now[j].weight > old[i].weight;
+                same += now[j++].weight == old[i++].weight;
+            }
+        }
+        changes.added.reserve(qsizetype(now.size()) - both);
+        changes.gone.reserve(qsizetype(old.size()) - both);
+        changes.risen.reserve(risen);
+        changes.fallen.reserve(both - risen - same);
+    }
+    // Each change is kept with its place in its list's order as far as its
+    // size and first characters tell, taken while its text is at hand.
+    struct Key {
+        qint64 size;
+        HistoryRows::KeyOrder order;
+    };
+    QList<PhraseChange>* const lists[] = {&changes.added, &changes.gone, &changes.risen,
+                                          &changes.fallen};
+    std::vector<Key> keys[4];
+    for (int k = 0; k < 4; ++k)
+        keys[k].reserve(size_t(lists[k]->capacity()));
     HistoryRows::PhraseTexts texts(db);
     size_t i = 0, j = 0;
     while (i < old.size() || j < now.size()) {
         PhraseChange change;
         qint64 id = 0;
-        QList<PhraseChange>* list = nullptr;
+        int list = 0;
+        qint64 size = 0;
         if (j == now.size() || (i < old.size() && old[i].phraseId < now[j].phraseId)) {
             id = old[i].phraseId;
             change.oldWeight = old[i++].weight;
-            list = &changes.gone;
+            list = 1;
+            size = change.oldWeight;
         } else if (i == old.size() || now[j].phraseId < old[i].phraseId) {
             id = now[j].phraseId;
             change.newWeight = now[j++].weight;
-            list = &changes.added;
+            list = 0;
+            size = change.newWeight;
         } else {
             id = old[i].phraseId;
             change.oldWeight = old[i++].weight;
             change.newWeight = now[j++].weight;
             if (change.newWeight == change.oldWeight)
                 continue;
-            list = change.newWeight > change.oldWeight ? &changes.risen : &changes.fallen;
+            list = change.newWeight > change.oldWeight ? 2 : 3;
+            size = list == 2 ? change.difference() : -change.difference();
         }
         if (const Rows rows = texts.text(id, &change.shown); rows != Rows::Done)
             return failed(rows);
-        list->append(std::move(change));
+        keys[list].push_back({size, HistoryRows::KeyOrder(change.shown, lists[list]->size())});
+        lists[list]->append(std::move(change));
     }
 
-    // Largest first; phrases alike in that in the order of their keys.
-    const auto sortBy = [](QList<PhraseChange>& list, auto size) {
-        std::sort(list.begin(), list.end(), [&](const PhraseChange& a, const PhraseChange& b) {
-            const qint64 x = size(a), y = size(b);
-            if (x != y)
-                return x > y;
-            return HistoryRows::foldedCompare(a.shown, b.shown) < 0;
+    // Largest first; phrases alike in that in the order of their keys. The
+    // phrases themselves are compared only where their first eight characters tie.
+    for (int k = 0; k < 4; ++k) {
+        QList<PhraseChange>& list = *lists[k];
+        std::sort(keys[k].begin(), keys[k].end(), [&](const Key& a, const Key& b) {
+            if (a.size != b.size)
+                return a.size > b.size;
+            if (a.order.head != b.order.head)
+                return a.order.head < b.order.head;
+            if (a.order.tail != b.order.tail)
+                return a.order.tail < b.order.tail;
+            return HistoryRows::foldedCompare(list.at(a.order.index).shown,
+                                              list.at(b.order.index).shown) < 0;
         });
-    };
-    sortBy(changes.added, [](const PhraseChange& c) { return qint64(c.newWeight); });
-    sortBy(changes.gone, [](const PhraseChange& c) { return qint64(c.oldWeight); });
-    sortBy(changes.risen, [](const PhraseChange& c) { return c.difference(); });
-    sortBy(changes.fallen, [](const PhraseChange& c) { return -c.difference(); });
+        QList<PhraseChange> sorted;
+        sorted.reserve(list.size());
+        for (const Key& key : keys[k])
+            sorted.append(std::move(list[key.order.index]));
+        list = std::move(sorted);
+        std::vector<Key>().swap(keys[k]);
+    }
     return result;
 }
 
