@@ -56,7 +56,7 @@ QStringList shownOf(const QList<PhraseChange>& changes)
 }
 
 // The large store the killed child makes: its progress goes to standard output.
-constexpr int largeRun = 300000;
+constexpr int largeRun = 1000000;
 
 int storeLarge(const char* path)
 {
