@@ -66,7 +66,7 @@ int storeLarge(const char* path)
     QStringList phrases;
     QList<qint32> weights;
     for (int i = 0; i < largeRun; ++i) {
-        phrases.append(u"large phrase number %1"_s.arg(i));
+        phrases.append(QString::number(i) + u" large phrase"_s);
         weights.append(i % 1000);
     }
     HistoryStore store(database);

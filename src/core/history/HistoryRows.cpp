@@ -53,6 +53,17 @@ KeyOrder::KeyOrder(QStringView phrase, qsizetype at) : index(at)
     }
 }
 
+quint32 leadingPair(QStringView phrase)
+{
+    quint32 pair = 0;
+    for (qsizetype i = 0; i < 2; ++i) {
+        pair <<= 16;
+        if (i < phrase.size())
+            pair |= inCodePointOrder(PhraseKey::fold(phrase[i].unicode()));
+    }
+    return pair;
+}
+
 Rows loadPairs(Sql::Connection& db, qint64 runId, std::vector<RunPairs::Pair>& out)
 {
     Sql::Statement query(db, "SELECT first_phrase, count, pairs FROM run_weights"

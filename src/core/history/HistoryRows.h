@@ -45,6 +45,9 @@ struct KeyOrder {
     qsizetype index = 0;
 };
 
+// The first two characters' place in that order, in 32 bits.
+quint32 leadingPair(QStringView phrase);
+
 // The run's pairs, rising by phrase id, appended to `out`.
 Rows loadPairs(Sql::Connection& db, qint64 runId, std::vector<RunPairs::Pair>& out);
 

@@ -148,10 +148,15 @@ HistoryResult<RunChanges> HistoryStore::changes(qint64 before, qint64 after)
         changes.fallen.reserve(both - risen - same);
     }
     // Each change is kept with its place in its list's order as far as its
-    // size and first characters tell, taken while its text is at hand.
+    // size and first two characters tell (largest first, so the size's rank
+    // is turned over), taken while its text is at hand.
     struct Key {
-        qint64 size;
-        HistoryRows::KeyOrder order;
+        quint64 order;
+        qsizetype index;
+    };
+    // Weights run from -2^31, differences (risen or fallen, taken positive) up to 2^32 - 1.
+    const auto rank = [](int list, qint64 size) {
+        return ~(list < 2 ? quint32(size) ^ 0x80000000u : quint32(size));
     };
     QList<PhraseChange>* const lists[] = {&changes.added, &changes.gone, &changes.risen,
                                           &changes.fallen};
@@ -186,28 +191,25 @@ HistoryResult<RunChanges> HistoryStore::changes(qint64 before, qint64 after)
         }
         if (const Rows rows = texts.text(id, &change.shown); rows != Rows::Done)
             return failed(rows);
-        keys[list].push_back({size, HistoryRows::KeyOrder(change.shown, lists[list]->size())});
+        keys[list].push_back(
+            {quint64(rank(list, size)) << 32 | HistoryRows::leadingPair(change.shown),
+             lists[list]->size()});
         lists[list]->append(std::move(change));
     }
 
     // Largest first; phrases alike in that in the order of their keys. The
-    // phrases themselves are compared only where their first eight characters tie.
+    // phrases themselves are compared only where their first two characters tie.
     for (int k = 0; k < 4; ++k) {
         QList<PhraseChange>& list = *lists[k];
         std::sort(keys[k].begin(), keys[k].end(), [&](const Key& a, const Key& b) {
-            if (a.size != b.size)
-                return a.size > b.size;
-            if (a.order.head != b.order.head)
-                return a.order.head < b.order.head;
-            if (a.order.tail != b.order.tail)
-                return a.order.tail < b.order.tail;
-            return HistoryRows::foldedCompare(list.at(a.order.index).shown,
-                                              list.at(b.order.index).shown) < 0;
+            if (a.order != b.order)
+                return a.order < b.order;
+            return HistoryRows::foldedCompare(list.at(a.index).shown, list.at(b.index).shown) < 0;
         });
         QList<PhraseChange> sorted;
         sorted.reserve(list.size());
         for (const Key& key : keys[k])
-            sorted.append(std::move(list[key.order.index]));
+            sorted.append(std::move(list[key.index]));
         list = std::move(sorted);
         std::vector<Key>().swap(keys[k]);
     }
