@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QScopeGuard>
 #include <algorithm>
-#include <numeric>
 #include <sqlite3.h>
 
 using namespace Qt::StringLiterals;
@@ -97,6 +96,31 @@ HistoryResult<qint64> HistoryStore::storeRun(const RunRecord& run, const QString
         return {0, failure(u"the run was not stored: its phrases and weights do not pair up"_s)};
     if (!run.started.isValid() || !run.ended.isValid())
         return {0, failure(u"the run was not stored: its times are missing"_s)};
+    // Each phrase once, the first of those the merge takes for one, in the
+    // order of the phrase table's key: new phrases then go in at the end of
+    // its index instead of all over it. Sorted before the file is locked.
+    std::vector<HistoryRows::KeyOrder> keys(size_t(phrases.size()));
+    for (qsizetype i = 0; i < phrases.size(); ++i)
+        keys[size_t(i)] = HistoryRows::KeyOrder(phrases.at(i), i);
+    std::sort(keys.begin(), keys.end(),
+              [&](const HistoryRows::KeyOrder& a, const HistoryRows::KeyOrder& b) {
+                  if (a.head != b.head)
+                      return a.head < b.head;
+                  if (a.tail != b.tail)
+                      return a.tail < b.tail;
+                  const int order =
+                      HistoryRows::foldedCompare(phrases.at(a.index), phrases.at(b.index));
+                  return order != 0 ? order < 0 : a.index < b.index;
+              });
+    std::vector<qsizetype> order;
+    order.reserve(keys.size());
+    for (size_t k = 0; k < keys.size(); ++k) {
+        if (k == 0 || keys[k].head != keys[k - 1].head || keys[k].tail != keys[k - 1].tail ||
+            !PhraseKey::equal(phrases.at(keys[k].index), phrases.at(keys[k - 1].index)))
+            order.push_back(keys[k].index);
+    }
+    std::vector<HistoryRows::KeyOrder>().swap(keys);
+
     Sql::Connection& db = m_database.connection();
     if (!db.isOpen() || !db.exec("BEGIN IMMEDIATE"))
         return {0, failure(u"the run could not be stored"_s)};
@@ -120,31 +144,6 @@ HistoryResult<qint64> HistoryStore::storeRun(const RunRecord& run, const QString
     if (!addRun.run())
         return {0, failure(u"the run could not be stored"_s)};
     const qint64 runId = db.lastInsertId();
-
-    // Each phrase once, the first of those the merge takes for one, in the
-    // order of the phrase table's key: new phrases then go in at the end of
-    // its index instead of all over it.
-    std::vector<HistoryRows::KeyOrder> keys(size_t(phrases.size()));
-    for (qsizetype i = 0; i < phrases.size(); ++i)
-        keys[size_t(i)] = HistoryRows::KeyOrder(phrases.at(i), i);
-    std::sort(keys.begin(), keys.end(),
-              [&](const HistoryRows::KeyOrder& a, const HistoryRows::KeyOrder& b) {
-                  if (a.head != b.head)
-                      return a.head < b.head;
-                  if (a.tail != b.tail)
-                      return a.tail < b.tail;
-                  const int order =
-                      HistoryRows::foldedCompare(phrases.at(a.index), phrases.at(b.index));
-                  return order != 0 ? order < 0 : a.index < b.index;
-              });
-    std::vector<qsizetype> order;
-    order.reserve(keys.size());
-    for (size_t k = 0; k < keys.size(); ++k) {
-        if (k == 0 || keys[k].head != keys[k - 1].head || keys[k].tail != keys[k - 1].tail ||
-            !PhraseKey::equal(phrases.at(keys[k].index), phrases.at(keys[k - 1].index)))
-            order.push_back(keys[k].index);
-    }
-    std::vector<HistoryRows::KeyOrder>().swap(keys);
 
     // A phrase is found under its text with a to z in either case.
     Sql::Statement addPhrase(db, "INSERT OR IGNORE INTO phrase(shown) VALUES(?1)");
@@ -190,6 +189,12 @@ HistoryResult<qint64> HistoryStore::storeRun(const RunRecord& run, const QString
     std::sort(pairs.begin(), pairs.end(), [](const RunPairs::Pair& a, const RunPairs::Pair& b) {
         return a.phraseId < b.phraseId;
     });
+    // Two keys on one phrase would be a phrase table no version wrote.
+    if (std::adjacent_find(pairs.begin(), pairs.end(),
+                           [](const RunPairs::Pair& a, const RunPairs::Pair& b) {
+                               return a.phraseId == b.phraseId;
+                           }) != pairs.end())
+        return {0, damaged()};
     for (const RunPairs::Piece& piece : RunPairs::pack(pairs)) {
         addPiece.bind(1, runId)
             .bind(2, piece.firstPhrase)
