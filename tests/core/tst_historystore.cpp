@@ -205,6 +205,35 @@ private slots:
         QVERIFY(unknown.error.contains(u"changes.db"_s));
     }
 
+    void changesAlikeInKeyOrder()
+    {
+        HistoryDatabase database;
+        QVERIFY(database.open(freshPath(u"alike.db"_s)).ok());
+        HistoryStore store(database);
+        // Every change the same size: the phrases' keys (a to z as A to Z,
+        // then by code point) decide, past their first characters too.
+        const QStringList phrases{u"b"_s,   u"a_"_s,  u"Ab"_s,  u"a c"_s,
+                                  u"B a"_s, u"abé"_s, u"abZ"_s, u"😀"_s};
+        QList<qint32> before, after;
+        for (qsizetype i = 0; i < phrases.size(); ++i) {
+            before.append(10);
+            after.append(11);
+        }
+        const qint64 a = store.storeRun(runOf(u"t"_s, 0), phrases, before).value;
+        const qint64 b = store.storeRun(runOf(u"t"_s, 1), phrases, after).value;
+        const auto changes = store.changes(a, b);
+        QVERIFY2(changes.ok(), qPrintable(changes.error));
+        QStringList order;
+        for (const PhraseChange& change : changes.value.risen)
+            order.append(change.shown);
+        QCOMPARE(order, (QStringList{u"a c"_s, u"Ab"_s, u"abZ"_s, u"abé"_s, u"a_"_s, u"b"_s,
+                                     u"B a"_s, u"😀"_s}));
+        QStringList heaviest;
+        for (const StoredPhrase& phrase : store.phrasesOf(b).value)
+            heaviest.append(phrase.shown);
+        QCOMPARE(heaviest, order);
+    }
+
     void trendOverRuns()
     {
         HistoryDatabase database;

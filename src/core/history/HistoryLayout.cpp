@@ -54,9 +54,10 @@ bool addPieces(Sql::Statement& add, qint64 runId, const std::vector<RunPairs::Pa
     return true;
 }
 
-// A run's weights move from a row per phrase into packed pieces (a tenth of
-// the room), and a phrase is kept once, its text matched with a to z in
-// either case, instead of twice (as found and folded). Every run stays.
+// A run's weights move from a row per phrase (and its index) into packed
+// pieces, some 4 bytes a phrase instead of about 30, and a phrase is kept
+// once, its text matched with a to z in either case, instead of twice (as
+// found and folded). Every run stays.
 bool toVersion2(Sql::Connection& db)
 {
     if (!db.exec("CREATE TABLE run_weights("

@@ -66,6 +66,14 @@ quint32 leadingPair(QStringView phrase)
 
 Rows loadPairs(Sql::Connection& db, qint64 runId, std::vector<RunPairs::Pair>& out)
 {
+    {
+        // Made once at its size: a million pairs grown twice over is time.
+        Sql::Statement total(db, "SELECT sum(count) FROM run_weights WHERE run_id = ?1");
+        total.bind(1, runId);
+        if (total.step() == SQLITE_ROW && total.isInteger(0) && total.integer(0) > 0 &&
+            total.integer(0) < (qint64(1) << 28))
+            out.reserve(out.size() + size_t(total.integer(0)));
+    }
     Sql::Statement query(db, "SELECT first_phrase, count, pairs FROM run_weights"
                              " WHERE run_id = ?1 ORDER BY first_phrase");
     query.bind(1, runId);
@@ -93,8 +101,7 @@ Rows PhraseTexts::next()
     m_onRow = rc == SQLITE_ROW;
     if (!m_onRow)
         return failedStep(rc);
-    if (!m_query.isInteger(0))
-        return Rows::Damaged;
+    // The id is the row's own key: always an integer.
     m_current = m_query.integer(0);
     return Rows::Done;
 }

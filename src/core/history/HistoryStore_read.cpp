@@ -206,11 +206,23 @@ HistoryResult<RunChanges> HistoryStore::changes(qint64 before, qint64 after)
                 return a.order < b.order;
             return HistoryRows::foldedCompare(list.at(a.index).shown, list.at(b.index).shown) < 0;
         });
-        QList<PhraseChange> sorted;
-        sorted.reserve(list.size());
-        for (const Key& key : keys[k])
-            sorted.append(std::move(list[key.index]));
-        list = std::move(sorted);
+        // Each change goes where its key went, cycle by cycle, in place.
+        PhraseChange* const data = list.data();
+        for (qsizetype at = 0; at < list.size(); ++at) {
+            if (keys[k][size_t(at)].index == at)
+                continue;
+            PhraseChange held = std::move(data[at]);
+            for (qsizetype to = at;;) {
+                const qsizetype from = keys[k][size_t(to)].index;
+                keys[k][size_t(to)].index = to;
+                if (from == at) {
+                    data[to] = std::move(held);
+                    break;
+                }
+                data[to] = std::move(data[from]);
+                to = from;
+            }
+        }
         std::vector<Key>().swap(keys[k]);
     }
     return result;
