@@ -308,6 +308,22 @@ private slots:
         QCOMPARE(textOf(database, "PRAGMA foreign_key_check"), u"<none>"_s);
     }
 
+    void pruneWithFarIds()
+    {
+        HistoryDatabase database;
+        QVERIFY(database.open(freshPath(u"far-ids.db"_s)).ok());
+        HistoryStore store(database);
+        // Ids far past any this program gives, put in by other hands.
+        QVERIFY(database.connection().exec(
+            "INSERT INTO phrase(id, shown) VALUES(4611686018427387904, 'far away')"));
+        QVERIFY(store.storeRun(runOf(u"t"_s, 0), {u"far away"_s, u"old"_s}, {1, 2}).ok());
+        QVERIFY(store.storeRun(runOf(u"t"_s, 1), {u"new"_s}, {3}).ok());
+        const auto pruned = store.prune(1);
+        QVERIFY2(pruned.ok(), qPrintable(pruned.error));
+        QCOMPARE(countOf(database, "SELECT count(*) FROM phrase"), 1);
+        QCOMPARE(store.phrasesOf(store.runs().value.first().id).value.first().shown, u"new"_s);
+    }
+
     void refusedFiles_data()
     {
         QTest::addColumn<QByteArray>("make");

@@ -28,7 +28,12 @@ HistoryRows::Rows removeOrphans(Sql::Connection& db)
         return Rows::Done;
     if (!highest.isInteger(0) || highest.integer(0) < 1)
         return Rows::Damaged;
-    std::vector<bool> listed(size_t(highest.integer(0)) + 1);
+    // A bit for each id up to the highest; past what a file of this program
+    // reaches (ids beyond 2^26 are hand-made), a sorted list of the ids instead.
+    const qint64 top = highest.integer(0);
+    const bool byBit = top <= (qint64(1) << 26);
+    std::vector<bool> bits(byBit ? size_t(top) + 1 : 0);
+    std::vector<qint64> ids;
     Sql::Statement runs(db, "SELECT id FROM run");
     std::vector<qint64> runIds;
     if (const Rows rows = HistoryRows::eachRow(runs,
@@ -44,19 +49,29 @@ HistoryRows::Rows removeOrphans(Sql::Connection& db)
         if (const Rows rows = HistoryRows::loadPairs(db, runId, pairs); rows != Rows::Done)
             return rows;
         for (const RunPairs::Pair& pair : pairs) {
-            if (pair.phraseId >= qint64(listed.size()))
+            if (pair.phraseId > top)
                 return Rows::Damaged;
-            listed[size_t(pair.phraseId)] = true;
+            if (byBit)
+                bits[size_t(pair.phraseId)] = true;
+            else
+                ids.push_back(pair.phraseId);
+        }
+        if (!byBit) {
+            std::sort(ids.begin(), ids.end());
+            ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
         }
     }
+    const auto listed = [&](qint64 id) {
+        return byBit ? bool(bits[size_t(id)]) : std::binary_search(ids.begin(), ids.end(), id);
+    };
     std::vector<qint64> unlisted;
     Sql::Statement all(db, "SELECT id FROM phrase");
     if (const Rows rows = HistoryRows::eachRow(all,
                                                [&] {
                                                    const qint64 id = all.integer(0);
-                                                   if (id < 1 || id >= qint64(listed.size()))
+                                                   if (id < 1 || id > top)
                                                        return false;
-                                                   if (!listed[size_t(id)])
+                                                   if (!listed(id))
                                                        unlisted.push_back(id);
                                                    return true;
                                                });
