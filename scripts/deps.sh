@@ -10,7 +10,7 @@ packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl
 case "${1:-run}" in
     run) packages+=(xvfb xauth) ;;
     test) packages+=(clang libclang-rt-14-dev passwd util-linux dpkg-dev make unzip) ;;
-    bench) packages+=(mawk coreutils curl libcurl4-openssl-dev) ;;
+    bench) packages+=(mawk coreutils curl libcurl4-openssl-dev sqlite3) ;;
     package) packages+=(desktop-file-utils appstream dpkg-dev file man-db lintian) ;;
     # docs/week-of-history.sh dates its runs with faketime.
     docs) packages+=(faketime) ;;

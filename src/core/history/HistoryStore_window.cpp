@@ -9,9 +9,9 @@ using namespace Qt::StringLiterals;
 HistoryResult<QHash<qint64, qint64>> HistoryStore::phraseCounts()
 {
     HistoryResult<QHash<qint64, qint64>> result;
-    // The key's own order: one pass over the run's rows, no sorting.
+    // Each piece says how many pairs it holds: the pieces are counted, not unpacked.
     Sql::Statement query(m_database.connection(),
-                         "SELECT run_id, count(*) FROM run_phrase GROUP BY run_id");
+                         "SELECT run_id, sum(count) FROM run_weights GROUP BY run_id");
     if (!query.ok())
         return {{}, failure(u"its runs could not be read"_s)};
     for (;;) {
@@ -22,7 +22,7 @@ HistoryResult<QHash<qint64, qint64>> HistoryStore::phraseCounts()
             return {{},
                     (rc & 0xff) == SQLITE_CORRUPT ? damaged()
                                                   : failure(u"its runs could not be read"_s)};
-        if (!query.isInteger(0) || !query.isInteger(1))
+        if (!query.isInteger(0) || !query.isInteger(1) || query.integer(1) < 0)
             return {{}, damaged()};
         result.value.insert(query.integer(0), query.integer(1));
     }
