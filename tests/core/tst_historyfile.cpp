@@ -2,6 +2,7 @@
 // of every earlier layout, and files the program must not write.
 #include "core/history/HistoryDatabase.h"
 #include "core/history/HistoryStore.h"
+#include "support/QuotaVfs.h"
 #include "support/SmallDisk.h"
 #include "support/TestFiles.h"
 
@@ -264,6 +265,57 @@ private slots:
         const auto next = store.storeRun(runOf(u"t"_s, 2), phrases, weights);
         QVERIFY2(next.ok(), qPrintable(next.error));
         QCOMPARE(store.phrasesOf(next.value).value.size(), 5000);
+        database.close();
+        QVERIFY(database.open(path).ok());
+        QCOMPARE(textOf(database, "PRAGMA integrity_check"), u"ok"_s);
+        QCOMPARE(HistoryStore(database).runs().value.size(), 2);
+    }
+
+    // The same without a mount, so it runs everywhere: SQLite's files on a
+    // disk that fills up after a given number of bytes, early or late in the store.
+    void diskFillsWhileStoring_data()
+    {
+        QTest::addColumn<long long>("room");
+        QTest::newRow("full from the start") << 0LL;
+        QTest::newRow("full after a few pages") << 20'000LL;
+        QTest::newRow("full in the middle") << 150'000LL;
+    }
+
+    void diskFillsWhileStoring()
+    {
+        QFETCH(long long, room);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"history.sqlite"_s);
+        QuotaVfs disk;
+        QVERIFY(disk.registered());
+        HistoryDatabase database;
+        QVERIFY(database.open(path).ok());
+        HistoryStore store(database);
+        const qint64 first =
+            store.storeRun(runOf(u"t"_s, 0), {u"kept"_s, u"also kept"_s}, {4, 2}).value;
+        QVERIFY(first > 0);
+
+        QStringList phrases;
+        QList<qint32> weights;
+        for (int i = 0; i < 8000; ++i) {
+            phrases.append(u"a phrase long enough to fill the disk soon, number %1"_s.arg(i));
+            weights.append(i);
+        }
+        disk.fillAfter(room);
+        const auto full = store.storeRun(runOf(u"t"_s, 1), phrases, weights);
+        QVERIFY(disk.refusedWrites() > 0);
+        QVERIFY(!full.ok());
+        QVERIFY2(full.error.contains(QDir::toNativeSeparators(path)), qPrintable(full.error));
+        QVERIFY2(full.error.contains(u"full"_s), qPrintable(full.error));
+        QCOMPARE(textOf(database, "PRAGMA integrity_check"), u"ok"_s);
+        QCOMPARE(store.runs().value.size(), 1);
+        QCOMPARE(linesOf(store.phrasesOf(first).value),
+                 (QStringList{u"4=kept"_s, u"2=also kept"_s}));
+
+        disk.makeRoom();
+        const auto next = store.storeRun(runOf(u"t"_s, 2), phrases, weights);
+        QVERIFY2(next.ok(), qPrintable(next.error));
+        QCOMPARE(store.phrasesOf(next.value).value.size(), phrases.size());
         database.close();
         QVERIFY(database.open(path).ok());
         QCOMPARE(textOf(database, "PRAGMA integrity_check"), u"ok"_s);
