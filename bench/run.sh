@@ -10,7 +10,7 @@
 # 1 when a measurement failed or outputs disagreed.
 #
 # Usage: bench/run.sh [quick] [results] [files] [pages] [research] [reports] [lists]
-#                    [hostile]
+#                    [hostile] [history]
 #   (no group)  all of them
 #   quick       3 rounds at 100k and 1m (developers); otherwise 5 rounds at
 #               100k, 1m and 4m phrases / lines
@@ -23,11 +23,11 @@ groups=()
 for arg in "$@"; do
     case "$arg" in
         quick) quick=1 ;;
-        results | files | pages | research | reports | lists | hostile) groups+=("$arg") ;;
+        results | files | pages | research | reports | lists | hostile | history) groups+=("$arg") ;;
         *) sed -n '12,17p' "$0" >&2; exit 2 ;;
     esac
 done
-((${#groups[@]})) || groups=(results files pages research reports lists hostile)
+((${#groups[@]})) || groups=(results files pages research reports lists hostile history)
 if ((quick)); then
     rounds=${BENCH_ROUNDS:-3}
     sizes=(100k 1m)
@@ -39,7 +39,7 @@ fi
 scripts/deps.sh bench
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DPELIKARD_BENCH=ON >/dev/null
 cmake --build build-bench --target bench_results bench_files bench_pages bench_research bench_feed bench_reports \
-    bench_lists bench_hostile
+    bench_lists bench_hostile bench_history
 
 export QT_QPA_PLATFORM=offscreen
 figures=$(mktemp)
@@ -86,6 +86,11 @@ for group in "${groups[@]}"; do
             # a bare Qt process and the child that only starts.
             echo "== hostile pages: peak memory, read or loaded (< 300 MB) =="
             "$bin/bench_hostile" "${common[@]}" || failed+=(hostile) ;;
+        history)
+            # Fixed sizes: a run of 1M phrases, What Changed between two of
+            # them, and 100 weekly runs of 100,000 for a trend and the size.
+            echo "== research history: store, What Changed, trend, size =="
+            "$bin/bench_history" "${common[@]}" || failed+=(history) ;;
     esac
     echo
 done

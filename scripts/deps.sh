@@ -3,13 +3,14 @@
 # Usage: scripts/deps.sh [run|test|bench|package|docs]
 set -euo pipefail
 
+# Qt Charts' CMake files need Qt OpenGL's, which its -dev package does not pull in.
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev libmicrohttpd-dev
-          libgumbo-dev libchm-dev libicu-dev libstemmer-dev libcsv-dev libxlsxwriter-dev
+          qt6-charts-dev libqt6opengl6-dev libgumbo-dev libchm-dev libicu-dev libstemmer-dev libcsv-dev libxlsxwriter-dev
           libsqlite3-dev fonts-dejavu-core fp-utils)
 case "${1:-run}" in
     run) packages+=(xvfb xauth) ;;
     test) packages+=(clang libclang-rt-14-dev passwd util-linux dpkg-dev make unzip) ;;
-    bench) packages+=(mawk coreutils curl libcurl4-openssl-dev) ;;
+    bench) packages+=(mawk coreutils curl libcurl4-openssl-dev sqlite3) ;;
     package) packages+=(desktop-file-utils appstream dpkg-dev file man-db lintian) ;;
     # docs/week-of-history.sh dates its runs with faketime.
     docs) packages+=(faketime) ;;

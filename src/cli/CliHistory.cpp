@@ -96,14 +96,15 @@ private:
 
     int list(const History& history)
     {
+        // Counted from the runs' packed pieces in one query, none of them unpacked.
+        const HistoryResult<QHash<qint64, qint64>> counts = m_store.phraseCounts();
+        if (!counts.ok())
+            return fail(counts.error);
         QList<CliHistoryList::Row> rows;
         for (const RunRecord& run : std::as_const(m_runs)) {
             if (!history.terms.isNull() && run.terms != history.terms)
                 continue;
-            const HistoryResult<QList<StoredPhrase>> phrases = m_store.phrasesOf(run.id);
-            if (!phrases.ok())
-                return fail(phrases.error);
-            rows.append({run, phrases.value.size()});
+            rows.append({run, counts.value.value(run.id)});
         }
         return print(CliHistoryList::format(rows, history.format));
     }

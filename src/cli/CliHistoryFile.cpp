@@ -2,17 +2,17 @@
 #include "cli/Printing.h"
 
 #include "core/history/HistoryFile.h"
-#include "core/history/HistoryOpening.h"
 #include "core/history/HistoryStore.h"
 #include "core/results/Weight.h"
+
+#include <cstdio>
 
 namespace CliHistoryFile
 {
 
 bool open(HistoryDatabase& database, bool setAsideBad, QString* error)
 {
-    const HistoryOpening::Opened opened =
-        HistoryOpening::open(database, HistoryFile::path(), setAsideBad);
+    const HistoryFile::Opened opened = HistoryFile::open(database, setAsideBad);
     if (!opened.setAside.isEmpty())
         printProblem(opened.setAside);
     *error = opened.error;

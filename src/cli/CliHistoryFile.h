@@ -6,8 +6,8 @@
 #include <QString>
 #include <QStringList>
 
-// The history file pelikard-cli keeps its researches in: HistoryFile::path(),
-// the one the window's history shares.
+// The history file pelikard-cli keeps its researches in: HistoryFile's, the
+// one the window's history shares.
 namespace CliHistoryFile
 {
 

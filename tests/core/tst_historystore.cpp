@@ -56,7 +56,7 @@ QStringList shownOf(const QList<PhraseChange>& changes)
 }
 
 // The large store the killed child makes: its progress goes to standard output.
-constexpr int largeRun = 300000;
+constexpr int largeRun = 1000000;
 
 int storeLarge(const char* path)
 {
@@ -66,7 +66,7 @@ int storeLarge(const char* path)
     QStringList phrases;
     QList<qint32> weights;
     for (int i = 0; i < largeRun; ++i) {
-        phrases.append(u"large phrase number %1"_s.arg(i));
+        phrases.append(QString::number(i) + u" large phrase"_s);
         weights.append(i % 1000);
     }
     HistoryStore store(database);
@@ -170,7 +170,7 @@ private slots:
         const auto second_run = store.storeRun(runOf(u"t"_s, 1), {second, u"Common"_s}, {9, 2});
         QVERIFY(second_run.ok());
         QCOMPARE(countOf(database, "SELECT count(*) FROM phrase"), samePhrase ? 2 : 3);
-        QCOMPARE(countOf(database, "SELECT count(*) FROM run_phrase"), 4);
+        QCOMPARE(countOf(database, "SELECT ifnull(sum(count), 0) FROM run_weights"), 4);
         // A phrase is shown as it was first found.
         QCOMPARE(store.phrasesOf(second_run.value).value.first().shown,
                  samePhrase ? first : second);
@@ -203,6 +203,35 @@ private slots:
         const auto unknown = store.changes(before, after + 100);
         QVERIFY(!unknown.ok());
         QVERIFY(unknown.error.contains(u"changes.db"_s));
+    }
+
+    void changesAlikeInKeyOrder()
+    {
+        HistoryDatabase database;
+        QVERIFY(database.open(freshPath(u"alike.db"_s)).ok());
+        HistoryStore store(database);
+        // Every change the same size: the phrases' keys (a to z as A to Z,
+        // then by code point) decide, past their first characters too.
+        const QStringList phrases{u"b"_s,   u"a_"_s,  u"Ab"_s,  u"a c"_s,
+                                  u"B a"_s, u"abé"_s, u"abZ"_s, u"😀"_s};
+        QList<qint32> before, after;
+        for (qsizetype i = 0; i < phrases.size(); ++i) {
+            before.append(10);
+            after.append(11);
+        }
+        const qint64 a = store.storeRun(runOf(u"t"_s, 0), phrases, before).value;
+        const qint64 b = store.storeRun(runOf(u"t"_s, 1), phrases, after).value;
+        const auto changes = store.changes(a, b);
+        QVERIFY2(changes.ok(), qPrintable(changes.error));
+        QStringList order;
+        for (const PhraseChange& change : changes.value.risen)
+            order.append(change.shown);
+        QCOMPARE(order, (QStringList{u"a c"_s, u"Ab"_s, u"abZ"_s, u"abé"_s, u"a_"_s, u"b"_s,
+                                     u"B a"_s, u"😀"_s}));
+        QStringList heaviest;
+        for (const StoredPhrase& phrase : store.phrasesOf(b).value)
+            heaviest.append(phrase.shown);
+        QCOMPARE(heaviest, order);
     }
 
     void trendOverRuns()
@@ -272,10 +301,27 @@ private slots:
             days.append(int(firstDay.daysTo(run.started)));
         QCOMPARE(days, daysLeft);
         // The runs' phrase lists went with them, and phrases no run lists.
-        QCOMPARE(countOf(database, "SELECT count(*) FROM run_phrase"), 2 * daysLeft.size());
+        QCOMPARE(countOf(database, "SELECT ifnull(sum(count), 0) FROM run_weights"),
+                 2 * daysLeft.size());
         QCOMPARE(countOf(database, "SELECT count(*) FROM phrase"),
                  daysLeft.isEmpty() ? 0 : daysLeft.size() + 1);
         QCOMPARE(textOf(database, "PRAGMA foreign_key_check"), u"<none>"_s);
+    }
+
+    void pruneWithFarIds()
+    {
+        HistoryDatabase database;
+        QVERIFY(database.open(freshPath(u"far-ids.db"_s)).ok());
+        HistoryStore store(database);
+        // Ids far past any this program gives, put in by other hands.
+        QVERIFY(database.connection().exec(
+            "INSERT INTO phrase(id, shown) VALUES(4611686018427387904, 'far away')"));
+        QVERIFY(store.storeRun(runOf(u"t"_s, 0), {u"far away"_s, u"old"_s}, {1, 2}).ok());
+        QVERIFY(store.storeRun(runOf(u"t"_s, 1), {u"new"_s}, {3}).ok());
+        const auto pruned = store.prune(1);
+        QVERIFY2(pruned.ok(), qPrintable(pruned.error));
+        QCOMPARE(countOf(database, "SELECT count(*) FROM phrase"), 1);
+        QCOMPARE(store.phrasesOf(store.runs().value.first().id).value.first().shown, u"new"_s);
     }
 
     void refusedFiles_data()
@@ -287,7 +333,8 @@ private slots:
         QTest::newRow("zeros") << QByteArray(8192, '\0')
                                << int(HistoryDatabase::Refusal::NotADatabase);
         QTest::newRow("newer version")
-            << QByteArray("PRAGMA user_version=2;") << int(HistoryDatabase::Refusal::Newer);
+            << "PRAGMA user_version=" + QByteArray::number(HistoryDatabase::layoutVersion + 1) + ';'
+            << int(HistoryDatabase::Refusal::Newer);
         QTest::newRow("other program's database")
             << QByteArray("CREATE TABLE notes(x);") << int(HistoryDatabase::Refusal::NotADatabase);
     }
@@ -378,12 +425,21 @@ private slots:
     {
         QTest::addColumn<QByteArray>("change");
         QTest::addColumn<QString>("query");
-        QTest::newRow("weight as text")
-            << QByteArray("UPDATE run_phrase SET weight = 'heavy'") << u"phrases"_s;
+        QTest::newRow("weights as text")
+            << QByteArray("UPDATE run_weights SET pairs = 'heavy'") << u"phrases"_s;
+        QTest::newRow("weights cut short")
+            << QByteArray("UPDATE run_weights SET pairs = substr(pairs, 1, 1)") << u"changes"_s;
+        QTest::newRow("weights with more bytes")
+            << QByteArray("UPDATE run_weights SET pairs = pairs || x'00'") << u"trend"_s;
         QTest::newRow("weight too large")
-            << QByteArray("UPDATE run_phrase SET weight = weight << 40") << u"changes"_s;
-        QTest::newRow("weight as real")
-            << QByteArray("UPDATE run_phrase SET weight = 2.5") << u"trend"_s;
+            << QByteArray("UPDATE run_weights SET pairs = x'00ffffffff0f'") << u"phrases"_s;
+        QTest::newRow("minus zero")
+            << QByteArray("UPDATE run_weights SET pairs = x'0100'") << u"changes"_s;
+        QTest::newRow("more weights counted")
+            << QByteArray("UPDATE run_weights SET count = count + 1") << u"trend"_s;
+        QTest::newRow("count as real")
+            << QByteArray("UPDATE run_weights SET count = 1.5") << u"phrases"_s;
+        QTest::newRow("phrase gone") << QByteArray("DELETE FROM phrase") << u"changes"_s;
         QTest::newRow("time before 1970") << QByteArray("UPDATE run SET started = -5") << u"runs"_s;
         QTest::newRow("time in year 10000")
             << QByteArray("UPDATE run SET ended = 253402300800000") << u"runs"_s;

@@ -77,8 +77,8 @@ private slots:
         const qint64 second = stored.at(1).at(0).toLongLong();
         const qint64 third = stored.at(2).at(0).toLongLong();
         QVERIFY(first < second && second < third);
-        QCOMPARE(stored.at(0).at(1).toString(), u"tea: first run, 4 phrases"_s);
-        QCOMPARE(stored.at(1).at(1).toString(), u"car: first run, 2 phrases"_s);
+        QCOMPARE(stored.at(0).at(1).toString(), u"tea: 4 phrases, the first run of these terms"_s);
+        QCOMPARE(stored.at(1).at(1).toString(), u"car: 2 phrases, the first run of these terms"_s);
         const QString since =
             runOf(u"tea"_s, 0).started.toLocalTime().toString(u"yyyy-MM-dd HH:mm"_s);
         QCOMPARE(stored.at(2).at(1).toString(),

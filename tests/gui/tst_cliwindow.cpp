@@ -126,11 +126,12 @@ void TestCliWindow::toolsMenuPlace()
     QStringList items;
     for (QAction* item : tools->actions())
         items.append(MenuText::shown(item->text()));
-    QCOMPARE(items, (QStringList{u"Export as CSV..."_s, u"Export as TSV..."_s,
-                                 u"Export as Excel Workbook..."_s, u"Import CSV or TSV..."_s,
-                                 QString(), u"Find Phrases"_s, u"Research Log"_s, QString(),
-                                 u"Word Lists..."_s, u"Word Counts"_s, u"Group Phrases"_s,
-                                 u"Compare With..."_s, QString(), u"Sources..."_s}));
+    QCOMPARE(
+        items,
+        (QStringList{u"Export as CSV..."_s, u"Export as TSV..."_s, u"Export as Excel Workbook..."_s,
+                     u"Import CSV or TSV..."_s, QString(), u"Find Phrases"_s, u"Research Log"_s,
+                     QString(), u"Word Lists..."_s, u"Word Counts"_s, u"Group Phrases"_s,
+                     u"Compare With..."_s, QString(), u"Sources..."_s, u"History..."_s}));
 }
 
 void TestCliWindow::tableRoundTrip_data()

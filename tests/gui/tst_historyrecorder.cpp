@@ -1,10 +1,13 @@
 #include "core/history/HistoryDatabase.h"
 #include "core/history/HistoryFile.h"
 #include "core/history/HistoryStore.h"
+#include "core/history/HistorySummary.h"
 #include "core/results/GridLine.h"
 #include "core/results/GridTable.h"
 #include "core/results/Weight.h"
 #include "core/settings/RememberFile.h"
+#include "gui/history/HistoryTool.h"
+#include "gui/history/HistoryWindow.h"
 #include "gui/main/HistoryRecorder.h"
 #include "gui/windows/Windows.h"
 #include "support/CliRun.h"
@@ -17,6 +20,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <algorithm>
@@ -209,9 +213,11 @@ void TestHistoryRecorder::researchKept()
     QVERIFY(run.ended <= QDateTime::currentDateTimeUtc());
     const QStringList grid = gridAsStored(form->resultsGrid());
     QCOMPARE(storedLines(store, run.id), grid);
-    QCOMPARE(stored.at(0).at(1).toString(),
-             u"%1: first run, %2 phrases"_s.arg(term).arg(grid.size()));
+    QCOMPARE(stored.at(0).at(1).toString(), HistorySummary::firstRun(run, grid.size()));
     QCOMPARE(historyBoxes(), 0);
+    // The History window, opened afterwards, says what the research brought.
+    form->historyTool().openWindow();
+    QCOMPARE(form->historyTool().window()->summary()->text(), stored.at(0).at(1).toString());
 }
 
 void TestHistoryRecorder::failedResultPageKeepsNothing()

@@ -15,8 +15,8 @@
 #include "support/MenuText.h"
 #include "support/ModelText.h"
 #include "support/TestFiles.h"
-#include "support/WorkbookParts.h"
 #include "support/WindowStart.h"
+#include "support/WorkbookParts.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -122,7 +122,8 @@ void TestListWindows::toolsMenuOpensEachTool()
         items.append(MenuText::shown(item->text()));
     QCOMPARE(items.mid(items.indexOf(u"Research Log"_s)),
              (QStringList{u"Research Log"_s, QString(), u"Word Lists..."_s, u"Word Counts"_s,
-                          u"Group Phrases"_s, u"Compare With..."_s, QString(), u"Sources..."_s}));
+                          u"Group Phrases"_s, u"Compare With..."_s, QString(), u"Sources..."_s,
+                          u"History..."_s}));
     form->resultLists().takeLoaded(fixture);
 
     const int modals = Modal::shownCount();

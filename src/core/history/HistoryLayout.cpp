@@ -1,6 +1,10 @@
 #include "core/history/HistoryLayout.h"
 
 #include "core/history/HistoryDatabase.h"
+#include "core/history/RunPairs.h"
+
+#include <limits>
+#include <sqlite3.h>
 
 namespace HistoryLayout
 {
@@ -39,7 +43,72 @@ bool toVersion1(Sql::Connection& db)
                    "CREATE INDEX run_phrase_by_phrase ON run_phrase(phrase_id);");
 }
 
-const Step allSteps[] = {&toVersion1};
+// Writes one run's pairs as pieces; false when SQLite refuses.
+bool addPieces(Sql::Statement& add, qint64 runId, const std::vector<RunPairs::Pair>& pairs)
+{
+    for (const RunPairs::Piece& piece : RunPairs::pack(pairs)) {
+        add.bind(1, runId).bind(2, piece.firstPhrase).bind(3, piece.count).bindBlob(4, piece.bytes);
+        if (!add.run())
+            return false;
+    }
+    return true;
+}
+
+// A run's weights move from a row per phrase (and its index) into packed
+// pieces, some 4 bytes a phrase instead of about 30, and a phrase is kept
+// once, its text matched with a to z in either case, instead of twice (as
+// found and folded). Every run stays.
+bool toVersion2(Sql::Connection& db)
+{
+    if (!db.exec("CREATE TABLE run_weights("
+                 " id INTEGER PRIMARY KEY,"
+                 " run_id INTEGER NOT NULL REFERENCES run(id) ON DELETE CASCADE,"
+                 " first_phrase INTEGER NOT NULL,"
+                 " count INTEGER NOT NULL,"
+                 " pairs BLOB NOT NULL,"
+                 " UNIQUE(run_id, first_phrase));"))
+        return false;
+    {
+        Sql::Statement rows(db, "SELECT run_id, phrase_id, weight FROM run_phrase"
+                                " ORDER BY run_id, phrase_id");
+        Sql::Statement add(db, "INSERT INTO run_weights(run_id, first_phrase, count, pairs)"
+                               " VALUES(?1, ?2, ?3, ?4)");
+        if (!rows.ok() || !add.ok())
+            return false;
+        qint64 runId = 0;
+        std::vector<RunPairs::Pair> pairs;
+        for (;;) {
+            const int rc = rows.step();
+            if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+                return false;
+            if (rc == SQLITE_DONE || rows.integer(0) != runId) {
+                if (!pairs.empty() && !addPieces(add, runId, pairs))
+                    return false;
+                pairs.clear();
+                if (rc == SQLITE_DONE)
+                    break;
+                runId = rows.integer(0);
+            }
+            // What version 1 held is checked as it was when read: a value
+            // no version wrote stops the update and leaves the file as it was.
+            const qint64 weight = rows.integer(2);
+            if (!rows.isInteger(1) || !rows.isInteger(2) || rows.integer(1) < 1 ||
+                weight < std::numeric_limits<qint32>::min() ||
+                weight > std::numeric_limits<qint32>::max())
+                return false;
+            pairs.push_back({rows.integer(1), qint32(weight)});
+        }
+    }
+    return db.exec("DROP TABLE run_phrase;"
+                   "CREATE TABLE phrase_once("
+                   " id INTEGER PRIMARY KEY,"
+                   " shown TEXT NOT NULL UNIQUE COLLATE NOCASE);"
+                   "INSERT INTO phrase_once(id, shown) SELECT id, shown FROM phrase ORDER BY id;"
+                   "DROP TABLE phrase;"
+                   "ALTER TABLE phrase_once RENAME TO phrase;");
+}
+
+const Step allSteps[] = {&toVersion1, &toVersion2};
 static_assert(std::size(allSteps) == HistoryDatabase::layoutVersion,
               "one step for each layout version");
 

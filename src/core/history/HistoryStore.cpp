@@ -1,17 +1,92 @@
 #include "core/history/HistoryStore.h"
 
+#include "core/history/HistoryRows.h"
+#include "core/history/RunPairs.h"
 #include "core/results/PhraseKey.h"
 
 #include <QDir>
 #include <QScopeGuard>
+#include <algorithm>
 #include <sqlite3.h>
 
 using namespace Qt::StringLiterals;
 
 namespace
 {
+
 constexpr qint64 progressEvery = 10000;
+
+// Phrases no run lists any more go: every run left is read for the phrases it
+// lists, then those of the rest go one by one.
+HistoryRows::Rows removeOrphans(Sql::Connection& db)
+{
+    using HistoryRows::Rows;
+    Sql::Statement highest(db, "SELECT max(id) FROM phrase");
+    if (highest.step() != SQLITE_ROW)
+        return Rows::Failed;
+    if (highest.isNull(0))
+        return Rows::Done;
+    if (!highest.isInteger(0) || highest.integer(0) < 1)
+        return Rows::Damaged;
+    // A bit for each id up to the highest; past what a file of this program
+    // reaches (ids beyond 2^26 are hand-made), a sorted list of the ids instead.
+    const qint64 top = highest.integer(0);
+    const bool byBit = top <= (qint64(1) << 26);
+    std::vector<bool> bits(byBit ? size_t(top) + 1 : 0);
+    std::vector<qint64> ids;
+    Sql::Statement runs(db, "SELECT id FROM run");
+    std::vector<qint64> runIds;
+    if (const Rows rows = HistoryRows::eachRow(runs,
+                                               [&] {
+                                                   runIds.push_back(runs.integer(0));
+                                                   return runs.isInteger(0);
+                                               });
+        rows != Rows::Done)
+        return rows;
+    std::vector<RunPairs::Pair> pairs;
+    for (const qint64 runId : runIds) {
+        pairs.clear();
+        if (const Rows rows = HistoryRows::loadPairs(db, runId, pairs); rows != Rows::Done)
+            return rows;
+        for (const RunPairs::Pair& pair : pairs) {
+            if (pair.phraseId > top)
+                return Rows::Damaged;
+            if (byBit)
+                bits[size_t(pair.phraseId)] = true;
+            else
+                ids.push_back(pair.phraseId);
+        }
+        if (!byBit) {
+            std::sort(ids.begin(), ids.end());
+            ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+        }
+    }
+    const auto listed = [&](qint64 id) {
+        return byBit ? bool(bits[size_t(id)]) : std::binary_search(ids.begin(), ids.end(), id);
+    };
+    std::vector<qint64> unlisted;
+    Sql::Statement all(db, "SELECT id FROM phrase");
+    if (const Rows rows = HistoryRows::eachRow(all,
+                                               [&] {
+                                                   const qint64 id = all.integer(0);
+                                                   if (id < 1 || id > top)
+                                                       return false;
+                                                   if (!listed(id))
+                                                       unlisted.push_back(id);
+                                                   return true;
+                                               });
+        rows != Rows::Done)
+        return rows;
+    Sql::Statement remove(db, "DELETE FROM phrase WHERE id = ?1");
+    for (const qint64 id : unlisted) {
+        remove.bind(1, id);
+        if (!remove.run())
+            return Rows::Failed;
+    }
+    return Rows::Done;
 }
+
+} // namespace
 
 QString HistoryStore::failure(const QString& what) const
 {
@@ -36,6 +111,31 @@ HistoryResult<qint64> HistoryStore::storeRun(const RunRecord& run, const QString
         return {0, failure(u"the run was not stored: its phrases and weights do not pair up"_s)};
     if (!run.started.isValid() || !run.ended.isValid())
         return {0, failure(u"the run was not stored: its times are missing"_s)};
+    // Each phrase once, the first of those the merge takes for one, in the
+    // order of the phrase table's key: new phrases then go in at the end of
+    // its index instead of all over it. Sorted before the file is locked.
+    std::vector<HistoryRows::KeyOrder> keys(size_t(phrases.size()));
+    for (qsizetype i = 0; i < phrases.size(); ++i)
+        keys[size_t(i)] = HistoryRows::KeyOrder(phrases.at(i), i);
+    std::sort(keys.begin(), keys.end(),
+              [&](const HistoryRows::KeyOrder& a, const HistoryRows::KeyOrder& b) {
+                  if (a.head != b.head)
+                      return a.head < b.head;
+                  if (a.tail != b.tail)
+                      return a.tail < b.tail;
+                  const int order =
+                      HistoryRows::foldedCompare(phrases.at(a.index), phrases.at(b.index));
+                  return order != 0 ? order < 0 : a.index < b.index;
+              });
+    std::vector<qsizetype> order;
+    order.reserve(keys.size());
+    for (size_t k = 0; k < keys.size(); ++k) {
+        if (k == 0 || keys[k].head != keys[k - 1].head || keys[k].tail != keys[k - 1].tail ||
+            !PhraseKey::equal(phrases.at(keys[k].index), phrases.at(keys[k - 1].index)))
+            order.push_back(keys[k].index);
+    }
+    std::vector<HistoryRows::KeyOrder>().swap(keys);
+
     Sql::Connection& db = m_database.connection();
     if (!db.isOpen() || !db.exec("BEGIN IMMEDIATE"))
         return {0, failure(u"the run could not be stored"_s)};
@@ -60,35 +160,63 @@ HistoryResult<qint64> HistoryStore::storeRun(const RunRecord& run, const QString
         return {0, failure(u"the run could not be stored"_s)};
     const qint64 runId = db.lastInsertId();
 
-    // Each phrase is kept once: added when new, else found under its key.
-    Sql::Statement addPhrase(db, "INSERT OR IGNORE INTO phrase(folded, shown) VALUES(?1, ?2)");
-    Sql::Statement findPhrase(db, "SELECT id FROM phrase WHERE folded = ?1");
-    Sql::Statement addWeight(db, "INSERT OR IGNORE INTO run_phrase(run_id, phrase_id, weight)"
-                                 " VALUES(?1, ?2, ?3)");
+    // A phrase is found under its text with a to z in either case.
+    Sql::Statement addPhrase(db, "INSERT OR IGNORE INTO phrase(shown) VALUES(?1)");
+    Sql::Statement findPhrase(db, "SELECT id FROM phrase WHERE shown = ?1");
+    Sql::Statement addPiece(db, "INSERT INTO run_weights(run_id, first_phrase, count, pairs)"
+                                " VALUES(?1, ?2, ?3, ?4)");
     Sql::Statement markComplete(db, "UPDATE run SET complete = 1 WHERE id = ?1");
-    if (!addPhrase.ok() || !findPhrase.ok() || !addWeight.ok() || !markComplete.ok())
+    if (!addPhrase.ok() || !findPhrase.ok() || !addPiece.ok() || !markComplete.ok())
         return {0, failure(u"the run could not be stored"_s)};
-    for (qsizetype i = 0; i < phrases.size(); ++i) {
-        const QString folded = PhraseKey::folded(phrases.at(i));
-        addPhrase.bind(1, folded).bind(2, phrases.at(i));
-        if (!addPhrase.run())
-            return {0, failure(u"the run could not be stored"_s)};
+    const auto find = [&](QByteArrayView utf8, qint64* id) {
+        findPhrase.bindText(1, utf8);
+        const bool found = findPhrase.step() == SQLITE_ROW && findPhrase.isInteger(0);
+        *id = findPhrase.integer(0);
+        findPhrase.reset();
+        return found;
+    };
+    std::vector<RunPairs::Pair> pairs;
+    pairs.reserve(order.size());
+    // Runs of a term find mostly known phrases, a first run only new ones:
+    // whichever the last phrase was, the next one is tried as that first.
+    bool lastKnown = false;
+    QByteArray utf8;
+    for (size_t k = 0; k < order.size(); ++k) {
+        const qsizetype i = order[k];
+        utf8 = phrases.at(i).toUtf8();
         qint64 phraseId = 0;
-        if (db.changes() == 1) {
-            phraseId = db.lastInsertId();
-        } else {
-            findPhrase.bind(1, folded);
-            const bool found = findPhrase.step() == SQLITE_ROW && findPhrase.isInteger(0);
-            phraseId = findPhrase.integer(0);
-            findPhrase.reset();
-            if (!found)
+        bool known = lastKnown && find(utf8, &phraseId);
+        if (!known) {
+            addPhrase.bindText(1, utf8);
+            if (!addPhrase.run())
+                return {0, failure(u"the run could not be stored"_s)};
+            if (db.changes() == 1)
+                phraseId = db.lastInsertId();
+            else if (!(known = find(utf8, &phraseId)))
                 return {0, failure(u"the run could not be stored"_s)};
         }
-        addWeight.bind(1, runId).bind(2, phraseId).bind(3, weights.at(i));
-        if (!addWeight.run())
+        lastKnown = known;
+        pairs.push_back({phraseId, weights.at(i)});
+        if (progress && (k + 1) % progressEvery == 0)
+            progress(qint64(k + 1));
+    }
+
+    std::sort(pairs.begin(), pairs.end(), [](const RunPairs::Pair& a, const RunPairs::Pair& b) {
+        return a.phraseId < b.phraseId;
+    });
+    // Two keys on one phrase would be a phrase table no version wrote.
+    if (std::adjacent_find(pairs.begin(), pairs.end(),
+                           [](const RunPairs::Pair& a, const RunPairs::Pair& b) {
+                               return a.phraseId == b.phraseId;
+                           }) != pairs.end())
+        return {0, damaged()};
+    for (const RunPairs::Piece& piece : RunPairs::pack(pairs)) {
+        addPiece.bind(1, runId)
+            .bind(2, piece.firstPhrase)
+            .bind(3, piece.count)
+            .bindBlob(4, piece.bytes);
+        if (!addPiece.run())
             return {0, failure(u"the run could not be stored"_s)};
-        if (progress && (i + 1) % progressEvery == 0)
-            progress(i + 1);
     }
     markComplete.bind(1, runId);
     if (!markComplete.run() || !db.exec("COMMIT"))
@@ -115,9 +243,10 @@ HistoryResult<qint64> HistoryStore::removeRuns(const char* sql, qint64 value)
         return {0, failure(u"runs could not be deleted"_s)};
     // Only the runs themselves count; their phrase lists go with them.
     const qint64 removed = db.changes();
-    if (!db.exec("DELETE FROM phrase WHERE NOT EXISTS"
-                 " (SELECT 1 FROM run_phrase WHERE run_phrase.phrase_id = phrase.id)") ||
-        !db.exec("COMMIT"))
+    const HistoryRows::Rows orphans = removeOrphans(db);
+    if (orphans == HistoryRows::Rows::Damaged)
+        return {0, damaged()};
+    if (orphans != HistoryRows::Rows::Done || !db.exec("COMMIT"))
         return {0, failure(u"runs could not be deleted"_s)};
     committed = true;
     return {removed, {}};

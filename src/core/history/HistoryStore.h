@@ -3,6 +3,7 @@
 #include "core/history/HistoryDatabase.h"
 #include "core/history/HistoryRecords.h"
 
+#include <QHash>
 #include <QStringList>
 #include <functional>
 
@@ -26,6 +27,8 @@ public:
     HistoryResult<QList<RunRecord>> runs();
     // Heaviest first.
     HistoryResult<QList<StoredPhrase>> phrasesOf(qint64 runId);
+    // How many phrases each run lists, by run id (runs without any left out).
+    HistoryResult<QHash<qint64, qint64>> phraseCounts();
     // What changed from run `before` to run `after`; largest changes first.
     HistoryResult<RunChanges> changes(qint64 before, qint64 after);
     // The phrase's weight in every complete run of those terms, oldest first.

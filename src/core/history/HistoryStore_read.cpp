@@ -1,11 +1,17 @@
 #include "core/history/HistoryStore.h"
 
+#include "core/history/HistoryRows.h"
 #include "core/results/PhraseKey.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
 #include <limits>
 #include <sqlite3.h>
 
 using namespace Qt::StringLiterals;
+using HistoryRows::eachRow;
+using HistoryRows::Rows;
 
 namespace
 {
@@ -14,40 +20,11 @@ namespace
 // program wrote.
 constexpr qint64 latestTime = 253402300799999;
 
-enum class Rows { Done, Failed, Damaged };
-
-// Steps through every row; `row` says whether the row's values are sound.
-template <typename Row> Rows eachRow(Sql::Statement& query, Row row)
-{
-    if (!query.ok())
-        return Rows::Failed;
-    for (;;) {
-        const int rc = query.step();
-        if (rc == SQLITE_DONE)
-            return Rows::Done;
-        if (rc != SQLITE_ROW)
-            return (rc & 0xff) == SQLITE_CORRUPT ? Rows::Damaged : Rows::Failed;
-        if (!row())
-            return Rows::Damaged;
-    }
-}
-
 bool readCount(const Sql::Statement& query, int column, qint64* value)
 {
     if (!query.isInteger(column) || query.integer(column) < 0)
         return false;
     *value = query.integer(column);
-    return true;
-}
-
-bool readWeight(const Sql::Statement& query, int column, qint32* value)
-{
-    if (!query.isInteger(column))
-        return false;
-    const qint64 weight = query.integer(column);
-    if (weight < std::numeric_limits<qint32>::min() || weight > std::numeric_limits<qint32>::max())
-        return false;
-    *value = qint32(weight);
     return true;
 }
 
@@ -96,24 +73,33 @@ HistoryResult<QList<RunRecord>> HistoryStore::runs()
 
 HistoryResult<QList<StoredPhrase>> HistoryStore::phrasesOf(qint64 runId)
 {
-    HistoryResult<QList<StoredPhrase>> result;
-    Sql::Statement query(m_database.connection(),
-                         "SELECT p.shown, p.folded, rp.weight FROM run_phrase rp"
-                         " JOIN phrase p ON p.id = rp.phrase_id WHERE rp.run_id = ?1"
-                         " ORDER BY rp.weight DESC, p.folded");
-    query.bind(1, runId);
-    const Rows rows = eachRow(query, [&] {
-        StoredPhrase phrase;
-        const bool sound = readText(query, 0, &phrase.shown) &&
-                           readText(query, 1, &phrase.folded) &&
-                           readWeight(query, 2, &phrase.weight);
-        result.value.append(phrase);
-        return sound;
-    });
-    if (rows != Rows::Done)
+    const auto failed = [&](Rows rows) -> HistoryResult<QList<StoredPhrase>> {
         return {{},
                 rows == Rows::Damaged ? damaged()
                                       : failure(u"the run's phrases could not be read"_s)};
+    };
+    Sql::Connection& db = m_database.connection();
+    std::vector<RunPairs::Pair> pairs;
+    if (const Rows rows = HistoryRows::loadPairs(db, runId, pairs); rows != Rows::Done)
+        return failed(rows);
+    HistoryResult<QList<StoredPhrase>> result;
+    result.value.reserve(qsizetype(pairs.size()));
+    HistoryRows::PhraseTexts texts(db);
+    for (const RunPairs::Pair& pair : pairs) {
+        StoredPhrase phrase;
+        if (const Rows rows = texts.text(pair.phraseId, &phrase.shown); rows != Rows::Done)
+            return failed(rows);
+        phrase.weight = pair.weight;
+        result.value.append(std::move(phrase));
+    }
+    std::sort(result.value.begin(), result.value.end(),
+              [](const StoredPhrase& a, const StoredPhrase& b) {
+                  if (a.weight != b.weight)
+                      return a.weight > b.weight;
+                  return HistoryRows::foldedCompare(a.shown, b.shown) < 0;
+              });
+    for (StoredPhrase& phrase : result.value)
+        phrase.folded = PhraseKey::folded(phrase.shown);
     return result;
 }
 
@@ -128,67 +114,161 @@ HistoryResult<RunChanges> HistoryStore::changes(qint64 before, qint64 after)
         if (known.integer(0) != (before == after ? 1 : 2))
             return {{}, failure(u"one of the runs to compare is not in it"_s)};
     }
-    // Each query gives the phrase, its weight before and after (0 where absent).
-    static const char* const queries[] = {
-        "SELECT p.shown, 0, b.weight FROM run_phrase b JOIN phrase p ON p.id = b.phrase_id"
-        " WHERE b.run_id = ?2 AND NOT EXISTS (SELECT 1 FROM run_phrase a"
-        " WHERE a.run_id = ?1 AND a.phrase_id = b.phrase_id) ORDER BY b.weight DESC, p.folded",
-        "SELECT p.shown, a.weight, 0 FROM run_phrase a JOIN phrase p ON p.id = a.phrase_id"
-        " WHERE a.run_id = ?1 AND NOT EXISTS (SELECT 1 FROM run_phrase b"
-        " WHERE b.run_id = ?2 AND b.phrase_id = a.phrase_id) ORDER BY a.weight DESC, p.folded",
-        "SELECT p.shown, a.weight, b.weight FROM run_phrase a"
-        " JOIN run_phrase b ON b.run_id = ?2 AND b.phrase_id = a.phrase_id"
-        " JOIN phrase p ON p.id = a.phrase_id WHERE a.run_id = ?1 AND b.weight > a.weight"
-        " ORDER BY b.weight - a.weight DESC, p.folded",
-        "SELECT p.shown, a.weight, b.weight FROM run_phrase a"
-        " JOIN run_phrase b ON b.run_id = ?2 AND b.phrase_id = a.phrase_id"
-        " JOIN phrase p ON p.id = a.phrase_id WHERE a.run_id = ?1 AND b.weight < a.weight"
-        " ORDER BY b.weight - a.weight, p.folded",
+    const auto failed = [&](Rows rows) -> HistoryResult<RunChanges> {
+        return {{},
+                rows == Rows::Damaged ? damaged() : failure(u"the runs could not be compared"_s)};
     };
+    std::vector<RunPairs::Pair> old, now;
+    if (const Rows rows = HistoryRows::loadPairs(db, before, old); rows != Rows::Done)
+        return failed(rows);
+    if (const Rows rows = HistoryRows::loadPairs(db, after, now); rows != Rows::Done)
+        return failed(rows);
+
+    // Both lists rise by phrase id: one pass pairs them up, and the phrase
+    // texts are read in the same rising order.
     HistoryResult<RunChanges> result;
-    QList<PhraseChange>* const lists[] = {&result.value.added, &result.value.gone,
-                                          &result.value.risen, &result.value.fallen};
-    for (int i = 0; i < 4; ++i) {
-        Sql::Statement query(db, queries[i]);
-        query.bind(1, before).bind(2, after);
-        const Rows rows = eachRow(query, [&] {
-            PhraseChange change;
-            const bool sound = readText(query, 0, &change.shown) &&
-                               readWeight(query, 1, &change.oldWeight) &&
-                               readWeight(query, 2, &change.newWeight);
-            lists[i]->append(change);
-            return sound;
+    RunChanges& changes = result.value;
+    {
+        // Counted first, so that each list is made once at its size.
+        qint64 both = 0, risen = 0, same = 0;
+        for (size_t i = 0, j = 0; i < old.size() && j < now.size();) {
+            if (old[i].phraseId < now[j].phraseId) {
+                ++i;
+            } else if (now[j].phraseId < old[i].phraseId) {
+                ++j;
+            } else {
+                ++both;
+                risen += now[j].weight > old[i].weight;
+                same += now[j++].weight == old[i++].weight;
+            }
+        }
+        changes.added.reserve(qsizetype(now.size()) - both);
+        changes.gone.reserve(qsizetype(old.size()) - both);
+        changes.risen.reserve(risen);
+        changes.fallen.reserve(both - risen - same);
+    }
+    // Each change is kept with its place in its list's order as far as its
+    // size and first two characters tell (largest first, so the size's rank
+    // is turned over), taken while its text is at hand.
+    struct Key {
+        quint64 order;
+        qsizetype index;
+    };
+    // Weights run from -2^31, differences (risen or fallen, taken positive) up to 2^32 - 1.
+    const auto rank = [](int list, qint64 size) {
+        return ~(list < 2 ? quint32(size) ^ 0x80000000u : quint32(size));
+    };
+    QList<PhraseChange>* const lists[] = {&changes.added, &changes.gone, &changes.risen,
+                                          &changes.fallen};
+    std::vector<Key> keys[4];
+    for (int k = 0; k < 4; ++k)
+        keys[k].reserve(size_t(lists[k]->capacity()));
+    HistoryRows::PhraseTexts texts(db);
+    size_t i = 0, j = 0;
+    while (i < old.size() || j < now.size()) {
+        PhraseChange change;
+        qint64 id = 0;
+        int list = 0;
+        qint64 size = 0;
+        if (j == now.size() || (i < old.size() && old[i].phraseId < now[j].phraseId)) {
+            id = old[i].phraseId;
+            change.oldWeight = old[i++].weight;
+            list = 1;
+            size = change.oldWeight;
+        } else if (i == old.size() || now[j].phraseId < old[i].phraseId) {
+            id = now[j].phraseId;
+            change.newWeight = now[j++].weight;
+            list = 0;
+            size = change.newWeight;
+        } else {
+            id = old[i].phraseId;
+            change.oldWeight = old[i++].weight;
+            change.newWeight = now[j++].weight;
+            if (change.newWeight == change.oldWeight)
+                continue;
+            list = change.newWeight > change.oldWeight ? 2 : 3;
+            size = list == 2 ? change.difference() : -change.difference();
+        }
+        if (const Rows rows = texts.text(id, &change.shown); rows != Rows::Done)
+            return failed(rows);
+        keys[list].push_back(
+            {quint64(rank(list, size)) << 32 | HistoryRows::leadingPair(change.shown),
+             lists[list]->size()});
+        lists[list]->append(std::move(change));
+    }
+
+    // Largest first; phrases alike in that in the order of their keys. The
+    // phrases themselves are compared only where their first two characters tie.
+    for (int k = 0; k < 4; ++k) {
+        QList<PhraseChange>& list = *lists[k];
+        std::sort(keys[k].begin(), keys[k].end(), [&](const Key& a, const Key& b) {
+            if (a.order != b.order)
+                return a.order < b.order;
+            return HistoryRows::foldedCompare(list.at(a.index).shown, list.at(b.index).shown) < 0;
         });
-        if (rows != Rows::Done)
-            return {{},
-                    rows == Rows::Damaged ? damaged()
-                                          : failure(u"the runs could not be compared"_s)};
+        // Each change goes where its key went, cycle by cycle, in place.
+        PhraseChange* const data = list.data();
+        for (qsizetype at = 0; at < list.size(); ++at) {
+            if (keys[k][size_t(at)].index == at)
+                continue;
+            PhraseChange held = std::move(data[at]);
+            for (qsizetype to = at;;) {
+                const qsizetype from = keys[k][size_t(to)].index;
+                keys[k][size_t(to)].index = to;
+                if (from == at) {
+                    data[to] = std::move(held);
+                    break;
+                }
+                data[to] = std::move(data[from]);
+                to = from;
+            }
+        }
+        std::vector<Key>().swap(keys[k]);
     }
     return result;
 }
 
 HistoryResult<QList<TrendPoint>> HistoryStore::trend(const QString& phrase, const QString& terms)
 {
+    Sql::Connection& db = m_database.connection();
+    const auto failed = [&](Rows rows) -> HistoryResult<QList<TrendPoint>> {
+        return {{},
+                rows == Rows::Damaged ? damaged()
+                                      : failure(u"the phrase's trend could not be read"_s)};
+    };
+    // A phrase never found still has its points, none of them present.
+    qint64 phraseId = -1;
+    {
+        Sql::Statement find(db, "SELECT id FROM phrase WHERE shown = ?1");
+        find.bind(1, phrase);
+        const int rc = find.ok() ? find.step() : SQLITE_ERROR;
+        if (rc == SQLITE_ROW) {
+            if (!find.isInteger(0))
+                return failed(Rows::Damaged);
+            phraseId = find.integer(0);
+        } else if (rc != SQLITE_DONE) {
+            return failed(HistoryRows::failedStep(rc));
+        }
+    }
+    // For each run, the one piece that would hold the phrase.
     HistoryResult<QList<TrendPoint>> result;
-    Sql::Statement query(m_database.connection(),
-                         "SELECT r.id, r.started, rp.weight FROM run r"
-                         " LEFT JOIN run_phrase rp ON rp.run_id = r.id"
-                         " AND rp.phrase_id = (SELECT id FROM phrase WHERE folded = ?1)"
-                         " WHERE r.terms = ?2 AND r.complete = 1 ORDER BY r.started, r.id");
-    query.bind(1, PhraseKey::folded(phrase)).bind(2, terms);
+    Sql::Statement query(db, "SELECT r.id, r.started, w.first_phrase, w.count, w.pairs FROM run r"
+                             " LEFT JOIN run_weights w ON w.id = (SELECT id FROM run_weights"
+                             " WHERE run_id = r.id AND first_phrase <= ?1"
+                             " ORDER BY first_phrase DESC LIMIT 1)"
+                             " WHERE r.terms = ?2 AND r.complete = 1 ORDER BY r.started, r.id");
+    query.bind(1, phraseId).bind(2, terms);
     const Rows rows = eachRow(query, [&] {
         TrendPoint point;
-        // No weight (NULL) where the run did not find the phrase.
-        point.present = !query.isNull(2);
-        const bool sound = readCount(query, 0, &point.runId) &&
-                           readTime(query, 1, &point.started) &&
-                           (!point.present || readWeight(query, 2, &point.weight));
+        bool sound = readCount(query, 0, &point.runId) && readTime(query, 1, &point.started);
+        if (sound && !query.isNull(2))
+            sound = query.isInteger(2) && query.isInteger(3) && query.isBlob(4) &&
+                    RunPairs::find(query.bytes(4), query.integer(2), query.integer(3), phraseId,
+                                   &point.present, &point.weight);
         result.value.append(point);
         return sound;
     });
     if (rows != Rows::Done)
-        return {{},
-                rows == Rows::Damaged ? damaged()
-                                      : failure(u"the phrase's trend could not be read"_s)};
+        return failed(rows);
     return result;
 }

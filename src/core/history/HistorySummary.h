@@ -4,14 +4,17 @@
 
 #include <QString>
 
-// What a run brought, in one line to show once it is stored.
+// One line on what a research found against the run before it, for a status
+// line: "shoes: 12 new, 3 gone, 40 risen, 38 fallen since 2026-12-08 10:00".
 namespace HistorySummary
 {
 
-// "<terms>: N new, N gone, N risen, N fallen since <when before started>",
-// the time the user's own.
+// `before` is the earlier run of the same terms the changes were found against.
 QString line(const RunRecord& before, const RunChanges& changes);
-// "<terms>: first run, N phrases", for terms no complete run had before.
+// A first run of its terms has nothing to compare with: "shoes: 250 phrases,
+// the first run of these terms".
 QString firstRun(const RunRecord& run, qint64 phrases);
+// Times as the history window shows them: local, to the minute.
+QString shownTime(const QDateTime& time);
 
 } // namespace HistorySummary

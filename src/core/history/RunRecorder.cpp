@@ -1,6 +1,6 @@
 #include "core/history/RunRecorder.h"
 
-#include "core/history/HistoryOpening.h"
+#include "core/history/HistoryFile.h"
 #include "core/history/HistoryStore.h"
 #include "core/history/HistorySummary.h"
 #include "core/results/Weight.h"
@@ -47,7 +47,7 @@ private:
         }
 
         HistoryDatabase database;
-        const HistoryOpening::Opened opened = HistoryOpening::open(database, m_path, true);
+        const HistoryFile::Opened opened = HistoryFile::open(database, true, m_path);
         if (!opened.setAside.isEmpty())
             emit setAside(opened.setAside);
         if (!opened.ok) {

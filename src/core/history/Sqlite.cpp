@@ -88,6 +88,20 @@ Statement& Statement::bind(int index, QStringView text)
     return *this;
 }
 
+Statement& Statement::bindText(int index, QByteArrayView utf8)
+{
+    sqlite3_bind_text(m_stmt, index, utf8.data(), int(utf8.size()), SQLITE_STATIC);
+    return *this;
+}
+
+Statement& Statement::bindBlob(int index, QByteArrayView bytes)
+{
+    // A zero-length blob is still a blob, never NULL.
+    sqlite3_bind_blob(m_stmt, index, bytes.isEmpty() ? "" : bytes.data(), int(bytes.size()),
+                      SQLITE_STATIC);
+    return *this;
+}
+
 int Statement::step()
 {
     return m_stmt ? sqlite3_step(m_stmt) : SQLITE_MISUSE;
@@ -123,6 +137,11 @@ bool Statement::isNull(int column) const
     return sqlite3_column_type(m_stmt, column) == SQLITE_NULL;
 }
 
+bool Statement::isBlob(int column) const
+{
+    return sqlite3_column_type(m_stmt, column) == SQLITE_BLOB;
+}
+
 qint64 Statement::integer(int column) const
 {
     return sqlite3_column_int64(m_stmt, column);
@@ -132,6 +151,12 @@ QString Statement::text(int column) const
 {
     const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
     return QString::fromUtf8(bytes, sqlite3_column_bytes(m_stmt, column));
+}
+
+QByteArrayView Statement::bytes(int column) const
+{
+    const void* data = sqlite3_column_blob(m_stmt, column);
+    return {static_cast<const char*>(data), qsizetype(sqlite3_column_bytes(m_stmt, column))};
 }
 
 } // namespace Sql

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 
@@ -50,6 +51,10 @@ public:
     bool ok() const { return m_stmt != nullptr; }
     Statement& bind(int index, qint64 value);
     Statement& bind(int index, QStringView text);
+    // UTF-8 text and bytes, not copied: they must stay as they are until the
+    // statement is stepped and reset.
+    Statement& bindText(int index, QByteArrayView utf8);
+    Statement& bindBlob(int index, QByteArrayView bytes);
     // SQLITE_ROW, SQLITE_DONE or an error code.
     int step();
     // Runs a statement that returns no rows, then makes it ready again.
@@ -59,8 +64,11 @@ public:
     bool isInteger(int column) const;
     bool isText(int column) const;
     bool isNull(int column) const;
+    bool isBlob(int column) const;
     qint64 integer(int column) const;
     QString text(int column) const;
+    // Valid until the next step or reset.
+    QByteArrayView bytes(int column) const;
 
 private:
     sqlite3_stmt* m_stmt = nullptr;

@@ -88,6 +88,12 @@ void ResultFiles::load()
     m_searchBox.clearEditText();
 }
 
+void ResultFiles::takeLines(const QStringList& lines)
+{
+    m_lists.takeLoaded(lines);
+    m_searchBox.clearEditText();
+}
+
 void ResultFiles::saveFiltered()
 {
     const QString path = FileDialog::getSaveFileName(&m_window, JvSaveDialog2);

@@ -23,6 +23,8 @@ public:
     void saveAll();
     void saveChecked();
     void load();
+    // Lines from elsewhere (a run of the history) become the grid as a loaded file's do.
+    void takeLines(const QStringList& lines);
     void saveFiltered();
     void saveWordsOnly();
     // CSV with the dialog's "Excel-friendly CSV" box: a byte-order mark first.

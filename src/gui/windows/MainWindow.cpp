@@ -5,6 +5,7 @@
 #include "core/ProductSettings.h"
 #include "core/research/Pause.h"
 #include "core/research/ResearchJournal.h"
+#include "gui/history/HistoryTool.h"
 #include "gui/main/BusyIndicators.h"
 #include "gui/main/ClipboardCopy.h"
 #include "gui/main/DialogFolders.h"
@@ -123,8 +124,17 @@ void TForm1::buildParts()
     m_status = std::make_unique<GridStatus>(*statusBar(), m_lists->grid(), m_lists->sorted());
     m_dialogFolders = std::make_unique<DialogFolders>(*this, m_settingsFolder);
     m_sources = std::make_unique<SourcesTool>(*this, m_settingsFolder);
-    m_history = std::make_unique<HistoryRecorder>(*this, *m_research, *m_lists, *m_screen,
-                                                  m_settingsFolder);
+    m_recorder = std::make_unique<HistoryRecorder>(*this, *m_research, *m_lists, *m_screen,
+                                                   m_settingsFolder);
+    m_history = std::make_unique<HistoryTool>(*this, *m_recorder);
+    // What a stored research changed shows in the History window.
+    connect(m_recorder.get(), &HistoryRecorder::stored, m_history.get(),
+            [this](qint64, const QString& line) { m_history->researchEnded(line); });
+    // A run opened from the history becomes the grid, as a loaded results file does.
+    connect(m_history.get(), &HistoryTool::openLines, this, [this](const QStringList& lines) {
+        ErrorTrap::guard([&] { m_files->takeLines(lines); });
+        activateWindow();
+    });
     // The next research asks the source chosen last; one running keeps its own.
     connect(m_sources.get(), &SourcesTool::sourceChosen, this, [this](const FeedSource& source) {
         if (source.isBuiltIn())

@@ -19,6 +19,7 @@ class GridCopy;
 class GridFind;
 class GridStatus;
 class HistoryRecorder;
+class HistoryTool;
 class ListTools;
 class PageLoader;
 class QAction;
@@ -57,6 +58,7 @@ class UserSettings;
 //   Reports         the text and HTML reports
 //   ListTools       word lists, word counts, phrase groups, comparison
 //   SourcesTool     where a research asks for suggestions, and its file
+//   HistoryTool     the History window and whether every research is remembered
 //   BusyIndicators  the bar and the "Please, wait..." strip of this window
 //   GridFind        the find bar over the grid; GridCopy Ctrl+C in the grid
 //   GridStatus      the status line's row count
@@ -97,7 +99,8 @@ public:
     ListTools& listTools() { return *m_listTools; }
     Reports& reports() { return *m_reports; }
     SourcesTool& sourcesTool() { return *m_sources; }
-    HistoryRecorder& historyRecorder() { return *m_history; }
+    HistoryRecorder& historyRecorder() { return *m_recorder; }
+    HistoryTool& historyTool() { return *m_history; }
 
     // Fixed when the product is built; tests point it at their own server.
     void setServiceHost(const QString& host) { m_research->setServiceHost(host); }
@@ -165,6 +168,7 @@ public:
     void GroupPhrases1Click();
     void CompareWith1Click();
     void Sources1Click();
+    void History1Click();
 
     // Phrase lists.
     void BitBtn2Click();
@@ -238,7 +242,8 @@ private:
     std::unique_ptr<GridStatus> m_status;
     std::unique_ptr<DialogFolders> m_dialogFolders;
     std::unique_ptr<SourcesTool> m_sources;
-    std::unique_ptr<HistoryRecorder> m_history;
+    std::unique_ptr<HistoryRecorder> m_recorder;
+    std::unique_ptr<HistoryTool> m_history;
     TForm6* m_about = nullptr;
 
     // Private state; the research's own is the engine's.

@@ -1,6 +1,7 @@
 // The Tools menu: tables for other programs (CSV, TSV, Excel) out of and into
-// the grid, finding phrases in the grid, the research log, the list tools and
-// the suggestion sources, each item handed to its part.
+// the grid, finding phrases in the grid, the research log, the list tools, the
+// suggestion sources and the history, each item handed to its part.
+#include "gui/history/HistoryTool.h"
 #include "gui/main/GridFind.h"
 #include "gui/main/ListTools.h"
 #include "gui/main/ResultFiles.h"
@@ -33,6 +34,7 @@ void TForm1::buildToolsMenu(QMenuBar* bar)
     addItem(tools, "CompareWith1", QStringLiteral("Com&pare With..."), &TForm1::CompareWith1Click);
     tools->addSeparator();
     addItem(tools, "Sources1", QStringLiteral("&Sources..."), &TForm1::Sources1Click);
+    addItem(tools, "History1", QStringLiteral("&History..."), &TForm1::History1Click);
 }
 
 void TForm1::ExportCsv1Click()
@@ -83,4 +85,9 @@ void TForm1::CompareWith1Click()
 void TForm1::Sources1Click()
 {
     m_sources->openDialog();
+}
+
+void TForm1::History1Click()
+{
+    m_history->openWindow();
 }

@@ -1,0 +1,129 @@
+#include "core/history/HistoryRows.h"
+
+#include "core/results/PhraseKey.h"
+
+#include <sqlite3.h>
+
+namespace HistoryRows
+{
+namespace
+{
+
+// Reading on is cheaper than seeking for gaps up to about this many rows.
+constexpr qint64 readOnGap = 48;
+
+// UTF-16 units in code point order: surrogates after the rest of the BMP.
+inline char16_t inCodePointOrder(char16_t c)
+{
+    if (c >= 0xd800)
+        return c >= 0xe000 ? char16_t(c - 0x800) : char16_t(c + 0x2000);
+    return c;
+}
+
+} // namespace
+
+Rows failedStep(int rc)
+{
+    if (rc == SQLITE_DONE)
+        return Rows::Done;
+    return (rc & 0xff) == SQLITE_CORRUPT ? Rows::Damaged : Rows::Failed;
+}
+
+int foldedCompare(QStringView a, QStringView b)
+{
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t x = PhraseKey::fold(a[i].unicode());
+        const char16_t y = PhraseKey::fold(b[i].unicode());
+        if (x != y)
+            return inCodePointOrder(x) < inCodePointOrder(y) ? -1 : 1;
+    }
+    return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+}
+
+KeyOrder::KeyOrder(QStringView phrase, qsizetype at) : index(at)
+{
+    // Sixteen bits a character, none past the end: a phrase that ties with
+    // another here is compared whole.
+    for (qsizetype i = 0; i < 8; ++i) {
+        quint64& part = i < 4 ? head : tail;
+        part <<= 16;
+        if (i < phrase.size())
+            part |= quint64(inCodePointOrder(PhraseKey::fold(phrase[i].unicode())));
+    }
+}
+
+quint32 leadingPair(QStringView phrase)
+{
+    quint32 pair = 0;
+    for (qsizetype i = 0; i < 2; ++i) {
+        pair <<= 16;
+        if (i < phrase.size())
+            pair |= inCodePointOrder(PhraseKey::fold(phrase[i].unicode()));
+    }
+    return pair;
+}
+
+Rows loadPairs(Sql::Connection& db, qint64 runId, std::vector<RunPairs::Pair>& out)
+{
+    {
+        // Made once at its size: a million pairs grown twice over is time.
+        Sql::Statement total(db, "SELECT sum(count) FROM run_weights WHERE run_id = ?1");
+        total.bind(1, runId);
+        if (total.step() == SQLITE_ROW && total.isInteger(0) && total.integer(0) > 0 &&
+            total.integer(0) < (qint64(1) << 28))
+            out.reserve(out.size() + size_t(total.integer(0)));
+    }
+    Sql::Statement query(db, "SELECT first_phrase, count, pairs FROM run_weights"
+                             " WHERE run_id = ?1 ORDER BY first_phrase");
+    query.bind(1, runId);
+    qint64 last = 0;
+    return eachRow(query, [&] {
+        if (!query.isInteger(0) || !query.isInteger(1) || !query.isBlob(2))
+            return false;
+        const qint64 first = query.integer(0);
+        // Pieces follow each other: each starts past the last one's end.
+        if (first <= last || !RunPairs::unpack(query.bytes(2), first, query.integer(1), out))
+            return false;
+        last = out.back().phraseId;
+        return true;
+    });
+}
+
+PhraseTexts::PhraseTexts(Sql::Connection& db)
+    : m_query(db, "SELECT id, shown FROM phrase WHERE id >= ?1 ORDER BY id")
+{
+}
+
+Rows PhraseTexts::next()
+{
+    const int rc = m_query.step();
+    m_onRow = rc == SQLITE_ROW;
+    if (!m_onRow)
+        return failedStep(rc);
+    // The id is the row's own key: always an integer.
+    m_current = m_query.integer(0);
+    return Rows::Done;
+}
+
+Rows PhraseTexts::text(qint64 id, QString* shown)
+{
+    if (!m_query.ok())
+        return Rows::Failed;
+    if (!m_onRow || id < m_current || id > m_current + readOnGap) {
+        m_query.reset();
+        m_query.bind(1, id);
+        if (const Rows rows = next(); rows != Rows::Done)
+            return rows;
+    }
+    while (m_onRow && m_current < id) {
+        if (const Rows rows = next(); rows != Rows::Done)
+            return rows;
+    }
+    if (!m_onRow || m_current != id || !m_query.isText(1))
+        return Rows::Damaged;
+    *shown = m_query.text(1);
+    return Rows::Done;
+}
+
+} // namespace HistoryRows
