@@ -27,6 +27,7 @@ private slots:
     void mergedAndSortedAsStrings();
     void weightsReadAsNumbers_data();
     void weightsReadAsNumbers();
+    void listsAndGridShareWithoutChangingEachOther();
 };
 
 namespace
@@ -230,6 +231,35 @@ void TestTextArena::weightsReadAsNumbers()
 {
     QFETCH(QString, text);
     QCOMPARE(parseWeight(QByteArrayView(text.toUtf8())), parseWeight(text));
+}
+
+void TestTextArena::listsAndGridShareWithoutChangingEachOther()
+{
+    // Rows loaded from a file share the file's bytes with the lists; phrases a
+    // research appends afterwards, and phrases typed into the grid, leave the
+    // other side as it was.
+    const GridRows loaded = RawFile::splitRows("2=b\r\n1=a\r\n3=caf\xc3\xa9\r\n"_ba);
+    PhraseList phrases;
+    phrases.setText(loaded.phraseText());
+    QCOMPARE(phrases.text().get(), loaded.phraseText().get());
+    phrases.appendAll({u"new"_s, u"half "_s + unit(0xDC00)});
+    QCOMPARE(loaded.lines(), (QStringList{u"2=b"_s, u"1=a"_s, u"3=café"_s}));
+    QCOMPARE(phrases.phrases(),
+             (QStringList{u"b"_s, u"a"_s, u"café"_s, u"new"_s, u"half "_s + unit(0xDC00)}));
+
+    GridRows edited = loaded;
+    edited.setPhrase(0, u"typed"_s);
+    edited.appendCells(u"9"_s, u"more"_s);
+    edited.appendCells(u"8"_s, u"again"_s);
+    GridRows copy = edited;
+    edited.setPhrase(3, u"changed"_s);
+    QCOMPARE(edited.lines(),
+             (QStringList{u"2=typed"_s, u"1=a"_s, u"3=café"_s, u"9=changed"_s, u"8=again"_s}));
+    QCOMPARE(copy.lines(),
+             (QStringList{u"2=typed"_s, u"1=a"_s, u"3=café"_s, u"9=more"_s, u"8=again"_s}));
+    QCOMPARE(loaded.lines(), (QStringList{u"2=b"_s, u"1=a"_s, u"3=café"_s}));
+    QCOMPARE(ResultOps::sortByWeight(copy)->lines(),
+             (QStringList{u"9=more"_s, u"8=again"_s, u"3=café"_s, u"2=typed"_s, u"1=a"_s}));
 }
 
 QTEST_GUILESS_MAIN(TestTextArena)
