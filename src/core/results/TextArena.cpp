@@ -103,32 +103,31 @@ void TextArena::appendUtf8(QByteArrayView bytes)
 
 void TextArena::append(QStringView text)
 {
-    if (!fitsUtf8(text)) {
+    // The exact length first, so that a long text takes its bytes and no more;
+    // a surrogate pair's two units make four bytes.
+    size_t bytes = 0;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        bytes += u < 0x80 ? 1 : (u < 0x800 || QChar::isSurrogate(u)) ? 2 : 3;
+    }
+    // Past what an entry's length holds (two gigabytes), or not UTF-8 as it is.
+    if (bytes >= aside || !fitsUtf8(text)) {
         m_at.push_back(m_aside.size());
         m_length.push_back(aside);
         m_aside.push_back(text.toString());
         return;
     }
-    // At most three bytes for each UTF-16 unit; what is left over stays for the next.
     quint64 at = 0;
-    const size_t most = size_t(text.size()) * 3;
-    char* out = room(most, &at);
-    char* end = out;
-    bool ascii = true;
-    for (const QChar c : text) {
-        if (c.unicode() >= 0x80) {
-            ascii = false;
-            break;
-        }
-        *end++ = char(c.unicode());
-    }
-    if (!ascii) {
+    char* out = room(bytes, &at);
+    if (bytes == size_t(text.size())) {
+        for (const QChar c : text)
+            *out++ = char(c.unicode());
+    } else {
         QStringEncoder encoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-        end = encoder.appendToBuffer(out, text);
+        encoder.appendToBuffer(out, text);
     }
-    m_blocks.back().used -= most - size_t(end - out);
     m_at.push_back(at);
-    m_length.push_back(quint32(end - out));
+    m_length.push_back(quint32(bytes));
 }
 
 int TextArena::adopt(const QByteArray& bytes)
