@@ -91,7 +91,7 @@ QStringList mergedAsStrings(const QStringList& phrases, const QStringList& weigh
 
 void TestTextArena::textsComeBackAsTheyWent()
 {
-    const QStringList texts = awkward();
+    const QStringList texts = awkward() + QStringList{QString(17 << 20, u'y'), u"after"_s};
     const TextArena arena = TextArena::fromStrings(texts);
     QCOMPARE(arena.size(), texts.size());
     QCOMPARE(arena.strings(), texts);
@@ -156,6 +156,13 @@ void TestTextArena::filesReadAndWrittenAsLines_data()
                                    "2=b\r\n"_ba;
     QTest::newRow("nul ends") << QByteArray("1=a\r\n2=b\0c\r\n", 12);
     QTest::newRow("huge") << "9=" + QByteArray(5 << 20, 'w') + "\r\n1=x"_ba;
+    // Past the 16 MB an entry's offset field reaches, and a line longer than
+    // its length field holds.
+    QByteArray many;
+    for (int i = 0; i < 600000; ++i)
+        many += QByteArray::number(i % 997) + "=phrase number " + QByteArray::number(i) + "\r\n";
+    QTest::newRow("past one block") << many;
+    QTest::newRow("longer than a field") << "1=a\r\n7=" + QByteArray(17 << 20, 'l') + "\r\n2=b"_ba;
 }
 
 void TestTextArena::filesReadAndWrittenAsLines()

@@ -29,7 +29,8 @@ std::shared_ptr<const void> owned(char* data)
 } // namespace
 
 TextArena::TextArena(const TextArena& other)
-    : m_blocks(other.m_blocks), m_at(other.m_at), m_length(other.m_length), m_aside(other.m_aside)
+    : m_blocks(other.m_blocks), m_entries(other.m_entries), m_special(other.m_special),
+      m_aside(other.m_aside)
 {
     if (m_blocks.empty() || m_blocks.back().used == m_blocks.back().size)
         return;
@@ -97,8 +98,7 @@ void TextArena::appendUtf8(QByteArrayView bytes)
     char* out = room(size_t(bytes.size()), &at);
     if (!bytes.isEmpty())
         std::memcpy(out, bytes.data(), size_t(bytes.size()));
-    m_at.push_back(at);
-    m_length.push_back(quint32(bytes.size()));
+    push(at >> offsetBits, at & offsetMask, quint64(bytes.size()));
 }
 
 void TextArena::append(QStringView text)
@@ -111,10 +111,8 @@ void TextArena::append(QStringView text)
         bytes += u < 0x80 ? 1 : (u < 0x800 || QChar::isSurrogate(u)) ? 2 : 3;
     }
     // Past what an entry's length holds (two gigabytes), or not UTF-8 as it is.
-    if (bytes >= aside || !fitsUtf8(text)) {
-        m_at.push_back(m_aside.size());
-        m_length.push_back(aside);
-        m_aside.push_back(text.toString());
+    if (!fitsUtf8(text)) {
+        pushAside(text);
         return;
     }
     quint64 at = 0;
@@ -126,26 +124,54 @@ void TextArena::append(QStringView text)
         QStringEncoder encoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
         encoder.appendToBuffer(out, text);
     }
-    m_at.push_back(at);
-    m_length.push_back(quint32(bytes));
+    push(at >> offsetBits, at & offsetMask, bytes);
 }
 
 int TextArena::adopt(const QByteArray& bytes)
 {
-    Block block;
     auto held = std::make_shared<const QByteArray>(bytes);
-    // Never written to: an adopted block is full from the start.
-    block.data = const_cast<char*>(held->constData());
-    block.size = block.used = size_t(held->size());
-    block.owner = std::move(held);
-    m_blocks.push_back(std::move(block));
-    return int(m_blocks.size() - 1);
+    const int first = int(m_blocks.size());
+    // Never written to: adopted blocks are full from the start.
+    for (qsizetype from = 0; from == 0 || from < held->size(); from += adoptedBlock) {
+        Block block;
+        block.data = const_cast<char*>(held->constData()) + from;
+        block.size = block.used = size_t(std::min(adoptedBlock, held->size() - from));
+        block.owner = held;
+        m_blocks.push_back(std::move(block));
+    }
+    return first;
 }
 
 void TextArena::appendAdopted(int piece, qsizetype from, qsizetype length)
 {
-    m_at.push_back(quint64(piece) << offsetBits | quint64(from));
-    m_length.push_back(quint32(length));
+    // A text may run past its block's end: the adopted bytes are one piece.
+    push(quint64(piece) + quint64(from / adoptedBlock), quint64(from % adoptedBlock),
+         quint64(length));
+}
+
+void TextArena::push(quint64 block, quint64 offset, quint64 length)
+{
+    if (block < mostBlocks && offset <= fieldMask && length < fieldMask) {
+        m_entries.push_back(block << 2 * fieldBits | offset << fieldBits | length);
+        return;
+    }
+    m_entries.push_back(quint64(m_special.size()) << fieldBits | fieldMask);
+    m_special.push_back({block, offset, length, -1});
+}
+
+void TextArena::pushAside(QStringView text)
+{
+    m_entries.push_back(quint64(m_special.size()) << fieldBits | fieldMask);
+    m_special.push_back({0, 0, 0, qint64(m_aside.size())});
+    m_aside.push_back(text.toString());
+}
+
+QByteArrayView TextArena::specialUtf8(size_t special) const
+{
+    const Special& s = m_special[special];
+    if (s.aside >= 0)
+        return {};
+    return {m_blocks[size_t(s.block)].data + s.offset, qsizetype(s.length)};
 }
 
 void TextArena::append(const TextArena& other, qsizetype i)
@@ -153,19 +179,18 @@ void TextArena::append(const TextArena& other, qsizetype i)
     if (other.isUtf8(i))
         appendUtf8(other.utf8(i));
     else
-        append(other.m_aside[size_t(other.m_at[size_t(i)])]);
+        append(other.string(i));
 }
 
 void TextArena::reserve(qsizetype entries)
 {
-    m_at.reserve(size_t(entries));
-    m_length.reserve(size_t(entries));
+    m_entries.reserve(size_t(entries));
 }
 
 QString TextArena::string(qsizetype i) const
 {
     if (!isUtf8(i))
-        return m_aside[size_t(m_at[size_t(i)])];
+        return m_aside[size_t(m_special[size_t(m_entries[size_t(i)] >> fieldBits)].aside)];
     QString text;
     utf8Into(utf8(i), text);
     return text;

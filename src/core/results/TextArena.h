@@ -9,7 +9,7 @@
 #include <vector>
 
 // A list of texts held once, as UTF-8, in a few big blocks: a million phrases
-// take their bytes and twelve more each, not a string object and a heap block
+// take their bytes and eight more each, not a string object and a heap block
 // apiece. Entries never change once appended, so grids, sorted copies and
 // filters share one arena and refer to its entries by number.
 //
@@ -27,18 +27,23 @@ public:
 
     static TextArena fromStrings(const QStringList& texts);
 
-    qsizetype size() const { return qsizetype(m_length.size()); }
-    bool isEmpty() const { return m_length.empty(); }
+    qsizetype size() const { return qsizetype(m_entries.size()); }
+    bool isEmpty() const { return m_entries.empty(); }
 
     // False only for a text kept aside; its utf8() is empty then.
-    bool isUtf8(qsizetype i) const { return !(m_length[size_t(i)] & aside); }
+    bool isUtf8(qsizetype i) const
+    {
+        const quint64 e = m_entries[size_t(i)];
+        return (e & fieldMask) != fieldMask || m_special[size_t(e >> fieldBits)].aside < 0;
+    }
     QByteArrayView utf8(qsizetype i) const
     {
-        const quint32 length = m_length[size_t(i)];
-        if (length & aside)
-            return {};
-        const quint64 at = m_at[size_t(i)];
-        return {m_blocks[size_t(at >> offsetBits)].data + (at & offsetMask), qsizetype(length)};
+        const quint64 e = m_entries[size_t(i)];
+        const quint64 length = e & fieldMask;
+        if (length != fieldMask)
+            return {m_blocks[size_t(e >> 2 * fieldBits)].data + ((e >> fieldBits) & fieldMask),
+                    qsizetype(length)};
+        return specialUtf8(size_t(e >> fieldBits));
     }
     QString string(qsizetype i) const;
     QStringList strings(qsizetype from = 0) const;
@@ -56,9 +61,27 @@ public:
     void clear() { *this = TextArena(); }
 
 private:
-    static constexpr quint32 aside = 0x80000000u;
+    // An entry is its block (16 bits), its offset there (24 bits) and its
+    // length (24 bits); anything larger, and a text kept aside, has all ones
+    // for its length and the number of a special entry above it.
+    static constexpr int fieldBits = 24;
+    static constexpr quint64 fieldMask = (quint64(1) << fieldBits) - 1;
+    static constexpr quint64 mostBlocks = quint64(1) << 16;
+    // Adopted bytes are cut into blocks of this size, so offsets stay in their field.
+    static constexpr qsizetype adoptedBlock = qsizetype(1) << fieldBits;
+    // Room's own address of new bytes: block above the offset.
     static constexpr int offsetBits = 40;
     static constexpr quint64 offsetMask = (quint64(1) << offsetBits) - 1;
+
+    struct Special {
+        quint64 block;
+        quint64 offset;
+        quint64 length;
+        qint64 aside; // index into m_aside, or -1
+    };
+    QByteArrayView specialUtf8(size_t special) const;
+    void push(quint64 block, quint64 offset, quint64 length);
+    void pushAside(QStringView text);
 
     // Only the last block is ever appended to: the others, full or adopted,
     // are shared between copies.
@@ -71,9 +94,8 @@ private:
     char* room(size_t bytes, quint64* at);
 
     std::vector<Block> m_blocks;
-    // Block number above the offset in it, or the index into m_aside.
-    std::vector<quint64> m_at;
-    std::vector<quint32> m_length;
+    std::vector<quint64> m_entries;
+    std::vector<Special> m_special;
     std::vector<QString> m_aside;
 };
 
