@@ -47,17 +47,6 @@ std::map<std::string, double> parseValues(const std::string& output)
     return values;
 }
 
-// The program's own test (HugePages::useForHeap): glibc's tunable unless
-// transparent huge pages are off or PELIKARD_NO_HUGE_PAGES is set. This driver
-// runs unsanitized, as Release builds do.
-bool programUsesHugePages()
-{
-    std::ifstream file("/sys/kernel/mm/transparent_hugepage/enabled");
-    std::string modes;
-    return std::getline(file, modes) && modes.find("[never]") == std::string::npos &&
-           !std::getenv("PELIKARD_NO_HUGE_PAGES");
-}
-
 ChildRun spawn(const std::vector<std::string>& argv, char** environment);
 
 } // namespace
@@ -69,21 +58,7 @@ ChildRun runChild(const std::vector<std::string>& argv)
 
 ChildRun runBaseline(const std::vector<std::string>& argv)
 {
-    const char* current = std::getenv("GLIBC_TUNABLES");
-    if (!programUsesHugePages() || (current && std::strstr(current, "glibc.malloc.hugetlb")))
-        return spawn(argv, environ);
-    std::vector<std::string> owned;
-    for (char** entry = environ; *entry; ++entry)
-        if (std::strncmp(*entry, "GLIBC_TUNABLES=", 15) != 0)
-            owned.emplace_back(*entry);
-    owned.push_back(std::string("GLIBC_TUNABLES=") +
-                    (current && *current ? current + std::string(":") : "") +
-                    "glibc.malloc.hugetlb=1");
-    std::vector<char*> environment;
-    for (std::string& entry : owned)
-        environment.push_back(entry.data());
-    environment.push_back(nullptr);
-    return spawn(argv, environment.data());
+    return spawn(argv, environ);
 }
 
 ChildRun runBaselineShell(const std::string& command)

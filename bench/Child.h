@@ -25,9 +25,8 @@ ChildRun runChild(const std::vector<std::string>& argv);
 ChildRun runShell(const std::string& command);
 
 // A baseline (coreutils, cp, the plain C++ version) started with the heap the
-// program gives itself: pelikard starts itself again with glibc's huge pages
-// (core/platform/HugePages), so its baselines get the same tunable where the
-// program would use it.
+// program has: glibc's own, as the window program no longer starts itself
+// again with the huge-page tunable (its arenas ask for huge pages themselves).
 ChildRun runBaseline(const std::vector<std::string>& argv);
 ChildRun runBaselineShell(const std::string& command);
 

@@ -17,7 +17,6 @@
 #include "FilesRun.h"
 #include "Report.h"
 #include "SizeDriver.h"
-#include "core/platform/HugePages.h"
 
 #include <QApplication>
 
@@ -162,7 +161,6 @@ int main(int argc, char** argv)
 {
     if (argc == 5 && (std::strcmp(argv[1], "--load") == 0 || std::strcmp(argv[1], "--save") == 0)) {
         // Started as the program starts.
-        HugePages::useForHeap(argv);
         QApplication app(argc, argv);
         const QString input = QString::fromLocal8Bit(argv[2]);
         const QString out = QString::fromLocal8Bit(argv[4]);

@@ -16,7 +16,6 @@
 #include "HostilePages.h"
 #include "PeakMemory.h"
 #include "Report.h"
-#include "core/platform/HugePages.h"
 
 #include <QCoreApplication>
 
@@ -109,7 +108,6 @@ int runChildCase(int argc, char** argv)
 {
     // Started as the program starts; a page that got past the bounds would end
     // this process, not the machine.
-    HugePages::useForHeap(argv);
     const rlimit memory{rlim_t(3) << 30, rlim_t(3) << 30};
     setrlimit(RLIMIT_AS, &memory);
     QCoreApplication app(argc, argv);

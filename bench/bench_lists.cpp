@@ -13,7 +13,6 @@
 #include "core/lists/PhraseGroups.h"
 #include "core/lists/WordCounts.h"
 #include "core/lists/WordFilter.h"
-#include "core/platform/HugePages.h"
 #include "core/results/GridRows.h"
 #include "core/results/PhraseList.h"
 #include "core/results/ResultOps.h"
@@ -150,7 +149,6 @@ void report(Report& figures, const char* what, const std::string& figure, const 
 int main(int argc, char** argv)
 {
     // Started as the program starts.
-    HugePages::useForHeap(argv);
     QCoreApplication app(argc, argv);
     std::vector<std::string> positional;
     DriverOptions options;

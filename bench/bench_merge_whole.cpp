@@ -7,7 +7,6 @@
 // the whole process.
 //   bench_merge_whole FILE N OUT
 #include "PhraseInput.h"
-#include "core/platform/HugePages.h"
 #include "core/results/GridRows.h"
 #include "core/results/PhraseList.h"
 #include "core/results/ResultOps.h"
@@ -20,7 +19,6 @@
 
 int main(int argc, char** argv)
 {
-    HugePages::useForHeap(argv);
     QCoreApplication app(argc, argv);
     if (argc != 4) {
         std::fprintf(stderr, "usage: bench_merge_whole FILE N OUT\n");

@@ -7,7 +7,6 @@
 #include "Child.h"
 #include "PeakMemory.h"
 #include "Report.h"
-#include "core/platform/HugePages.h"
 #include "core/reports/ReportTexts.h"
 #include "gui/widgets/ReportView.h"
 #include "gui/windows/Windows.h"
@@ -86,7 +85,6 @@ int main(int argc, char** argv)
 {
     if (argc == 3 && std::strcmp(argv[1], "--preview") == 0) {
         // Started as the program starts.
-        HugePages::useForHeap(argv);
         QApplication app(argc, argv);
         return runPreview(std::atoi(argv[2]));
     }

@@ -18,7 +18,6 @@
 #include "MergeRun.h"
 #include "Report.h"
 #include "SizeDriver.h"
-#include "core/platform/HugePages.h"
 
 #include <QApplication>
 
@@ -135,7 +134,6 @@ int main(int argc, char** argv)
 {
     if (argc >= 5 && std::strcmp(argv[1], "--merge") == 0) {
         // Started as the program starts.
-        HugePages::useForHeap(argv);
         QApplication app(argc, argv);
         return runMerge(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]),
                         QString::fromLocal8Bit(argv[4]),

@@ -1,6 +1,5 @@
 #include "app/AppOptions.h"
 #include "core/ProductName.h"
-#include "core/platform/HugePages.h"
 #include "gui/windows/PelikardApplication.h"
 #include "gui/windows/Windows.h"
 #include "net/LocalServiceStarter.h"
@@ -21,7 +20,6 @@ void printTo(FILE* stream, const QString& text)
 
 int main(int argc, char** argv)
 {
-    HugePages::useForHeap(argv);
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
