@@ -1,13 +1,15 @@
 #include "core/history/TextBlocks.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
 namespace
 {
 
-// About 2 MiB a block: a whole huge page, and what one string kept alone at
-// most holds on to.
+// Blocks grow from a few pages for a few texts to about 2 MiB (a huge page),
+// the most one string kept alone holds on to.
+constexpr qsizetype firstBlockUnits = 2048 - 64;
 constexpr qsizetype blockUnits = (qsizetype(1) << 20) - 64;
 
 bool ascii(QByteArrayView bytes)
@@ -34,8 +36,11 @@ char16_t* TextBlocks::room(qsizetype units, Place* place)
     // Units for the text and its closing 0, never past the block's end, so a
     // block is never moved once texts are placed in it.
     if (m_blocks.empty() || m_blocks.back().capacity() - m_blocks.back().size() < units + 1) {
+        const qsizetype next = m_blocks.empty()
+                                   ? firstBlockUnits
+                                   : std::min(blockUnits, 2 * m_blocks.back().capacity() + 64);
         QString block;
-        block.reserve(std::max(blockUnits, units + 1));
+        block.reserve(std::max(next, units + 1));
         m_blocks.push_back(std::move(block));
     }
     QString& block = m_blocks.back();
