@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <sqlite3.h>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 using HistoryRows::Rows;
