@@ -1,16 +1,21 @@
 #include "core/history/HistoryDatabase.h"
 #include "core/history/HistoryStore.h"
+#include "core/results/PhraseKey.h"
 #include "support/TestFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -53,6 +58,79 @@ QStringList shownOf(const QList<PhraseChange>& changes)
     for (const PhraseChange& change : changes)
         shown.append(u"%1 %2>%3"_s.arg(change.shown).arg(change.oldWeight).arg(change.newWeight));
     return shown;
+}
+
+struct Stored {
+    QStringList phrases;
+    QList<qint32> weights;
+};
+
+// Phrases of few and mixed characters, so that many begin alike and differ
+// only in case or past their first characters, none twice under one key.
+QStringList mixedPhrases(QRandomGenerator& random, int count, QSet<QString>& keys)
+{
+    const QString letters = u"aAbBzZ _1é😀"_s;
+    QStringList phrases;
+    while (phrases.size() < count) {
+        QString phrase;
+        const int length = 1 + random.bounded(6);
+        for (int i = 0; i < length; ++i) {
+            const qsizetype at = random.bounded(letters.size());
+            // The emoji is two units: taken whole.
+            if (letters.at(at).isSurrogate())
+                phrase += u"😀"_s;
+            else
+                phrase += letters.at(at);
+        }
+        if (!keys.contains(PhraseKey::folded(phrase))) {
+            keys.insert(PhraseKey::folded(phrase));
+            phrases.append(phrase);
+        }
+    }
+    return phrases;
+}
+
+// Largest first, then a to z as A to Z by code point: worked out here the
+// plain way, from the phrases as stored.
+QStringList expectedChanges(const Stored& before, const Stored& after,
+                            const QHash<QString, QString>& shown, int list)
+{
+    QHash<QString, qint32> old, now;
+    for (qsizetype i = 0; i < before.phrases.size(); ++i)
+        old.insert(PhraseKey::folded(before.phrases.at(i)), before.weights.at(i));
+    for (qsizetype i = 0; i < after.phrases.size(); ++i)
+        now.insert(PhraseKey::folded(after.phrases.at(i)), after.weights.at(i));
+    struct Row {
+        qint64 size;
+        QList<uint> key;
+        QString line;
+    };
+    QList<Row> rows;
+    const auto add = [&](const QString& key, qint64 oldWeight, qint64 newWeight, qint64 size) {
+        rows.append({size, PhraseKey::folded(key).toUcs4(),
+                     u"%1 %2>%3"_s.arg(shown.value(key)).arg(oldWeight).arg(newWeight)});
+    };
+    for (auto it = now.cbegin(); it != now.cend(); ++it) {
+        if (!old.contains(it.key())) {
+            if (list == 0)
+                add(it.key(), 0, it.value(), it.value());
+            continue;
+        }
+        const qint64 was = old.value(it.key()), is = it.value();
+        if ((list == 2 && is > was) || (list == 3 && is < was))
+            add(it.key(), was, is, is > was ? is - was : was - is);
+    }
+    for (auto it = old.cbegin(); it != old.cend(); ++it) {
+        if (list == 1 && !now.contains(it.key()))
+            add(it.key(), it.value(), 0, it.value());
+    }
+    std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
+        return a.size != b.size ? a.size > b.size : a.key < b.key;
+    });
+    QStringList lines;
+    for (const Row& row : rows)
+        lines.append(row.line);
+    return lines;
 }
 
 // The large store the killed child makes: its progress goes to standard output.
@@ -232,6 +310,77 @@ private slots:
         for (const StoredPhrase& phrase : store.phrasesOf(b).value)
             heaviest.append(phrase.shown);
         QCOMPARE(heaviest, order);
+    }
+
+    // Thousands of phrases over several pieces, most changes alike in size
+    // and in their first characters, the largest weights and differences
+    // there are: each list as worked out the plain way, in the same order.
+    void changesInTheirOrder()
+    {
+        HistoryDatabase database;
+        QVERIFY(database.open(freshPath(u"order.db"_s)).ok());
+        HistoryStore store(database);
+        QRandomGenerator random(7);
+        QSet<QString> keys;
+        const QStringList earlier = mixedPhrases(random, 500, keys);
+        const QStringList common = mixedPhrases(random, 3000, keys);
+        const QStringList lost = mixedPhrases(random, 300, keys);
+        const QStringList found = mixedPhrases(random, 300, keys);
+        constexpr qint32 least = std::numeric_limits<qint32>::min();
+        constexpr qint32 most = std::numeric_limits<qint32>::max();
+
+        // A run before, so the two runs' phrase ids interleave with others.
+        Stored first{earlier, {}}, before, after;
+        for (qsizetype i = 0; i < earlier.size(); ++i)
+            first.weights.append(1);
+        for (qsizetype i = 0; i < common.size(); ++i) {
+            const qint32 weight = qint32(random.bounded(8)) - 4;
+            before.phrases.append(common.at(i));
+            before.weights.append(weight);
+            // Some spelt otherwise the second time: the first spelling is shown.
+            after.phrases.append(i % 7 == 0 ? PhraseKey::folded(common.at(i)) : common.at(i));
+            after.weights.append(weight + qint32(random.bounded(5)) - 2);
+        }
+        before.weights[0] = least;
+        after.weights[0] = most;
+        before.weights[1] = most;
+        after.weights[1] = least;
+        for (qsizetype i = 0; i < lost.size(); ++i) {
+            before.phrases.append(lost.at(i));
+            before.weights.append(i == 0 ? least : i == 1 ? most : qint32(random.bounded(6)));
+        }
+        for (qsizetype i = 0; i < found.size(); ++i) {
+            after.phrases.append(found.at(i));
+            after.weights.append(i == 0 ? least : i == 1 ? most : qint32(random.bounded(6)));
+        }
+        // Half the earlier run's phrases come back in the second run.
+        for (qsizetype i = 0; i < earlier.size(); i += 2) {
+            after.phrases.append(earlier.at(i).toUpper());
+            after.weights.append(qint32(random.bounded(6)));
+        }
+        QHash<QString, QString> shown;
+        for (const Stored* run : {&first, &before, &after}) {
+            for (const QString& phrase : run->phrases) {
+                if (!shown.contains(PhraseKey::folded(phrase)))
+                    shown.insert(PhraseKey::folded(phrase), phrase);
+            }
+        }
+        QVERIFY(store.storeRun(runOf(u"t"_s, 0), first.phrases, first.weights).ok());
+        const qint64 a = store.storeRun(runOf(u"t"_s, 1), before.phrases, before.weights).value;
+        const qint64 b = store.storeRun(runOf(u"t"_s, 2), after.phrases, after.weights).value;
+        QVERIFY(countOf(database, "SELECT count(*) FROM run_weights") > 6);
+
+        const auto changes = store.changes(a, b);
+        QVERIFY2(changes.ok(), qPrintable(changes.error));
+        const QList<PhraseChange>* lists[] = {&changes.value.added, &changes.value.gone,
+                                              &changes.value.risen, &changes.value.fallen};
+        for (int list = 0; list < 4; ++list) {
+            const QStringList expected = expectedChanges(before, after, shown, list);
+            QVERIFY(expected.size() > 100);
+            QCOMPARE(shownOf(*lists[list]), expected);
+        }
+        QCOMPARE(changes.value.risen.first().difference(), qint64(most) - least);
+        QCOMPARE(changes.value.fallen.first().difference(), qint64(least) - most);
     }
 
     void trendOverRuns()
@@ -451,6 +600,8 @@ private slots:
             << QByteArray("UPDATE run SET source = x'00ff'") << u"runs"_s;
         QTest::newRow("shown as a blob")
             << QByteArray("UPDATE phrase SET shown = x'00'") << u"phrases"_s;
+        QTest::newRow("shown as a blob, changes")
+            << QByteArray("UPDATE phrase SET shown = x'00'") << u"changes"_s;
     }
 
     void valuesCheckedWhenRead()

@@ -64,30 +64,64 @@ quint32 leadingPair(QStringView phrase)
     return pair;
 }
 
+qint64 listedPairs(Sql::Connection& db, qint64 runId)
+{
+    Sql::Statement total(db, "SELECT sum(count) FROM run_weights WHERE run_id = ?1");
+    total.bind(1, runId);
+    if (total.step() == SQLITE_ROW && total.isInteger(0) && total.integer(0) > 0 &&
+        total.integer(0) < (qint64(1) << 28))
+        return total.integer(0);
+    return 0;
+}
+
 Rows loadPairs(Sql::Connection& db, qint64 runId, std::vector<RunPairs::Pair>& out)
 {
-    {
-        // Made once at its size: a million pairs grown twice over is time.
-        Sql::Statement total(db, "SELECT sum(count) FROM run_weights WHERE run_id = ?1");
-        total.bind(1, runId);
-        if (total.step() == SQLITE_ROW && total.isInteger(0) && total.integer(0) > 0 &&
-            total.integer(0) < (qint64(1) << 28))
-            out.reserve(out.size() + size_t(total.integer(0)));
+    // Made once at its size: a million pairs grown twice over is time.
+    out.reserve(out.size() + size_t(listedPairs(db, runId)));
+    PairReader pairs(db, runId);
+    RunPairs::Pair pair;
+    while (pairs.next(&pair))
+        out.push_back(pair);
+    return pairs.rows();
+}
+
+PairReader::PairReader(Sql::Connection& db, qint64 runId)
+    : m_query(db, "SELECT first_phrase, count, pairs FROM run_weights"
+                  " WHERE run_id = ?1 ORDER BY first_phrase")
+{
+    m_query.bind(1, runId);
+}
+
+bool PairReader::nextPiece()
+{
+    m_piece.clear();
+    m_at = 0;
+    if (m_ended)
+        return false;
+    m_ended = true;
+    if (!m_query.ok()) {
+        m_rows = Rows::Failed;
+        return false;
     }
-    Sql::Statement query(db, "SELECT first_phrase, count, pairs FROM run_weights"
-                             " WHERE run_id = ?1 ORDER BY first_phrase");
-    query.bind(1, runId);
-    qint64 last = 0;
-    return eachRow(query, [&] {
-        if (!query.isInteger(0) || !query.isInteger(1) || !query.isBlob(2))
-            return false;
-        const qint64 first = query.integer(0);
-        // Pieces follow each other: each starts past the last one's end.
-        if (first <= last || !RunPairs::unpack(query.bytes(2), first, query.integer(1), out))
-            return false;
-        last = out.back().phraseId;
-        return true;
-    });
+    const int rc = m_query.step();
+    if (rc != SQLITE_ROW) {
+        m_rows = failedStep(rc);
+        return false;
+    }
+    if (!m_query.isInteger(0) || !m_query.isInteger(1) || !m_query.isBlob(2)) {
+        m_rows = Rows::Damaged;
+        return false;
+    }
+    const qint64 first = m_query.integer(0);
+    // Pieces follow each other: each starts past the last one's end.
+    if (first <= m_last ||
+        !RunPairs::unpack(m_query.bytes(2), first, m_query.integer(1), m_piece)) {
+        m_rows = Rows::Damaged;
+        return false;
+    }
+    m_last = m_piece.back().phraseId;
+    m_ended = false;
+    return true;
 }
 
 PhraseTexts::PhraseTexts(Sql::Connection& db)
@@ -108,6 +142,15 @@ Rows PhraseTexts::next()
 
 Rows PhraseTexts::text(qint64 id, QString* shown)
 {
+    QByteArrayView bytes;
+    const Rows rows = utf8(id, &bytes);
+    if (rows == Rows::Done)
+        *shown = QString::fromUtf8(bytes);
+    return rows;
+}
+
+Rows PhraseTexts::utf8(qint64 id, QByteArrayView* shown)
+{
     if (!m_query.ok())
         return Rows::Failed;
     if (!m_onRow || id < m_current || id > m_current + readOnGap) {
@@ -122,7 +165,7 @@ Rows PhraseTexts::text(qint64 id, QString* shown)
     }
     if (!m_onRow || m_current != id || !m_query.isText(1))
         return Rows::Damaged;
-    *shown = m_query.text(1);
+    *shown = m_query.textBytes(1);
     return Rows::Done;
 }
 

@@ -48,8 +48,39 @@ struct KeyOrder {
 // The first two characters' place in that order, in 32 bits.
 quint32 leadingPair(QStringView phrase);
 
+// How many pairs the run's pieces say they hold: only a guess for making
+// room (0 where it is no sane count), never trusted for the pairs themselves.
+qint64 listedPairs(Sql::Connection& db, qint64 runId);
+
 // The run's pairs, rising by phrase id, appended to `out`.
 Rows loadPairs(Sql::Connection& db, qint64 runId, std::vector<RunPairs::Pair>& out);
+
+// The run's pairs one at a time, rising by phrase id, a piece read at a time,
+// so two runs can be walked side by side without holding either whole.
+class PairReader
+{
+public:
+    PairReader(Sql::Connection& db, qint64 runId);
+    // False at the end of the run's pairs or at a fault; rows() tells which.
+    bool next(RunPairs::Pair* pair)
+    {
+        if (m_at == m_piece.size() && !nextPiece())
+            return false;
+        *pair = m_piece[m_at++];
+        return true;
+    }
+    Rows rows() const { return m_rows; }
+
+private:
+    bool nextPiece();
+
+    Sql::Statement m_query;
+    std::vector<RunPairs::Pair> m_piece;
+    size_t m_at = 0;
+    qint64 m_last = 0;
+    Rows m_rows = Rows::Done;
+    bool m_ended = false;
+};
 
 // Phrase texts by id, asked for in rising order: near ones are read on from
 // the last, far ones are sought, so a run's phrases take one pass over the
@@ -60,6 +91,8 @@ public:
     explicit PhraseTexts(Sql::Connection& db);
     // Damaged when the phrase is missing or its text is not text.
     Rows text(qint64 id, QString* shown);
+    // The text's UTF-8 bytes, valid until the next call.
+    Rows utf8(qint64 id, QByteArrayView* shown);
 
 private:
     Rows next();

@@ -149,8 +149,14 @@ qint64 Statement::integer(int column) const
 
 QString Statement::text(int column) const
 {
-    const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
-    return QString::fromUtf8(bytes, sqlite3_column_bytes(m_stmt, column));
+    return QString::fromUtf8(textBytes(column));
+}
+
+QByteArrayView Statement::textBytes(int column) const
+{
+    // The text first, then its length, as SQLite asks.
+    const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
+    return {data, qsizetype(sqlite3_column_bytes(m_stmt, column))};
 }
 
 QByteArrayView Statement::bytes(int column) const

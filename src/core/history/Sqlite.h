@@ -67,6 +67,8 @@ public:
     bool isBlob(int column) const;
     qint64 integer(int column) const;
     QString text(int column) const;
+    // The text's UTF-8 bytes as stored; valid until the next step or reset.
+    QByteArrayView textBytes(int column) const;
     // Valid until the next step or reset.
     QByteArrayView bytes(int column) const;
 
