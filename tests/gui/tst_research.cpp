@@ -135,8 +135,8 @@ private:
 
 void TestResearch::initTestCase()
 {
-    // The research journal goes to a test folder, not the user's.
-    QStandardPaths::setTestModeEnabled(true);
+    // The research journal and the history file go to the data folder the
+    // test's main sets, not the user's (Qt's test mode would put them in ~/.qttest).
     QVERIFY(site.isListening());
     site.on("/busy", [this](QTcpSocket* socket, const QByteArray&) {
         const QByteArray body = cellsPage({u"h"_s, u"70"_s, u"blue car"_s});
