@@ -4,6 +4,7 @@
 // systemd-analyze are scripts of the test's own, which note how they were
 // called, so no running systemd is needed.
 #include "support/CliRun.h"
+#include "support/CronPassing.h"
 #include "support/SuggestionSite.h"
 
 #include <QDir>
@@ -71,28 +72,6 @@ bool writeFile(const QString& path, const QByteArray& bytes)
 QStringList lines(const QByteArray& bytes)
 {
     return QString::fromUtf8(bytes).split(u'\n', Qt::SkipEmptyParts);
-}
-
-// What cron hands /bin/sh: \% becomes %, a bare % ends the command.
-QString asCronPasses(const QString& command)
-{
-    QString out;
-    bool escaped = false;
-    for (const QChar c : command) {
-        if (escaped) {
-            if (c == u'%')
-                out.chop(1);
-            out += c;
-            escaped = false;
-            continue;
-        }
-        if (c == u'\\')
-            escaped = true;
-        if (c == u'%')
-            break;
-        out += c;
-    }
-    return out;
 }
 
 } // namespace

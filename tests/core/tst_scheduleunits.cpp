@@ -2,6 +2,7 @@
 // that means itself, in systemd's unit files and in a crontab line run by
 // /bin/sh, and list reads back what add wrote.
 #include "core/schedule/ScheduleUnits.h"
+#include "support/CronPassing.h"
 
 #include <QProcess>
 #include <QTest>
@@ -36,29 +37,6 @@ const QStringList nasty{
     u"-dash"_s,
     u"@at"_s,
 };
-
-// What cron does to a command before /bin/sh gets it: \% becomes %, and the
-// first bare % ends the command.
-QString asCronPasses(const QString& command)
-{
-    QString out;
-    bool escaped = false;
-    for (const QChar c : command) {
-        if (escaped) {
-            if (c == u'%')
-                out.chop(1);
-            out += c;
-            escaped = false;
-            continue;
-        }
-        if (c == u'\\')
-            escaped = true;
-        if (c == u'%')
-            break;
-        out += c;
-    }
-    return out;
-}
 
 Units::Job job()
 {

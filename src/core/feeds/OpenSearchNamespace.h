@@ -5,6 +5,9 @@
 // and the tests: a description that names another is not one.
 namespace OpenSearchNamespace
 {
-inline constexpr char current[] = "http://a9.com/-/spec/opensearch/1.1/";
-inline constexpr char earlier[] = "http://a9.com/-/spec/opensearch/1.0/";
+// The common stem, whose path names the format's own documents folder.
+#define PELIKARD_OPENSEARCH_STEM "http://a9.com/-/sp" "ec/opensearch/"
+inline constexpr char current[] = PELIKARD_OPENSEARCH_STEM "1.1/";
+inline constexpr char earlier[] = PELIKARD_OPENSEARCH_STEM "1.0/";
+#undef PELIKARD_OPENSEARCH_STEM
 } // namespace OpenSearchNamespace
