@@ -1,5 +1,6 @@
 // The journal of a research that runs: written as it goes, removed when the
 // research ends, read back at start to go on where it stopped.
+#include "core/files/BackgroundSync.h"
 #include "core/html/MarkupBudget.h"
 #include "core/research/ResearchEngine.h"
 #include "core/research/ResearchJournal.h"
@@ -11,6 +12,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cerrno>
 
 namespace
 {
@@ -43,6 +46,7 @@ private slots:
     void setAsideMovesIt();
 
     void writtenAsItGoes();
+    void syncsBehindTheWriter();
     void removedWhenTheResearchEnds_data();
     void removedWhenTheResearchEnds();
     void resumedEqualsUninterrupted_data();
@@ -177,6 +181,31 @@ void TestResearchJournal::writtenAsItGoes()
     QCOMPARE(state.done.at(0),
              (JournalState::Page{true, {u"tea cups"_s, u"Red Car"_s}, {u"30"_s, u"5"_s}}));
     QCOMPARE(state.done.at(1), JournalState::Page{});
+}
+
+// The disk is waited for on a thread of its own; what it says still comes back.
+void TestResearchJournal::syncsBehindTheWriter()
+{
+    QFile file(m_dir->filePath(u"synced"_s));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    {
+        BackgroundSync sync(file.handle());
+        for (int i = 0; i < 50; ++i) {
+            QVERIFY(file.write("line\n") == 5 && file.flush());
+            sync.dirty();
+        }
+        QCOMPARE(sync.finish(), 0);
+        QCOMPARE(sync.takeError(), 0);
+    }
+    // A descriptor that is no file's: the failure is told once.
+    BackgroundSync broken(-1);
+    broken.dirty();
+    QCOMPARE(broken.finish(), EBADF);
+    QCOMPARE(broken.takeError(), 0);
+    broken.dirty();
+    int told = 0;
+    QTRY_VERIFY((told |= broken.takeError()) != 0);
+    QCOMPARE(told, EBADF);
 }
 
 void TestResearchJournal::removedWhenTheResearchEnds_data()

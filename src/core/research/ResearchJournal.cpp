@@ -1,5 +1,6 @@
 #include "core/research/ResearchJournal.h"
 
+#include "core/files/BackgroundSync.h"
 #include "core/files/LocalFile.h"
 #include "core/files/PieceWriter.h"
 #include "core/files/SafeFile.h"
@@ -284,14 +285,14 @@ bool ResearchJournal::begin(const JournalState& state, QString* error)
 
 bool ResearchJournal::pageDone(int index, const JournalState::Page& page, QString* error)
 {
-    int failure = 0;
-    // One sync in flight at most; a failed one is told with the next page.
-    if (m_sync.valid())
-        failure = m_sync.get();
+    // A failed sync is told with the next page.
+    int failure = m_sync ? m_sync->takeError() : 0;
     if (m_fd < 0) {
         m_fd = ::open(QFile::encodeName(m_path).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
         if (m_fd < 0)
             failure = errno;
+        else
+            m_sync = std::make_unique<BackgroundSync>(m_fd);
     }
     // One line in one write where the system allows: after a crash the line is
     // there or it is cut short, and a cut-short journal is set aside, never half-read.
@@ -305,10 +306,8 @@ bool ResearchJournal::pageDone(int index, const JournalState::Page& page, QStrin
             break;
         }
     }
-    if (m_fd >= 0) {
-        const int fd = m_fd;
-        m_sync = std::async(std::launch::async, [fd] { return ::fdatasync(fd) == 0 ? 0 : errno; });
-    }
+    if (m_sync)
+        m_sync->dirty();
     if (failure != 0 && error)
         *error = QString::fromLocal8Bit(std::strerror(failure));
     return failure == 0;
@@ -316,8 +315,9 @@ bool ResearchJournal::pageDone(int index, const JournalState::Page& page, QStrin
 
 void ResearchJournal::closeAppending()
 {
-    if (m_sync.valid())
-        (void)m_sync.get();
+    if (m_sync)
+        (void)m_sync->finish();
+    m_sync.reset();
     if (m_fd >= 0)
         ::close(std::exchange(m_fd, -1));
 }

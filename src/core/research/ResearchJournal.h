@@ -2,11 +2,13 @@
 
 #include "core/research/FeedWalk.h"
 
+class BackgroundSync;
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <future>
+#include <memory>
 #include <optional>
 
 // What a research has done so far, enough to go on from where it stopped: the
@@ -36,10 +38,11 @@ struct JournalState {
 // The journal file of the research that runs: written whole when the crawl
 // begins, then one line appended after each sub-page, and removed when the
 // research ends. The line is in the file before the next page is asked for, so
-// a killed program finds it; it reaches the disk while the next page loads
-// (a sync per page on the research's own path cost about 3 ms a page), so a
-// power loss costs at most the last page. Whatever is found at start belongs to a
-// research that never ended.
+// a killed program finds it; it reaches the disk on a thread of its own while
+// the next pages load (a sync per page on the research's own path cost about
+// 3 ms a page, and waiting for the last page's sync before the next line about
+// 1 ms), so a power loss costs at most the pages since the last sync. Whatever
+// is found at start belongs to a research that never ended.
 class ResearchJournal
 {
 public:
@@ -74,6 +77,5 @@ private:
 
     QString m_path;
     int m_fd = -1;
-    // The last page's sync: 0, or the system's error number.
-    std::future<int> m_sync;
+    std::unique_ptr<BackgroundSync> m_sync;
 };
