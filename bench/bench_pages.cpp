@@ -171,7 +171,7 @@ int main(int argc, char** argv)
     report.heading("200 pages from pelikard-suggestd, in this process");
     report.row("libcurl, one handle, bodies kept", curls, "ms", "libcurl_200_ms");
     report.row("page loader, bodies kept", kept, "ms", "loader_fetch_200_ms");
-    report.row("loader / libcurl", Report::ratios(kept, curls), "x", "loader_vs_libcurl", Limit{2});
+    report.row("loader / libcurl", Report::ratios(kept, curls), "x", "loader_vs_libcurl", Limit{1.0});
     report.row("page loader, each page read", read, "ms", "loader_200_ms");
     std::printf("the loader's pages are libcurl's byte for byte, every round: %s\n",
                 differ ? "NO" : "yes");

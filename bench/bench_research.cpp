@@ -157,6 +157,6 @@ int main(int argc, char** argv)
     report.row("  libcurl, 201 pages in this process", curls, "ms");
     report.row("  bare gumbo parse of the 201 pages", parses, "ms");
     report.row("research / baseline", Report::ratios(research, baseline), "x",
-               "research_vs_curl_parse_pause", Limit{1.3});
+               "research_vs_curl_parse_pause", Limit{1.2});
     return report.failed() ? 1 : 0;
 }

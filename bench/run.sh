@@ -43,11 +43,15 @@ cmake --build build-bench --target bench_results bench_files bench_pages bench_r
 
 export QT_QPA_PLATFORM=offscreen
 figures=$(mktemp)
-trap 'rm -f "$figures"' EXIT
+# The programs measured keep their journal, history and settings in a folder
+# of the run's own, not in the user's.
+home=$(mktemp -d)
+export XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config"
+trap 'rm -f "$figures"; rm -rf "$home"' EXIT
 if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
     XDG_RUNTIME_DIR=$(mktemp -d)
     export XDG_RUNTIME_DIR
-    trap 'rm -f "$figures"; rm -rf "$XDG_RUNTIME_DIR"' EXIT
+    trap 'rm -f "$figures"; rm -rf "$home" "$XDG_RUNTIME_DIR"' EXIT
 fi
 bin=build-bench/bench
 suggestd=build-bench/server/pelikard-suggestd

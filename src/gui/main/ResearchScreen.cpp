@@ -1,6 +1,7 @@
 #include "gui/main/ResearchScreen.h"
 
 #include "core/history/ResearchRun.h"
+#include "core/platform/Throttle.h"
 #include "core/research/ResearchEngine.h"
 #include "gui/main/ResearchBar.h"
 #include "gui/seams/MessageBox.h"
@@ -13,7 +14,11 @@
 #include <QLabel>
 #include <QPushButton>
 
-ResearchScreen::ResearchScreen(const Controls& controls) : m_controls(controls) {}
+// 25 times a second: as often as a counter can be read.
+ResearchScreen::ResearchScreen(const Controls& controls)
+    : m_controls(controls), m_pace(std::make_unique<Throttle>(40, [this] { showDue(); }))
+{
+}
 
 ResearchScreen::~ResearchScreen() = default;
 
@@ -47,6 +52,7 @@ void ResearchScreen::closeProgress()
 
 void ResearchScreen::researchStarted(const QString& term)
 {
+    flushDue();
     if (m_run)
         m_run->researchStarted();
     m_progress->show();
@@ -65,6 +71,7 @@ void ResearchScreen::resultPageRequested()
 
 void ResearchScreen::resultPageRead(int phrases, int subPages)
 {
+    flushDue();
     m_controls.phrasesFound.setText(QString::number(phrases));
     m_bar->resultPageRead(subPages);
     m_progress->VrNum2->setValue(subPages);
@@ -72,6 +79,7 @@ void ResearchScreen::resultPageRead(int phrases, int subPages)
 
 void ResearchScreen::researchResumed(int resultPhrases, int subPages, int phrases)
 {
+    flushDue();
     if (m_run)
         m_run->researchResumed();
     // As the result page left the displays, then the sub-pages done.
@@ -83,19 +91,40 @@ void ResearchScreen::researchResumed(int resultPhrases, int subPages, int phrase
 
 void ResearchScreen::subPageRequested(int index)
 {
-    m_controls.lastRequested.setText(QString::number(index));
-    m_progress->VrNum1->setValue(index);
-    m_bar->subPageRequested(index);
+    m_due.requested = index;
+    m_due.answered.reset();
+    m_pace->ask();
 }
 
 void ResearchScreen::subPageAnswered(int index)
 {
-    m_bar->subPageAnswered(index);
+    m_due.answered = index;
+    m_pace->ask();
 }
 
 void ResearchScreen::phrasesGathered(int phrases)
 {
-    showPhrases(phrases);
+    m_due.phrases = phrases;
+    m_pace->ask();
+}
+
+void ResearchScreen::showDue()
+{
+    const Due due = std::exchange(m_due, Due());
+    if (due.requested) {
+        m_controls.lastRequested.setText(QString::number(*due.requested));
+        m_progress->VrNum1->setValue(*due.requested);
+        m_bar->subPageRequested(*due.requested);
+    }
+    if (due.answered)
+        m_bar->subPageAnswered(*due.answered);
+    if (due.phrases)
+        showPhrases(*due.phrases);
+}
+
+void ResearchScreen::flushDue()
+{
+    m_pace->flush();
 }
 
 void ResearchScreen::showPhrases(int phrases)
@@ -106,6 +135,7 @@ void ResearchScreen::showPhrases(int phrases)
 
 void ResearchScreen::loadingEnded(bool complete)
 {
+    flushDue();
     if (m_run)
         m_run->loadingEnded(complete);
     m_bar->loadingEnded(complete);
@@ -114,6 +144,7 @@ void ResearchScreen::loadingEnded(bool complete)
 
 void ResearchScreen::researchFinished(const QString& summary)
 {
+    flushDue();
     // Handed to the history before the summary box waits for the user.
     if (m_run)
         m_run->researchEnded();
@@ -123,6 +154,7 @@ void ResearchScreen::researchFinished(const QString& summary)
 
 void ResearchScreen::failureTold(const QString& error)
 {
+    flushDue();
     if (m_run)
         m_run->resultPageFailed();
     MessageBox::tell(&m_controls.window, QMessageBox::Critical, error);
@@ -131,6 +163,7 @@ void ResearchScreen::failureTold(const QString& error)
 
 void ResearchScreen::researchStopped()
 {
+    flushDue();
     if (m_run)
         m_run->researchEnded();
     m_controls.start.setVisible(true);
@@ -138,6 +171,7 @@ void ResearchScreen::researchStopped()
 
 bool ResearchScreen::questionAsked(const QString& question)
 {
+    flushDue();
     const bool goOn =
         MessageBox::tell(&m_controls.window, QMessageBox::Critical, question,
                          QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) != QMessageBox::No;

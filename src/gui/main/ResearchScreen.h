@@ -3,6 +3,7 @@
 #include "core/research/ResearchView.h"
 
 #include <memory>
+#include <optional>
 
 class QComboBox;
 class QLabel;
@@ -13,6 +14,7 @@ class ResearchEngine;
 class ResearchJournal;
 class ResearchLogWindow;
 class ResearchRun;
+class Throttle;
 class TForm2;
 
 // The research on screen: its events become the progress window's bar and
@@ -64,12 +66,24 @@ public:
 
 private:
     void showPhrases(int phrases);
+    // Each page moves the counters and the bar; they are shown at a reading
+    // pace (painting every change took a third of the time between pages),
+    // and as they are whenever anything else happens.
+    void showDue();
+    void flushDue();
 
     Controls m_controls;
     ResearchEngine* m_research = nullptr;
     ResearchJournal* m_journal = nullptr;
     TForm2* m_progress = nullptr;
     std::unique_ptr<ResearchBar> m_bar;
+    struct Due {
+        std::optional<int> requested;
+        std::optional<int> answered;
+        std::optional<int> phrases;
+    };
+    Due m_due;
+    std::unique_ptr<Throttle> m_pace;
     ResearchLogWindow* m_logWindow = nullptr;
     ResearchRun* m_run = nullptr;
 };
