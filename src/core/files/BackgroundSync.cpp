@@ -3,7 +3,10 @@
 #include <cerrno>
 #include <unistd.h>
 
-BackgroundSync::BackgroundSync(int fd) : m_fd(fd), m_thread([this] { run(); }) {}
+BackgroundSync::BackgroundSync(int fd, std::chrono::milliseconds interval)
+    : m_fd(fd), m_interval(interval), m_thread([this] { run(); })
+{
+}
 
 BackgroundSync::~BackgroundSync()
 {
@@ -35,7 +38,10 @@ int BackgroundSync::takeError()
 int BackgroundSync::finish()
 {
     std::unique_lock lock(m_mutex);
+    m_hurry = true;
+    m_wake.notify_one();
     m_idle.wait(lock, [this] { return !m_dirty && !m_syncing; });
+    m_hurry = false;
     const int error = m_error;
     m_error = 0;
     return error;
@@ -59,5 +65,8 @@ void BackgroundSync::run()
             m_error = error;
         if (!m_dirty)
             m_idle.notify_all();
+        // The next sync comes an interval later at the soonest, unless the
+        // owner waits for it or goes.
+        m_wake.wait_for(lock, m_interval, [this] { return m_stop || m_hurry; });
     }
 }

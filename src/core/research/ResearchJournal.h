@@ -38,11 +38,12 @@ struct JournalState {
 // The journal file of the research that runs: written whole when the crawl
 // begins, then one line appended after each sub-page, and removed when the
 // research ends. The line is in the file before the next page is asked for, so
-// a killed program finds it; it reaches the disk on a thread of its own while
-// the next pages load (a sync per page on the research's own path cost about
-// 3 ms a page, and waiting for the last page's sync before the next line about
-// 1 ms), so a power loss costs at most the pages since the last sync. Whatever
-// is found at start belongs to a research that never ended.
+// a killed program finds it; it reaches the disk on a thread of its own, a
+// tenth of a second's lines in one sync (a sync per page on the research's own
+// path cost about 3 ms a page, and waiting for the last page's sync before the
+// next line about 1 ms), so a power loss costs at most the pages of the last
+// tenth of a second, which a resumed research asks for again. Whatever is
+// found at start belongs to a research that never ended.
 class ResearchJournal
 {
 public:
