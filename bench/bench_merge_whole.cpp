@@ -1,6 +1,6 @@
 // The merge as a whole process, for setting beside the coreutils pipeline that
 // also starts, reads its file and writes its result: started as the program
-// starts (glibc's huge pages), it reads the weight=phrase lines into the phrase
+// starts, it reads the weight=phrase lines into the phrase
 // and weight lists, checks all, merges into the grid, sorts by weight and
 // writes the sorted lines (LF) to OUT, written plainly as the pipeline's
 // redirection writes, with no sync. Nothing is timed here: the driver times
