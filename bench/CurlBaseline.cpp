@@ -1,5 +1,6 @@
 #include "CurlBaseline.h"
 #include "BareGumbo.h"
+#include "core/research/Pause.h"
 
 #include <QElapsedTimer>
 
@@ -57,4 +58,13 @@ double bareParseMs(const std::vector<QByteArray>& bodies)
     for (const QByteArray& body : bodies)
         ms += bareGumboMs(body);
     return ms;
+}
+
+double sleptPausesMs(int count, quint32 ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < count; ++i)
+        sleepMilliseconds(ms, monotonicNs());
+    return double(timer.nsecsElapsed()) / 1e6;
 }

@@ -20,3 +20,8 @@ CurlPages curlFetch(const QStringList& urls);
 
 // A bare gumbo parse of each body, summed; the baseline for reading them.
 double bareParseMs(const std::vector<QByteArray>& bodies);
+
+// `count` pauses of `ms` slept one after another as the research sleeps them
+// (the program's own pause), timed: what the pauses between pages cost here,
+// the system's lateness in waking included.
+double sleptPausesMs(int count, quint32 ms);

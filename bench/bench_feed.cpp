@@ -1,10 +1,10 @@
 // A research of one term on pelikard-suggestd's suggestion feed with all four
 // expansion sets (61 requests) and a pause of 1 ms, run by the engine in this
 // process, beside libcurl fetching the same 61 addresses in this process too
-// (bench/CurlBaseline.h), a tight JSON parse of each answer and the same 60
-// pauses; rounds of both in turn, every round's phrases checked against the
-// first research's: a round that fails or finds other phrases gives a failure
-// line, not a figure.
+// (bench/CurlBaseline.h), a tight JSON parse of each answer and 60 pauses
+// slept as the research sleeps them; rounds of both in turn, every round's phrases checked against
+// the first research's: a round that fails or finds other phrases gives a failure line, not a
+// figure.
 //   bench_feed [--rounds N] [--figures FILE] [--pause=MS] SUGGESTD
 #include "Child.h"
 #include "CurlBaseline.h"
@@ -100,7 +100,8 @@ int main(int argc, char** argv)
         return double(timer.nsecsElapsed()) / 1e6;
     };
     const auto phrasesOf = [&] {
-        return QSet<QString>(lists.phrases().phrases().cbegin(), lists.phrases().phrases().cend());
+        const QStringList phrases = lists.phrases().phrases();
+        return QSet<QString>(phrases.cbegin(), phrases.cend());
     };
     // A first research, untimed, finds the addresses and warms both sides up.
     runResearch();
@@ -111,7 +112,6 @@ int main(int argc, char** argv)
 
     bool same = urls.size() == 61 && !expected.isEmpty();
     std::vector<double> research, baseline, curls, parses;
-    const double pauses = double(urls.size() - 1) * pauseMs;
     for (int round = 0; round < options.rounds; ++round) {
         std::vector<std::function<void()>> steps{
             [&] {
@@ -132,7 +132,7 @@ int main(int argc, char** argv)
                 const double curlMs = curl.ms;
                 curls.push_back(curlMs);
                 parses.push_back(parseMs);
-                baseline.push_back(curlMs + parseMs + pauses);
+                baseline.push_back(curlMs + parseMs + sleptPausesMs(int(urls.size() - 1), pauseMs));
             },
             [&] {
                 const double ms = runResearch();

@@ -1,9 +1,9 @@
 // A whole research, "Get Words!" to the summary box, over pelikard-suggestd on
 // loopback with a result page linking to 200 sub-pages and a pause of 1 ms,
 // beside the sum of libcurl fetching the same 201 addresses in this process
-// (bench/CurlBaseline.h), a bare gumbo parse of the same 201 pages and the 200
-// pauses; rounds of both in turn, each round's ratio kept. A round counts only
-// when its one box is the finished summary of the untimed first research, with
+// (bench/CurlBaseline.h), a bare gumbo parse of the same 201 pages and 200
+// pauses slept as the research sleeps them; rounds of both in turn, each round's ratio kept. A
+// round counts only when its one box is the finished summary of the untimed first research, with
 // the same sub-pages: any other box (an error, the question whether to go on)
 // fails the round, which then gives a failure line, not a figure.
 //   bench_research [--rounds N] [--figures FILE] [--pause=MS] SUGGESTD
@@ -118,8 +118,7 @@ int main(int argc, char** argv)
     QStringList urls{ResearchTexts::resultPageAddress(QUrl(base).authority(), u"widget"_s)};
     urls += subPages;
 
-    std::vector<double> research, baseline, curls, parses;
-    const double pauses = 200.0 * pauseMs;
+    std::vector<double> research, baseline, curls, parses, pauses;
     for (int round = 0; round < options.rounds; ++round) {
         std::vector<std::function<void()>> steps{
             [&] {
@@ -127,9 +126,11 @@ int main(int argc, char** argv)
                 if (!curl.failure.isEmpty())
                     std::fprintf(stderr, "libcurl failed: %s\n", qPrintable(curl.failure));
                 const double parse = std::isnan(curl.ms) ? std::nan("") : bareParseMs(curl.bodies);
+                const double slept = sleptPausesMs(200, pauseMs);
                 curls.push_back(curl.ms);
                 parses.push_back(parse);
-                baseline.push_back(curl.ms + parse + pauses);
+                pauses.push_back(slept);
+                baseline.push_back(curl.ms + parse + slept);
             },
             [&] {
                 const double ms = runResearch();
@@ -156,6 +157,7 @@ int main(int argc, char** argv)
     report.row("baseline: libcurl + bare parse + pauses", baseline, "ms", "research_baseline_ms");
     report.row("  libcurl, 201 pages in this process", curls, "ms");
     report.row("  bare gumbo parse of the 201 pages", parses, "ms");
+    report.row("  200 pauses, slept", pauses, "ms");
     report.row("research / baseline", Report::ratios(research, baseline), "x",
                "research_vs_curl_parse_pause", Limit{1.2});
     return report.failed() ? 1 : 0;

@@ -91,15 +91,10 @@ void setHint(std::function<QString()> hint)
     hintMaker() = std::move(hint);
 }
 
-void pause(quint32 ms)
+void pause(quint32 ms, qint64 fromNs)
 {
-    timespec deadline = now();
-    deadline.tv_sec += time_t(ms / 1000);
-    deadline.tv_nsec += long(ms % 1000) * 1'000'000L;
-    if (deadline.tv_nsec >= 1'000'000'000L) {
-        deadline.tv_nsec -= 1'000'000'000L;
-        ++deadline.tv_sec;
-    }
+    const qint64 until = fromNs + qint64(ms) * 1'000'000;
+    const timespec deadline{time_t(until / 1'000'000'000), long(until % 1'000'000'000)};
     for (;;) {
         if (caught != 0)
             leave(true);

@@ -17,7 +17,7 @@ void install();
 // What to print on leaving: an empty text prints nothing.
 void setHint(std::function<QString()> hint);
 // The pause between two sub-pages, cut short by a signal.
-void pause(quint32 ms);
+void pause(quint32 ms, qint64 fromNs);
 // Leaves now if a signal came while the program was not listening (writing its
 // output); the hint is not asked for then.
 void leaveIfInterrupted();

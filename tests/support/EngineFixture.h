@@ -12,7 +12,7 @@ struct EngineFixture {
     RecordingView view;
     // Each pause is noted in the view's log.
     ResearchEngine engine{resultSource, subSource, lists, view,
-                          [this](quint32 ms) { view.note(u"pause %1"_s.arg(ms)); }};
+                          [this](quint32 ms, qint64) { view.note(u"pause %1"_s.arg(ms)); }};
 
     EngineFixture() { engine.setServiceHost(ScriptedSite::host); }
     EngineFixture(const EngineFixture&) = delete;

@@ -6,7 +6,14 @@
 #include <sys/prctl.h>
 #endif
 
-void sleepMilliseconds(quint32 ms)
+qint64 monotonicNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+void sleepMilliseconds(quint32 ms, qint64 fromNs)
 {
 #ifdef __linux__
     // The default timer slack adds about a tenth to a 1 ms pause; a pause is
@@ -14,14 +21,8 @@ void sleepMilliseconds(quint32 ms)
     static const bool exact = prctl(PR_SET_TIMERSLACK, 1UL, 0, 0, 0) == 0;
     Q_UNUSED(exact);
 #endif
-    timespec deadline{};
-    clock_gettime(CLOCK_MONOTONIC, &deadline);
-    deadline.tv_sec += time_t(ms / 1000);
-    deadline.tv_nsec += long(ms % 1000) * 1'000'000L;
-    if (deadline.tv_nsec >= 1'000'000'000L) {
-        deadline.tv_nsec -= 1'000'000'000L;
-        ++deadline.tv_sec;
-    }
+    const qint64 until = fromNs + qint64(ms) * 1'000'000;
+    const timespec deadline{time_t(until / 1'000'000'000), long(until % 1'000'000'000)};
     while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
     }
 }

@@ -2,6 +2,7 @@
 
 #include "core/http/ShownAddress.h"
 #include "core/research/PageReading.h"
+#include "core/research/Pause.h"
 #include "core/research/ResearchJournal.h"
 #include "core/research/ResearchTexts.h"
 #include "core/research/ResearchView.h"
@@ -351,6 +352,8 @@ void ResearchEngine::subPageCompleted(const QString& address)
 {
     if (address == aboutBlank)
         return;
+    // Reading the page, noting it and showing it is part of the pause that follows.
+    const qint64 read = monotonicNs();
     m_view.subPageAnswered(m_lists.subPages().selectedIndex());
     if (!m_state.crawlRunning)
         return;
@@ -366,7 +369,7 @@ void ResearchEngine::subPageCompleted(const QString& address)
     countPhrases();
     m_view.phrasesGathered(m_lists.phrases().count());
     if (m_pause)
-        m_pause(m_pauseMs);
+        m_pause(m_pauseMs, read);
     nextSubPage();
 }
 

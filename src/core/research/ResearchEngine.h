@@ -40,8 +40,9 @@ struct JournalState;
 class ResearchEngine : private PageSource::Events
 {
 public:
-    // Waits between two sub-pages; the windows block the thread, tests record.
-    using Pause = std::function<void(quint32 ms)>;
+    // Waits between two sub-pages, `ms` from when the page was read
+    // (monotonicNs()); the windows block the thread, tests record.
+    using Pause = std::function<void(quint32 ms, qint64 fromNs)>;
 
     // What carries over from one research to the next; nothing resets it as a whole.
     struct State {
