@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
@@ -94,6 +95,7 @@ private slots:
     void cellsByPosition_data();
     void cellsByPosition();
     void fullCrawl();
+    void pauseBetweenSubPages();
     void failedResultPage();
     void failedSubPages_data();
     void failedSubPages();
@@ -283,6 +285,32 @@ void TestResearch::fullCrawl()
     QVERIFY(!progress->isVisible());
     QVERIFY(form->findChild<QAction*>(u"SaveAll1"_s)->isEnabled());
     QCOMPARE(form->findChild<QComboBox*>(u"ComboBox1"_s)->count(), 1);
+}
+
+// The pause counts from when a page was read, and the next page is asked for
+// no sooner.
+void TestResearch::pauseBetweenSubPages()
+{
+    constexpr int pauseMs = 80;
+    form->setPauseMs(pauseMs);
+    QElapsedTimer clock;
+    clock.start();
+    QList<qint64> subRequests;
+    QMetaObject::Connection noting =
+        connect(&site, &ScriptedServer::requested, this, [&](const QByteArray& path) {
+            if (path.startsWith("/sub/"))
+                subRequests.append(clock.elapsed());
+        });
+    start(u"red car"_s);
+    QTRY_VERIFY(idle());
+    disconnect(noting);
+    QCOMPARE(subRequests.size(), 3);
+    for (qsizetype i = 1; i < subRequests.size(); ++i)
+        QVERIFY2(subRequests.at(i) - subRequests.at(i - 1) >= pauseMs,
+                 qPrintable(
+                     u"%1 ms between sub-pages"_s.arg(subRequests.at(i) - subRequests.at(i - 1))));
+    QCOMPARE(lastBox(), QString("RESEARCH ACTION FINISHED.\n\r Results found: 6\n\r\n\r "
+                                u"Sub-results downloaded: 3"_s));
 }
 
 void TestResearch::failedResultPage()
