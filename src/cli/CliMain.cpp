@@ -7,7 +7,6 @@
 #include "cli/ExitStatus.h"
 #include "cli/Printing.h"
 #include "cli/UsageError.h"
-#include "core/platform/HugePages.h"
 #include "core/results/ResultFormat.h"
 #include "net/LocalServiceStarter.h"
 #include "net/ProxySetup.h"
@@ -18,7 +17,6 @@
 
 int main(int argc, char** argv)
 {
-    HugePages::useForHeap(argv);
     // A closed pipe is an output that cannot be written, not a silent death.
     std::signal(SIGPIPE, SIG_IGN);
     QCoreApplication app(argc, argv);
