@@ -170,10 +170,23 @@ bool WordFilter::judgeHoldingNone(WordFilterResult* counts) const
 
 bool WordFilter::judge(QStringView phrase, Scan& scan, WordFilterResult* counts) const
 {
-    const quint32 stamp = ++scan.phrase;
     if (!mayHoldAny(phrase))
         return judgeHoldingNone(counts);
     scan.splitter.split(phrase);
+    return judgeWords(scan, counts);
+}
+
+bool WordFilter::judge(QByteArrayView phrase, Scan& scan, WordFilterResult* counts) const
+{
+    if (!mayHoldAny(phrase))
+        return judgeHoldingNone(counts);
+    scan.splitter.split(phrase);
+    return judgeWords(scan, counts);
+}
+
+bool WordFilter::judgeWords(Scan& scan, WordFilterResult* counts) const
+{
+    const quint32 stamp = ++scan.phrase;
     const size_t n = size_t(scan.splitter.count());
     if (scan.ids.size() < n)
         scan.ids.resize(n);
@@ -257,22 +270,12 @@ WordFilterResult WordFilter::applyRows(GridRows& rows, ProgressSink* progress) c
     QList<quint32> kept;
     kept.reserve(rows.size());
     const qsizetype n = rows.size();
-    // One phrase at a time as UTF-16, into the same buffer.
-    QString phrase;
     for (qsizetype i = 0; i < n; ++i) {
         rule.step(int(i));
         const GridRows::Ref entry = rows.phraseEntry(i);
-        bool stays = false;
-        if (entry.isUtf8() && !mayHoldAny(entry.utf8())) {
-            // Most phrases are told apart on their bytes, without a string.
-            stays = judgeHoldingNone(&result);
-        } else {
-            if (entry.isUtf8())
-                utf8Into(entry.utf8(), phrase);
-            else
-                phrase = entry.string();
-            stays = judge(phrase, scan, &result);
-        }
+        // Phrases are judged on their bytes; only a text kept aside is a string.
+        const bool stays = entry.isUtf8() ? judge(entry.utf8(), scan, &result)
+                                          : judge(entry.string(), scan, &result);
         if (stays)
             kept.append(quint32(i));
         else
@@ -296,6 +299,10 @@ WordFilterResult mergeWithLists(const PhraseList& phrases, const QStringList& we
                                 const WordFilter& filter, ProgressSink* progress)
 {
     // Phrases equal by the merge's a-z rule have the same words, so filtering
-    // the merged lines gives what filtering the phrases would, over fewer lines.
-    return filter.apply(ResultOps::mergeIntoGrid(phrases, weights, progress).lines(), progress);
+    // the merged rows gives what filtering the phrases would, over fewer rows;
+    // on the rows, only the lines kept are ever made.
+    GridRows rows = ResultOps::mergeIntoGrid(phrases, weights, progress);
+    WordFilterResult result = filter.applyRows(rows, progress);
+    result.lines = rows.lines();
+    return result;
 }

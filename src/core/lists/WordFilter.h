@@ -66,6 +66,9 @@ private:
     };
     struct Scan;
     bool judge(QStringView phrase, Scan& scan, WordFilterResult* counts) const;
+    bool judge(QByteArrayView phrase, Scan& scan, WordFilterResult* counts) const;
+    // The verdict on the words the scan's splitter holds.
+    bool judgeWords(Scan& scan, WordFilterResult* counts) const;
     // The verdict on a phrase that holds none of the entries.
     bool judgeHoldingNone(WordFilterResult* counts) const;
 
