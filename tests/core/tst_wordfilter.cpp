@@ -266,6 +266,18 @@ void TestWordFilter::wordRules_data()
         << QStringList{u"ß"_s, u"中文"_s} << QStringList{u"shoes"_s}
         << QStringList{u"SS shoes"_s, u"Shoes 中文"_s, u"shoes 👍"_s, u"shoes ẞ"_s, u"shoes"_s}
         << QStringList{u"shoes 👍"_s, u"shoes"_s};
+    const QString a55(55, u'a');
+    QTest::newRow("words at every place of a long phrase")
+        << QStringList{u"edge"_s} << QStringList{} << QStringList{u"123456789012345 edge"_s,
+                                                                  u"12345678901234 edge"_s,
+                                                                  u"1234567890123456edge"_s,
+                                                                  a55 + u" xy edge"_s,
+                                                                  a55 + u" edge"_s,
+                                                                  a55 + u" edges"_s,
+                                                                  u"EDGE "_s + a55 + a55,
+                                                                  a55 + a55 + u"é edge"_s,
+                                                                  a55 + u"é"_s}
+        << QStringList{u"1234567890123456edge"_s, a55 + u" edges"_s, a55 + u"é"_s};
     QTest::newRow("entry longer than phrase")
         << QStringList{u"free vpn trial"_s} << QStringList{}
         << QStringList{u"free vpn"_s, u"best free vpn trial"_s} << QStringList{u"free vpn"_s};

@@ -7,7 +7,13 @@
 #include "core/results/ResultOps.h"
 
 #include <array>
+#include <bit>
+#include <cstring>
 #include <type_traits>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace
 {
@@ -92,6 +98,60 @@ template <typename Found> bool forEachRun(QStringView text, bool pastAscii, Foun
     return forEachRun(text.utf16(), text.size(), pastAscii, found);
 }
 
+#ifdef __SSE2__
+// Bit i set where byte i of 16 is a run character; `high` gets the bytes past ASCII.
+quint32 runBits(const char* bytes, quint32& high)
+{
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+    // Bytes past ASCII are negative here, so no range below takes them.
+    const __m128i lower = _mm_or_si128(c, _mm_set1_epi8(0x20));
+    const __m128i letter = _mm_and_si128(_mm_and_si128(_mm_cmpgt_epi8(lower, _mm_set1_epi8(0x60)),
+                                                       _mm_cmplt_epi8(lower, _mm_set1_epi8(0x7B))),
+                                         _mm_cmplt_epi8(c, _mm_set1_epi8(0x7F)));
+    const __m128i digit = _mm_and_si128(_mm_cmpgt_epi8(c, _mm_set1_epi8(0x2F)),
+                                        _mm_cmplt_epi8(c, _mm_set1_epi8(0x3A)));
+    const __m128i joiner = _mm_or_si128(_mm_cmpeq_epi8(c, _mm_set1_epi8(0x5F)),
+                                        _mm_cmpeq_epi8(c, _mm_set1_epi8(0x40)));
+    high |= quint32(_mm_movemask_epi8(c));
+    return quint32(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(letter, digit), joiner)));
+}
+
+// forEachRun over a phrase of UTF-8 bytes with `pastAscii`, sixteen bytes
+// at a time: the runs are found from a mask, a step per run, not per byte.
+template <typename Found> bool forEachRunOfBytes(QByteArrayView phrase, Found found)
+{
+    const char* p = phrase.data();
+    const qsizetype n = phrase.size();
+    if (n > 64)
+        return forEachRun(p, n, true, found);
+    quint64 runs = 0;
+    quint32 high = 0;
+    qsizetype at = 0;
+    for (; at + 16 <= n; at += 16)
+        runs |= quint64(runBits(p + at, high)) << at;
+    if (at < n) {
+        // Never a byte past the phrase: the arena's block may end there.
+        char tail[16] = {};
+        std::memcpy(tail, p + at, size_t(n - at));
+        runs |= quint64(runBits(tail, high)) << at;
+    }
+    if (high != 0)
+        return true;
+    while (runs != 0) {
+        const int start = std::countr_zero(runs);
+        const int length = std::countr_one(runs >> start);
+        const int last = start + length - 1;
+        const quint32 key =
+            sieveKey(runChar[uchar(p[start])], length < 2 ? 0 : runChar[uchar(p[start + 1])],
+                     runChar[uchar(p[last])], length);
+        if (found(key))
+            return true;
+        runs &= last >= 63 ? 0 : ~quint64(0) << (last + 1);
+    }
+    return false;
+}
+#endif
+
 } // namespace
 
 struct WordFilter::Scan {
@@ -152,8 +212,12 @@ bool WordFilter::mayHoldAny(QStringView phrase) const
 
 bool WordFilter::mayHoldAny(QByteArrayView phrase) const
 {
-    return forEachRun(phrase.data(), phrase.size(), true,
-                      [this](quint32 key) { return inSieve(m_runSieve, key); });
+    const auto found = [this](quint32 key) { return inSieve(m_runSieve, key); };
+#ifdef __SSE2__
+    return forEachRunOfBytes(phrase, found);
+#else
+    return forEachRun(phrase.data(), phrase.size(), true, found);
+#endif
 }
 
 bool WordFilter::judgeHoldingNone(WordFilterResult* counts) const
