@@ -95,6 +95,7 @@ private slots:
     void bytesSplitAsText();
     void wordRules_data();
     void wordRules();
+    void rowsJudgedAsLinesOnMixedText();
     void countsWhatEachEntryRemoved();
     void emptyListsGiveTheGridUntouched();
     void mergeThenFilterKeepsGridOrder();
@@ -312,6 +313,40 @@ void TestWordFilter::wordRules()
     QCOMPARE(byRows.leaveOutRemoved, result.leaveOutRemoved);
     QCOMPARE(byRows.keepOnlyRemoved, result.keepOnlyRemoved);
     QVERIFY(byRows.lines.isEmpty());
+}
+
+void TestWordFilter::rowsJudgedAsLinesOnMixedText()
+{
+    // The grid's rows are judged on their bytes, lines on their text: each
+    // phrase of every ASCII character and a few past it, short and long, goes
+    // or stays alike both ways, for the same entries.
+    QString alphabet = u"ab1_@ .,;:'\"-\tßé中👍"_s;
+    for (char16_t c = 0x21; c < 0x7F; ++c)
+        alphabet += QChar(c);
+    QRandomGenerator random(20261216);
+    const auto text = [&](int most) {
+        QString t;
+        const int length = random.bounded(most);
+        for (int i = 0; i < length; ++i)
+            t += alphabet.at(random.bounded(int(alphabet.size())));
+        return t;
+    };
+    for (int round = 0; round < 20; ++round) {
+        WordLists lists;
+        for (int e = 0; e < 40; ++e)
+            (e % 4 ? lists.leaveOut : lists.keepOnly).append(text(4));
+        lists.leaveOut += {u"ab"_s, u"b.a"_s, u"a'b"_s, u"1,1"_s, u"__"_s, u"a_b"_s, u"@a"_s};
+        QStringList phrases;
+        for (int i = 0; i < 300; ++i)
+            phrases.append(text(i % 3 ? 12 : 90));
+        const WordFilter filter(lists);
+        const WordFilterResult byLines = filter.apply(lines(phrases));
+        GridRows rows = GridRows::fromLines(lines(phrases));
+        const WordFilterResult byRows = filter.applyRows(rows);
+        QCOMPARE(rows.lines(), byLines.lines);
+        QCOMPARE(byRows.leaveOutRemoved, byLines.leaveOutRemoved);
+        QCOMPARE(byRows.keepOnlyRemoved, byLines.keepOnlyRemoved);
+    }
 }
 
 void TestWordFilter::countsWhatEachEntryRemoved()

@@ -8,7 +8,6 @@
 
 #include <array>
 #include <bit>
-#include <cstring>
 #include <type_traits>
 
 #ifdef __SSE2__
@@ -99,56 +98,84 @@ template <typename Found> bool forEachRun(QStringView text, bool pastAscii, Foun
 }
 
 #ifdef __SSE2__
-// Bit i set where byte i of 16 is a run character; `high` gets the bytes past ASCII.
-quint32 runBits(const char* bytes, quint32& high)
+// A phrase of at most 64 bytes, a bit for each byte.
+struct ByteMasks {
+    quint64 runs = 0;    // run characters
+    quint64 middles = 0; // ".", ",", ";" and "'": these may join runs into one word
+    quint32 high = 0;    // nonzero when a byte is past ASCII
+};
+
+// Sixteen bytes into the masks from bit `at` on.
+void addMasks(const char* bytes, int at, ByteMasks& masks)
 {
     const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
     // Bytes past ASCII are negative here, so no range below takes them.
     const __m128i lower = _mm_or_si128(c, _mm_set1_epi8(0x20));
-    const __m128i letter = _mm_and_si128(_mm_and_si128(_mm_cmpgt_epi8(lower, _mm_set1_epi8(0x60)),
-                                                       _mm_cmplt_epi8(lower, _mm_set1_epi8(0x7B))),
-                                         _mm_cmplt_epi8(c, _mm_set1_epi8(0x7F)));
+    const __m128i letter = _mm_and_si128(_mm_cmpgt_epi8(lower, _mm_set1_epi8(0x60)),
+                                         _mm_cmplt_epi8(lower, _mm_set1_epi8(0x7B)));
     const __m128i digit = _mm_and_si128(_mm_cmpgt_epi8(c, _mm_set1_epi8(0x2F)),
                                         _mm_cmplt_epi8(c, _mm_set1_epi8(0x3A)));
     const __m128i joiner = _mm_or_si128(_mm_cmpeq_epi8(c, _mm_set1_epi8(0x5F)),
                                         _mm_cmpeq_epi8(c, _mm_set1_epi8(0x40)));
-    high |= quint32(_mm_movemask_epi8(c));
-    return quint32(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(letter, digit), joiner)));
+    const __m128i middle = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(c, _mm_set1_epi8(0x2E)),
+                                                     _mm_cmpeq_epi8(c, _mm_set1_epi8(0x2C))),
+                                        _mm_or_si128(_mm_cmpeq_epi8(c, _mm_set1_epi8(0x3B)),
+                                                     _mm_cmpeq_epi8(c, _mm_set1_epi8(0x27))));
+    masks.high |= quint32(_mm_movemask_epi8(c));
+    masks.runs |=
+        quint64(quint32(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(letter, digit), joiner))))
+        << at;
+    masks.middles |= quint64(quint32(_mm_movemask_epi8(middle))) << at;
 }
 
-// forEachRun over a phrase of UTF-8 bytes with `pastAscii`, sixteen bytes
-// at a time: the runs are found from a mask, a step per run, not per byte.
-template <typename Found> bool forEachRunOfBytes(QByteArrayView phrase, Found found)
+bool isMiddle(uchar c)
+{
+    return c == '.' || c == ',' || c == ';' || c == '\'';
+}
+
+ByteMasks byteMasks(QByteArrayView phrase)
 {
     const char* p = phrase.data();
-    const qsizetype n = phrase.size();
-    if (n > 64)
-        return forEachRun(p, n, true, found);
-    quint64 runs = 0;
-    quint32 high = 0;
-    qsizetype at = 0;
-    for (; at + 16 <= n; at += 16)
-        runs |= quint64(runBits(p + at, high)) << at;
-    if (at < n) {
-        // Never a byte past the phrase: the arena's block may end there.
-        char tail[16] = {};
-        std::memcpy(tail, p + at, size_t(n - at));
-        runs |= quint64(runBits(tail, high)) << at;
+    const int n = int(phrase.size());
+    ByteMasks masks;
+    if (n >= 16) {
+        int at = 0;
+        for (; at + 16 <= n; at += 16)
+            addMasks(p + at, at, masks);
+        // The last sixteen bytes again, ending where the phrase ends: never
+        // a byte past it, as the arena's block may end there.
+        if (at < n)
+            addMasks(p + n - 16, n - 16, masks);
+        return masks;
     }
-    if (high != 0)
-        return true;
+    for (int i = 0; i < n; ++i) {
+        const uchar c = uchar(p[i]);
+        masks.high |= c & 0x80;
+        masks.runs |= quint64(runChar[c & 0x7F] != 0) << i;
+        masks.middles |= quint64(isMiddle(c)) << i;
+    }
+    return masks;
+}
+
+// Calls found(p, start, length) for each run of the mask, and stops, giving
+// true, when found does.
+template <typename Found> bool forEachRunOf(quint64 runs, Found found)
+{
     while (runs != 0) {
         const int start = std::countr_zero(runs);
         const int length = std::countr_one(runs >> start);
-        const int last = start + length - 1;
-        const quint32 key =
-            sieveKey(runChar[uchar(p[start])], length < 2 ? 0 : runChar[uchar(p[start + 1])],
-                     runChar[uchar(p[last])], length);
-        if (found(key))
+        if (found(start, length))
             return true;
-        runs &= last >= 63 ? 0 : ~quint64(0) << (last + 1);
+        const int end = start + length;
+        runs &= end >= 64 ? 0 : ~quint64(0) << end;
     }
     return false;
+}
+
+quint32 runKey(const char* p, int start, int length)
+{
+    return sieveKey(runChar[uchar(p[start])], length < 2 ? 0 : runChar[uchar(p[start + 1])],
+                    runChar[uchar(p[start + length - 1])], length);
 }
 #endif
 
@@ -212,12 +239,8 @@ bool WordFilter::mayHoldAny(QStringView phrase) const
 
 bool WordFilter::mayHoldAny(QByteArrayView phrase) const
 {
-    const auto found = [this](quint32 key) { return inSieve(m_runSieve, key); };
-#ifdef __SSE2__
-    return forEachRunOfBytes(phrase, found);
-#else
-    return forEachRun(phrase.data(), phrase.size(), true, found);
-#endif
+    return forEachRun(phrase.data(), phrase.size(), true,
+                      [this](quint32 key) { return inSieve(m_runSieve, key); });
 }
 
 bool WordFilter::judgeHoldingNone(WordFilterResult* counts) const
@@ -242,15 +265,60 @@ bool WordFilter::judge(QStringView phrase, Scan& scan, WordFilterResult* counts)
 
 bool WordFilter::judge(QByteArrayView phrase, Scan& scan, WordFilterResult* counts) const
 {
+#ifdef __SSE2__
+    if (phrase.size() <= 64) {
+        const ByteMasks masks = byteMasks(phrase);
+        if (masks.high == 0) {
+            if (masks.middles == 0)
+                return judgeRuns(phrase, masks.runs, scan, counts);
+            const char* p = phrase.data();
+            if (!forEachRunOf(masks.runs, [&](int start, int length) {
+                    return inSieve(m_runSieve, runKey(p, start, length));
+                }))
+                return judgeHoldingNone(counts);
+        }
+        scan.splitter.split(phrase);
+        return judgeWords(scan, counts);
+    }
+#endif
     if (!mayHoldAny(phrase))
         return judgeHoldingNone(counts);
     scan.splitter.split(phrase);
     return judgeWords(scan, counts);
 }
 
+#ifdef __SSE2__
+bool WordFilter::judgeRuns(QByteArrayView phrase, quint64 runs, Scan& scan,
+                           WordFilterResult* counts) const
+{
+    // Nothing joins two runs into one word here, so the phrase's words are
+    // its runs (a lone "_" is none), folded a-z.
+    const char* p = phrase.data();
+    if (scan.ids.size() < 32)
+        scan.ids.resize(32);
+    size_t words = 0;
+    bool any = false;
+    forEachRunOf(runs, [&](int start, int length) {
+        if (length == 1 && p[start] == '_')
+            return false;
+        const quint32 key = runKey(p, start, length);
+        int id = -1;
+        if (inSieve(m_sieve, key)) {
+            char16_t folded[64];
+            for (int i = 0; i < length; ++i)
+                folded[i] = runChar[uchar(p[start + i])];
+            id = m_words.find(QStringView(folded, length));
+        }
+        scan.ids[words++] = id;
+        any = any || id >= 0;
+        return false;
+    });
+    return any ? judgeIds(scan, words, counts) : judgeHoldingNone(counts);
+}
+#endif
+
 bool WordFilter::judgeWords(Scan& scan, WordFilterResult* counts) const
 {
-    const quint32 stamp = ++scan.phrase;
     const size_t n = size_t(scan.splitter.count());
     if (scan.ids.size() < n)
         scan.ids.resize(n);
@@ -258,7 +326,12 @@ bool WordFilter::judgeWords(Scan& scan, WordFilterResult* counts) const
         const QStringView word = scan.splitter.word(qsizetype(j));
         scan.ids[j] = mayHold(word) ? m_words.find(word) : -1;
     }
+    return judgeIds(scan, n, counts);
+}
 
+bool WordFilter::judgeIds(Scan& scan, size_t n, WordFilterResult* counts) const
+{
+    const quint32 stamp = ++scan.phrase;
     bool leftOut = false;
     size_t held = 0;
     for (size_t j = 0; j < n; ++j) {
