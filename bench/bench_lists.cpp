@@ -205,24 +205,29 @@ int main(int argc, char** argv)
                     "(%lld of %lld lines kept) ==\n",
                     count, qint64(expected.size()), qint64(merged.size()));
         report(figures, "merge + lists", "lists_leave_out_lines_vs_merge", base, withLists,
-               Limit{1.3});
+               Limit{1.15});
         std::printf("  with both lists empty:\n");
         report(figures, "merge, no lists", "lists_empty_vs_merge", tmp, empty, Limit{1.05});
 
-        // The same on the rows the window's grid holds, as ResultLists merges.
+        // The same on the rows the window's grid holds, as ResultLists merges:
+        // the grid shows rows, so their lines are made only to check them.
         Times rowsBase, rowsWithLists;
+        GridRows rows;
         QStringList keptRows;
         measure(
             rounds, [&] { (void)research.mergeRows(); },
             [&] {
-                GridRows rows = research.mergeRows();
+                rows = research.mergeRows();
                 (void)filter.applyRows(rows);
-                keptRows = rows.lines();
             },
-            [&] { return keptRows == expected; }, rowsBase, rowsWithLists);
+            [&] {
+                keptRows = rows.lines();
+                return keptRows == expected;
+            },
+            rowsBase, rowsWithLists);
         std::printf("  the grid's rows (%lld kept):\n", qint64(keptRows.size()));
         report(figures, "rows + lists", "lists_leave_out_rows_vs_merge", rowsBase, rowsWithLists,
-               Limit{1.3});
+               Limit{1.15});
     }
 
     // Word counts and comparison over a grid of `count` distinct phrases.
@@ -317,7 +322,7 @@ int main(int argc, char** argv)
         const std::string label = "lists_groups_" + sizeLabel(groupCount);
         std::printf("== groups over %lld phrases (%lld groups) ==\n", qint64(grid.size()),
                     qint64(grouped ? grouped->groups.size() : 0));
-        report(figures, "groups", label + "_vs_merge", base, grouping, Limit{2.0});
+        report(figures, "groups", label + "_vs_merge", base, grouping, Limit{1.6});
         figures.row("  groups, wall", grouping.wall, "ms", label + "_ms", Limit{2000});
     }
     return figures.failed() ? 1 : 0;

@@ -64,6 +64,15 @@ QString difference(WordSplitter& splitter, QStringView phrase)
                                                 show(icuWords(phrase).join(u'|')));
 }
 
+// The words and how the phrase writes them, as a splitter gives them.
+QStringList wordsAndWritten(const WordSplitter& splitter)
+{
+    QStringList words;
+    for (qsizetype i = 0; i < splitter.count(); ++i)
+        words.append(splitter.word(i).toString() + u'/' + splitter.written(i).toString());
+    return words;
+}
+
 QStringList lines(const QStringList& phrases)
 {
     QStringList grid;
@@ -82,8 +91,11 @@ private slots:
     void splitsWords();
     void tableAgreesWithIcuForEveryCharacter();
     void tableAgreesWithIcuOnMixedText();
+    void bytesSplitAsText_data();
+    void bytesSplitAsText();
     void wordRules_data();
     void wordRules();
+    void rowsJudgedAsLinesOnMixedText();
     void countsWhatEachEntryRemoved();
     void emptyListsGiveTheGridUntouched();
     void mergeThenFilterKeepsGridOrder();
@@ -139,6 +151,7 @@ void TestWordFilter::tableAgreesWithIcuOnMixedText()
     const QString alphabet = u"aZ9_ .,;:'’\"-@·ßéÆıİ\u037e\u0387ЖЯ\u0301\u05d0\t$"_s;
     QRandomGenerator random(20261215);
     WordSplitter splitter;
+    WordSplitter bytes;
     for (int round = 0; round < 20000; ++round) {
         QString phrase;
         const int length = 1 + random.bounded(9);
@@ -146,7 +159,51 @@ void TestWordFilter::tableAgreesWithIcuOnMixedText()
             phrase += alphabet.at(random.bounded(int(alphabet.size())));
         if (splitterWords(splitter, phrase) != icuWords(phrase))
             QFAIL(qPrintable(difference(splitter, phrase)));
+        // The same phrase as UTF-8.
+        const QByteArray utf8 = phrase.toUtf8();
+        bytes.split(QByteArrayView(utf8));
+        if (wordsAndWritten(bytes) != wordsAndWritten(splitter))
+            QFAIL(qPrintable(u"\"%1\" as UTF-8: %2"_s.arg(
+                show(phrase), show(wordsAndWritten(bytes).join(u'|')))));
     }
+}
+
+void TestWordFilter::bytesSplitAsText_data()
+{
+    QTest::addColumn<QString>("phrase");
+    QTest::newRow("ascii") << u"Free VPN for Mac"_s;
+    QTest::newRow("ascii middle characters") << u"CAN'T e.g. 1,000.5 a:b x;y it's"_s;
+    QTest::newRow("ascii joiners") << u"_ __ a_b @ me@X.com _1"_s;
+    QTest::newRow("ascii controls") << u"a\tb\r\nc\u0001d\u007f"_s;
+    QTest::newRow("sharp s") << u"STRAẞE Straße ss"_s;
+    QTest::newRow("folding that lengthens") << u"\uFB00 \u0130stanbul \u1E9E\u1E9E"_s;
+    QTest::newRow("accents, composed and not") << u"Café cafe\u0301 NOËL"_s;
+    QTest::newRow("curly apostrophe") << u"don’t DON’T"_s;
+    QTest::newRow("greek and cyrillic") << u"ΚΟΣΜΟΣ Купить-Обувь"_s;
+    QTest::newRow("hebrew") << u"\u05e9\u05dc\u05d5\u05dd abc"_s;
+    QTest::newRow("han and kana") << u"中文 東京タワー abc"_s;
+    QTest::newRow("emoji") << u"👍🏽 ok 🇩🇪 red❤️shoes"_s;
+    QTest::newRow("digits of other scripts") << u"٣٤ ١٢٣ 42"_s;
+    QTest::newRow("byte order mark first") << u"\uFEFFFree vpn"_s;
+    QTest::newRow("no word") << u" -- !? "_s;
+    QTest::newRow("empty") << QString();
+}
+
+void TestWordFilter::bytesSplitAsText()
+{
+    // The phrase as the grid's rows hold it, UTF-8, gives the words its
+    // UTF-16 text gives, written as the phrase writes them.
+    QFETCH(QString, phrase);
+    WordSplitter text;
+    WordSplitter bytes;
+    text.split(phrase);
+    const QByteArray utf8 = phrase.toUtf8();
+    bytes.split(QByteArrayView(utf8));
+    QCOMPARE(wordsAndWritten(bytes), wordsAndWritten(text));
+    // Reused after a phrase past ASCII, and the other way round.
+    bytes.split(QByteArrayView("Plain ASCII"));
+    bytes.split(QByteArrayView(utf8));
+    QCOMPARE(wordsAndWritten(bytes), wordsAndWritten(text));
 }
 
 void TestWordFilter::wordRules_data()
@@ -201,6 +258,27 @@ void TestWordFilter::wordRules_data()
         << QStringList{u"\uFB00"_s, u"\u212A"_s} << QStringList{}
         << QStringList{u"FF shop"_s, u"off"_s, u"k pop"_s, u"ok"_s}
         << QStringList{u"off"_s, u"ok"_s};
+    const QString lone(QChar(0xD800));
+    QTest::newRow("lone surrogate kept aside")
+        << QStringList{u"free"_s} << QStringList{}
+        << QStringList{u"free "_s + lone, u"vpn"_s + lone, lone + u"Free"_s}
+        << QStringList{u"vpn"_s + lone};
+    QTest::newRow("past ascii in rows")
+        << QStringList{u"ß"_s, u"中文"_s} << QStringList{u"shoes"_s}
+        << QStringList{u"SS shoes"_s, u"Shoes 中文"_s, u"shoes 👍"_s, u"shoes ẞ"_s, u"shoes"_s}
+        << QStringList{u"shoes 👍"_s, u"shoes"_s};
+    const QString a55(55, u'a');
+    QTest::newRow("words at every place of a long phrase")
+        << QStringList{u"edge"_s} << QStringList{} << QStringList{u"123456789012345 edge"_s,
+                                                                  u"12345678901234 edge"_s,
+                                                                  u"1234567890123456edge"_s,
+                                                                  a55 + u" xy edge"_s,
+                                                                  a55 + u" edge"_s,
+                                                                  a55 + u" edges"_s,
+                                                                  u"EDGE "_s + a55 + a55,
+                                                                  a55 + a55 + u"é edge"_s,
+                                                                  a55 + u"é"_s}
+        << QStringList{u"1234567890123456edge"_s, a55 + u" edges"_s, a55 + u"é"_s};
     QTest::newRow("entry longer than phrase")
         << QStringList{u"free vpn trial"_s} << QStringList{}
         << QStringList{u"free vpn"_s, u"best free vpn trial"_s} << QStringList{u"free vpn"_s};
@@ -235,6 +313,40 @@ void TestWordFilter::wordRules()
     QCOMPARE(byRows.leaveOutRemoved, result.leaveOutRemoved);
     QCOMPARE(byRows.keepOnlyRemoved, result.keepOnlyRemoved);
     QVERIFY(byRows.lines.isEmpty());
+}
+
+void TestWordFilter::rowsJudgedAsLinesOnMixedText()
+{
+    // The grid's rows are judged on their bytes, lines on their text: each
+    // phrase of every ASCII character and a few past it, short and long, goes
+    // or stays alike both ways, for the same entries.
+    QString alphabet = u"ab1_@ .,;:'\"-\tßé中👍"_s;
+    for (char16_t c = 0x21; c < 0x7F; ++c)
+        alphabet += QChar(c);
+    QRandomGenerator random(20261216);
+    const auto text = [&](int most) {
+        QString t;
+        const int length = random.bounded(most);
+        for (int i = 0; i < length; ++i)
+            t += alphabet.at(random.bounded(int(alphabet.size())));
+        return t;
+    };
+    for (int round = 0; round < 20; ++round) {
+        WordLists lists;
+        for (int e = 0; e < 40; ++e)
+            (e % 4 ? lists.leaveOut : lists.keepOnly).append(text(4));
+        lists.leaveOut += {u"ab"_s, u"b.a"_s, u"a'b"_s, u"1,1"_s, u"__"_s, u"a_b"_s, u"@a"_s};
+        QStringList phrases;
+        for (int i = 0; i < 300; ++i)
+            phrases.append(text(i % 3 ? 12 : 90));
+        const WordFilter filter(lists);
+        const WordFilterResult byLines = filter.apply(lines(phrases));
+        GridRows rows = GridRows::fromLines(lines(phrases));
+        const WordFilterResult byRows = filter.applyRows(rows);
+        QCOMPARE(rows.lines(), byLines.lines);
+        QCOMPARE(byRows.leaveOutRemoved, byLines.leaveOutRemoved);
+        QCOMPARE(byRows.keepOnlyRemoved, byLines.keepOnlyRemoved);
+    }
 }
 
 void TestWordFilter::countsWhatEachEntryRemoved()

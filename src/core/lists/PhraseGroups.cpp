@@ -31,10 +31,13 @@ public:
         m_numbers.reserve(expected * 3);
     }
 
-    // The group of the key, or `next` when the key is new.
-    int findOrAdd(const std::vector<int>& key, int next)
+    // Brings the key's first slot near while other work goes on: the table is
+    // too large for the cache, and each phrase's slot is anywhere in it.
+    void prefetch(quint32 h) const { __builtin_prefetch(&m_slots[h & (m_slots.size() - 1)]); }
+
+    // The group of the key (of hash h), or `next` when the key is new.
+    int findOrAdd(const std::vector<int>& key, quint32 h, int next)
     {
-        const quint32 h = hash(key);
         const size_t mask = m_slots.size() - 1;
         size_t slot = h & mask;
         for (; m_slots[slot].key >= 0; slot = (slot + 1) & mask) {
@@ -54,6 +57,14 @@ public:
         return next;
     }
 
+    static quint32 hash(const std::vector<int>& key)
+    {
+        quint64 h = 1469598103934665603ull;
+        for (const int id : key)
+            h = (h ^ quint32(id)) * 1099511628211ull;
+        return quint32(h ^ (h >> 32));
+    }
+
 private:
     struct Slot {
         quint32 hash;
@@ -64,13 +75,6 @@ private:
         quint32 length;
         int group;
     };
-    static quint32 hash(const std::vector<int>& key)
-    {
-        quint64 h = 1469598103934665603ull;
-        for (const int id : key)
-            h = (h ^ quint32(id)) * 1099511628211ull;
-        return quint32(h ^ (h >> 32));
-    }
     void grow()
     {
         std::vector<Slot> bigger(m_slots.size() * 2, Slot{0, -1});
@@ -163,13 +167,38 @@ std::optional<PhraseGrouping> group(const QStringList& lines, const QString& lan
     groups.reserve(size_t(lines.size()));
     std::vector<int> groupOf(size_t(lines.size()));
     KeyTable byKey(size_t(lines.size()));
-    std::vector<int> key, all;
+    // Each phrase's key is looked up one phrase later, so that its slot,
+    // fetched meanwhile, is there when it is.
+    struct Pending {
+        int line = -1;
+        quint32 hash = 0;
+        std::vector<int> key;
+    };
+    Pending current, previous;
+    std::vector<int> all;
     ProgressRule rule(progress);
+
+    const auto settle = [&](const Pending& p) {
+        const int next = int(groups.size());
+        // A phrase without words matches no other.
+        const int at = p.key.empty() ? next : byKey.findOrAdd(p.key, p.hash, next);
+        if (at == next)
+            groups.push_back({PhraseGroup{p.line, 0, 0, 0}, std::nullopt});
+        Building& building = groups[size_t(at)];
+        groupOf[size_t(p.line)] = at;
+        const std::optional<qint32> weight = parseWeight(GridLine::weight(lines.at(p.line)));
+        ++building.group.count;
+        building.group.weight += weight.value_or(0);
+        if (weight && (!building.best || *weight > *building.best)) {
+            building.best = weight;
+            building.group.named = p.line;
+        }
+    };
 
     for (int i = 0; i < int(lines.size()); ++i) {
         rule.step(i);
-        const QString& line = lines.at(i);
-        splitter.split(GridLine::phrase(line));
+        splitter.split(GridLine::phrase(lines.at(i)));
+        std::vector<int>& key = current.key;
         key.clear();
         all.clear();
         for (qsizetype w = 0; w < splitter.count(); ++w) {
@@ -183,22 +212,15 @@ std::optional<PhraseGrouping> group(const QStringList& lines, const QString& lan
             key.swap(all);
         std::sort(key.begin(), key.end());
         key.erase(std::unique(key.begin(), key.end()), key.end());
-
-        const int next = int(groups.size());
-        // A phrase without words matches no other.
-        const int at = key.empty() ? next : byKey.findOrAdd(key, next);
-        if (at == next)
-            groups.push_back({PhraseGroup{i, 0, 0, 0}, std::nullopt});
-        Building& building = groups[size_t(at)];
-        groupOf[size_t(i)] = at;
-        const std::optional<qint32> weight = parseWeight(GridLine::weight(line));
-        ++building.group.count;
-        building.group.weight += weight.value_or(0);
-        if (weight && (!building.best || *weight > *building.best)) {
-            building.best = weight;
-            building.group.named = i;
-        }
+        current.line = i;
+        current.hash = KeyTable::hash(key);
+        byKey.prefetch(current.hash);
+        if (previous.line >= 0)
+            settle(previous);
+        std::swap(current, previous);
     }
+    if (previous.line >= 0)
+        settle(previous);
 
     const std::vector<int> order = heaviestFirst(groups);
 

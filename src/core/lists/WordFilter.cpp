@@ -7,7 +7,12 @@
 #include "core/results/ResultOps.h"
 
 #include <array>
+#include <bit>
 #include <type_traits>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace
 {
@@ -92,6 +97,88 @@ template <typename Found> bool forEachRun(QStringView text, bool pastAscii, Foun
     return forEachRun(text.utf16(), text.size(), pastAscii, found);
 }
 
+#ifdef __SSE2__
+// A phrase of at most 64 bytes, a bit for each byte.
+struct ByteMasks {
+    quint64 runs = 0;    // run characters
+    quint64 middles = 0; // ".", ",", ";" and "'": these may join runs into one word
+    quint32 high = 0;    // nonzero when a byte is past ASCII
+};
+
+// Sixteen bytes into the masks from bit `at` on.
+void addMasks(const char* bytes, int at, ByteMasks& masks)
+{
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+    // Bytes past ASCII are negative here, so no range below takes them.
+    const __m128i lower = _mm_or_si128(c, _mm_set1_epi8(0x20));
+    const __m128i letter = _mm_and_si128(_mm_cmpgt_epi8(lower, _mm_set1_epi8(0x60)),
+                                         _mm_cmplt_epi8(lower, _mm_set1_epi8(0x7B)));
+    const __m128i digit = _mm_and_si128(_mm_cmpgt_epi8(c, _mm_set1_epi8(0x2F)),
+                                        _mm_cmplt_epi8(c, _mm_set1_epi8(0x3A)));
+    const __m128i joiner = _mm_or_si128(_mm_cmpeq_epi8(c, _mm_set1_epi8(0x5F)),
+                                        _mm_cmpeq_epi8(c, _mm_set1_epi8(0x40)));
+    const __m128i middle = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(c, _mm_set1_epi8(0x2E)),
+                                                     _mm_cmpeq_epi8(c, _mm_set1_epi8(0x2C))),
+                                        _mm_or_si128(_mm_cmpeq_epi8(c, _mm_set1_epi8(0x3B)),
+                                                     _mm_cmpeq_epi8(c, _mm_set1_epi8(0x27))));
+    masks.high |= quint32(_mm_movemask_epi8(c));
+    masks.runs |=
+        quint64(quint32(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(letter, digit), joiner))))
+        << at;
+    masks.middles |= quint64(quint32(_mm_movemask_epi8(middle))) << at;
+}
+
+bool isMiddle(uchar c)
+{
+    return c == '.' || c == ',' || c == ';' || c == '\'';
+}
+
+ByteMasks byteMasks(QByteArrayView phrase)
+{
+    const char* p = phrase.data();
+    const int n = int(phrase.size());
+    ByteMasks masks;
+    if (n >= 16) {
+        int at = 0;
+        for (; at + 16 <= n; at += 16)
+            addMasks(p + at, at, masks);
+        // The last sixteen bytes again, ending where the phrase ends: never
+        // a byte past it, as the arena's block may end there.
+        if (at < n)
+            addMasks(p + n - 16, n - 16, masks);
+        return masks;
+    }
+    for (int i = 0; i < n; ++i) {
+        const uchar c = uchar(p[i]);
+        masks.high |= c & 0x80;
+        masks.runs |= quint64(runChar[c & 0x7F] != 0) << i;
+        masks.middles |= quint64(isMiddle(c)) << i;
+    }
+    return masks;
+}
+
+// Calls found(p, start, length) for each run of the mask, and stops, giving
+// true, when found does.
+template <typename Found> bool forEachRunOf(quint64 runs, Found found)
+{
+    while (runs != 0) {
+        const int start = std::countr_zero(runs);
+        const int length = std::countr_one(runs >> start);
+        if (found(start, length))
+            return true;
+        const int end = start + length;
+        runs &= end >= 64 ? 0 : ~quint64(0) << end;
+    }
+    return false;
+}
+
+quint32 runKey(const char* p, int start, int length)
+{
+    return sieveKey(runChar[uchar(p[start])], length < 2 ? 0 : runChar[uchar(p[start + 1])],
+                    runChar[uchar(p[start + length - 1])], length);
+}
+#endif
+
 } // namespace
 
 struct WordFilter::Scan {
@@ -170,10 +257,68 @@ bool WordFilter::judgeHoldingNone(WordFilterResult* counts) const
 
 bool WordFilter::judge(QStringView phrase, Scan& scan, WordFilterResult* counts) const
 {
-    const quint32 stamp = ++scan.phrase;
     if (!mayHoldAny(phrase))
         return judgeHoldingNone(counts);
     scan.splitter.split(phrase);
+    return judgeWords(scan, counts);
+}
+
+bool WordFilter::judge(QByteArrayView phrase, Scan& scan, WordFilterResult* counts) const
+{
+#ifdef __SSE2__
+    if (phrase.size() <= 64) {
+        const ByteMasks masks = byteMasks(phrase);
+        if (masks.high == 0) {
+            if (masks.middles == 0)
+                return judgeRuns(phrase, masks.runs, scan, counts);
+            const char* p = phrase.data();
+            if (!forEachRunOf(masks.runs, [&](int start, int length) {
+                    return inSieve(m_runSieve, runKey(p, start, length));
+                }))
+                return judgeHoldingNone(counts);
+        }
+        scan.splitter.split(phrase);
+        return judgeWords(scan, counts);
+    }
+#endif
+    if (!mayHoldAny(phrase))
+        return judgeHoldingNone(counts);
+    scan.splitter.split(phrase);
+    return judgeWords(scan, counts);
+}
+
+#ifdef __SSE2__
+bool WordFilter::judgeRuns(QByteArrayView phrase, quint64 runs, Scan& scan,
+                           WordFilterResult* counts) const
+{
+    // Nothing joins two runs into one word here, so the phrase's words are
+    // its runs (a lone "_" is none), folded a-z.
+    const char* p = phrase.data();
+    if (scan.ids.size() < 32)
+        scan.ids.resize(32);
+    size_t words = 0;
+    bool any = false;
+    forEachRunOf(runs, [&](int start, int length) {
+        if (length == 1 && p[start] == '_')
+            return false;
+        const quint32 key = runKey(p, start, length);
+        int id = -1;
+        if (inSieve(m_sieve, key)) {
+            char16_t folded[64];
+            for (int i = 0; i < length; ++i)
+                folded[i] = runChar[uchar(p[start + i])];
+            id = m_words.find(QStringView(folded, length));
+        }
+        scan.ids[words++] = id;
+        any = any || id >= 0;
+        return false;
+    });
+    return any ? judgeIds(scan, words, counts) : judgeHoldingNone(counts);
+}
+#endif
+
+bool WordFilter::judgeWords(Scan& scan, WordFilterResult* counts) const
+{
     const size_t n = size_t(scan.splitter.count());
     if (scan.ids.size() < n)
         scan.ids.resize(n);
@@ -181,7 +326,12 @@ bool WordFilter::judge(QStringView phrase, Scan& scan, WordFilterResult* counts)
         const QStringView word = scan.splitter.word(qsizetype(j));
         scan.ids[j] = mayHold(word) ? m_words.find(word) : -1;
     }
+    return judgeIds(scan, n, counts);
+}
 
+bool WordFilter::judgeIds(Scan& scan, size_t n, WordFilterResult* counts) const
+{
+    const quint32 stamp = ++scan.phrase;
     bool leftOut = false;
     size_t held = 0;
     for (size_t j = 0; j < n; ++j) {
@@ -257,22 +407,12 @@ WordFilterResult WordFilter::applyRows(GridRows& rows, ProgressSink* progress) c
     QList<quint32> kept;
     kept.reserve(rows.size());
     const qsizetype n = rows.size();
-    // One phrase at a time as UTF-16, into the same buffer.
-    QString phrase;
     for (qsizetype i = 0; i < n; ++i) {
         rule.step(int(i));
         const GridRows::Ref entry = rows.phraseEntry(i);
-        bool stays = false;
-        if (entry.isUtf8() && !mayHoldAny(entry.utf8())) {
-            // Most phrases are told apart on their bytes, without a string.
-            stays = judgeHoldingNone(&result);
-        } else {
-            if (entry.isUtf8())
-                utf8Into(entry.utf8(), phrase);
-            else
-                phrase = entry.string();
-            stays = judge(phrase, scan, &result);
-        }
+        // Phrases are judged on their bytes; only a text kept aside is a string.
+        const bool stays = entry.isUtf8() ? judge(entry.utf8(), scan, &result)
+                                          : judge(entry.string(), scan, &result);
         if (stays)
             kept.append(quint32(i));
         else
@@ -296,6 +436,10 @@ WordFilterResult mergeWithLists(const PhraseList& phrases, const QStringList& we
                                 const WordFilter& filter, ProgressSink* progress)
 {
     // Phrases equal by the merge's a-z rule have the same words, so filtering
-    // the merged lines gives what filtering the phrases would, over fewer lines.
-    return filter.apply(ResultOps::mergeIntoGrid(phrases, weights, progress).lines(), progress);
+    // the merged rows gives what filtering the phrases would, over fewer rows;
+    // on the rows, only the lines kept are ever made.
+    GridRows rows = ResultOps::mergeIntoGrid(phrases, weights, progress);
+    WordFilterResult result = filter.applyRows(rows, progress);
+    result.lines = rows.lines();
+    return result;
 }

@@ -66,6 +66,14 @@ private:
     };
     struct Scan;
     bool judge(QStringView phrase, Scan& scan, WordFilterResult* counts) const;
+    bool judge(QByteArrayView phrase, Scan& scan, WordFilterResult* counts) const;
+    // The verdict on the words the scan's splitter holds.
+    bool judgeWords(Scan& scan, WordFilterResult* counts) const;
+    // The verdict on an ASCII phrase whose words are its runs (`runs`, a bit
+    // for each byte of them), judged without cutting it.
+    bool judgeRuns(QByteArrayView phrase, quint64 runs, Scan& scan, WordFilterResult* counts) const;
+    // The verdict on the first n word ids of the scan (-1: no entry's word).
+    bool judgeIds(Scan& scan, size_t n, WordFilterResult* counts) const;
     // The verdict on a phrase that holds none of the entries.
     bool judgeHoldingNone(WordFilterResult* counts) const;
 

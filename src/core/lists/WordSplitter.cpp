@@ -1,5 +1,7 @@
 #include "core/lists/WordSplitter.h"
 
+#include "core/results/TextArena.h"
+
 #include <QList>
 #include <QString>
 
@@ -105,6 +107,52 @@ void WordSplitter::split(QStringView phrase)
         cutByTable();
     else
         cutByIcu();
+}
+
+void WordSplitter::split(QByteArrayView phrase)
+{
+    m_words.clear();
+    if (foldAscii(phrase)) {
+        cutByTable();
+        return;
+    }
+    if (m_length < 0) {
+        // Past ASCII: the phrase as UTF-16, cut as any other.
+        utf8Into(phrase, m_decoded);
+        split(QStringView(m_decoded));
+        return;
+    }
+    cutByIcu();
+}
+
+bool WordSplitter::foldAscii(QByteArrayView phrase)
+{
+    static const std::array<char16_t, 128> asciiFold = buildAsciiFold();
+    const qsizetype n = phrase.size();
+    if (m_folded.size() < size_t(n))
+        m_folded.resize(size_t(n));
+    if (m_widened.size() < size_t(n))
+        m_widened.resize(size_t(n));
+    const auto* in = reinterpret_cast<const uchar*>(phrase.data());
+    char16_t* out = m_folded.data();
+    char16_t* widened = m_widened.data();
+    const auto& table = classes();
+    bool icu = false;
+    for (qsizetype i = 0; i < n; ++i) {
+        const uchar c = in[i];
+        if (c >= 0x80) {
+            m_length = -1;
+            return false;
+        }
+        out[i] = asciiFold[c];
+        widened[i] = c;
+        icu = icu || table[c] == Icu;
+    }
+    // ASCII folds one to one: every word sits where it sits in the phrase.
+    m_length = n;
+    m_aligned = true;
+    m_phrase = QStringView(widened, n);
+    return !icu;
 }
 
 QList<QString> WordSplitter::words(QStringView phrase)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArrayView>
+#include <QString>
 #include <QStringView>
 #include <vector>
 
@@ -15,6 +17,10 @@ struct UBreakIterator;
 // anything else (marks, Hebrew, Thai, Han, emoji...) goes through ICU's own
 // word break iterator. Each phrase is folded once and cut once.
 //
+// A phrase may come as UTF-8 too (as the grid's rows hold it): a phrase of
+// ASCII bytes, most of them, is folded and cut on its bytes; any other is
+// decoded first. Either way the words are the same.
+//
 // One splitter serves one thread; it reuses its buffers from phrase to phrase.
 class WordSplitter
 {
@@ -26,6 +32,8 @@ public:
 
     // The words stay valid until the next split.
     void split(QStringView phrase);
+    // Well-formed UTF-8.
+    void split(QByteArrayView phrase);
 
     qsizetype count() const { return qsizetype(m_words.size()); }
     // Folded: what words are compared by.
@@ -46,11 +54,15 @@ private:
         qsizetype length;
     };
     bool fold(QStringView phrase);
+    bool foldAscii(QByteArrayView phrase);
     void mapOrigins();
     void cutByTable();
     void cutByIcu();
 
     QStringView m_phrase;
+    // A UTF-8 phrase as it is written: widened (ASCII) or decoded.
+    std::vector<char16_t> m_widened;
+    QString m_decoded;
     std::vector<char16_t> m_folded;
     qsizetype m_length = 0;
     std::vector<Span> m_words;
