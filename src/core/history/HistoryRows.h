@@ -2,6 +2,7 @@
 
 #include "core/history/RunPairs.h"
 #include "core/history/Sqlite.h"
+#include "core/history/TextPieces.h"
 
 #include <QString>
 #include <QStringView>
@@ -82,24 +83,34 @@ private:
     bool m_ended = false;
 };
 
-// Phrase texts by id, asked for in rising order: near ones are read on from
-// the last, far ones are sought, so a run's phrases take one pass over the
-// table at most.
+// The highest phrase id the texts' pieces hold, 0 when they hold none.
+Rows lastPhraseId(Sql::Connection& db, qint64* id);
+
+// Phrase texts by id, asked for in rising order: a piece is read on to the
+// next when that holds the phrase, otherwise sought, so a run's phrases take
+// one pass over the texts at most.
 class PhraseTexts
 {
 public:
     explicit PhraseTexts(Sql::Connection& db);
-    // Damaged when the phrase is missing or its text is not text.
+    // Damaged when the phrase is missing or its piece is unsound.
     Rows text(qint64 id, QString* shown);
     // The text's UTF-8 bytes, valid until the next call.
     Rows utf8(qint64 id, QByteArrayView* shown);
 
 private:
-    Rows next();
+    Rows nextPiece();
+    bool inPiece(qint64 id) const
+    {
+        return m_onPiece && id >= m_entries.front().phraseId && id <= m_entries.back().phraseId;
+    }
 
     Sql::Statement m_query;
-    bool m_onRow = false;
-    qint64 m_current = 0;
+    std::vector<TextPieces::Entry> m_entries;
+    // The piece's bytes, as long as the query stays on its row.
+    QByteArrayView m_bytes;
+    size_t m_next = 0;
+    bool m_onPiece = false;
 };
 
 } // namespace HistoryRows
