@@ -398,6 +398,47 @@ private slots:
                  (QStringList{u"%1 0>2"_s.arg(earlier.at(1)), u"new 0>1"_s}));
     }
 
+    // Enough changes for their texts to be read in two halves side by side.
+    void changesOfManyPhrases()
+    {
+        HistoryDatabase database;
+        QVERIFY(database.open(freshPath(u"many.db"_s)).ok());
+        HistoryStore store(database);
+        QRandomGenerator random(11);
+        Stored before, after;
+        QHash<QString, QString> shown;
+        for (int i = 0; i < 24000; ++i) {
+            const QString phrase = u"phrase %1 %2"_s.arg(random.bounded(1000)).arg(i);
+            if (i % 10 != 1) {
+                before.phrases.append(phrase);
+                before.weights.append(qint32(random.bounded(100)));
+            }
+            if (i % 10 != 2) {
+                after.phrases.append(phrase.toUpper());
+                after.weights.append(qint32(random.bounded(100)));
+            }
+        }
+        // Shown as first stored.
+        for (const QString& phrase : before.phrases + after.phrases) {
+            if (!shown.contains(PhraseKey::folded(phrase)))
+                shown.insert(PhraseKey::folded(phrase), phrase);
+        }
+        const qint64 a = store.storeRun(runOf(u"t"_s, 0), before.phrases, before.weights).value;
+        const qint64 b = store.storeRun(runOf(u"t"_s, 1), after.phrases, after.weights).value;
+        const auto changes = store.changes(a, b);
+        QVERIFY2(changes.ok(), qPrintable(changes.error));
+        const QList<PhraseChange>* lists[] = {&changes.value.added, &changes.value.gone,
+                                              &changes.value.risen, &changes.value.fallen};
+        for (int list = 0; list < 4; ++list)
+            QCOMPARE(shownOf(*lists[list]), expectedChanges(before, after, shown, list));
+
+        // A piece of texts missing among the later ones is damage, not a wrong list.
+        QVERIFY(database.connection().exec(
+            "DELETE FROM phrase_text WHERE first_id = (SELECT max(first_id) FROM phrase_text)"));
+        const auto damaged = store.changes(a, b);
+        QVERIFY2(damaged.error.contains(u"damaged"_s), qPrintable(damaged.error));
+    }
+
     void trendOverRuns()
     {
         HistoryDatabase database;

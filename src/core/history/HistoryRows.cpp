@@ -139,12 +139,13 @@ Rows lastPhraseId(Sql::Connection& db, qint64* id)
     return Rows::Done;
 }
 
-PhraseTexts::PhraseTexts(Sql::Connection& db)
+PhraseTexts::PhraseTexts(Sql::Connection& db, std::mutex* lock)
     // From the piece that would hold the phrase on; none when no piece starts
     // at or before it.
     : m_query(db, "SELECT first_id, count, texts FROM phrase_text WHERE first_id >="
                   " (SELECT max(first_id) FROM phrase_text WHERE first_id <= ?1)"
-                  " ORDER BY first_id")
+                  " ORDER BY first_id"),
+      m_lock(lock)
 {
 }
 
@@ -182,6 +183,9 @@ Rows PhraseTexts::utf8(qint64 id, QByteArrayView* shown)
     if (!m_query.ok())
         return Rows::Failed;
     if (!inPiece(id)) {
+        std::unique_lock<std::mutex> hold;
+        if (m_lock)
+            hold = std::unique_lock<std::mutex>(*m_lock);
         // The next piece when the phrase lies in it, else the one sought.
         const bool onward = m_onPiece && id > m_entries.back().phraseId;
         if (onward) {

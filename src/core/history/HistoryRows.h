@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringView>
+#include <mutex>
 #include <vector>
 
 // Reading the history file's rows for the store: every value is checked, and
@@ -92,7 +93,9 @@ Rows lastPhraseId(Sql::Connection& db, qint64* id);
 class PhraseTexts
 {
 public:
-    explicit PhraseTexts(Sql::Connection& db);
+    // With `lock`, the connection is only used while holding it, so another
+    // thread may use the connection between.
+    explicit PhraseTexts(Sql::Connection& db, std::mutex* lock = nullptr);
     // Damaged when the phrase is missing or its piece is unsound.
     Rows text(qint64 id, QString* shown);
     // The text's UTF-8 bytes, valid until the next call.
@@ -106,6 +109,7 @@ private:
     }
 
     Sql::Statement m_query;
+    std::mutex* m_lock = nullptr;
     std::vector<TextPieces::Entry> m_entries;
     // The piece's bytes, as long as the query stays on its row.
     QByteArrayView m_bytes;

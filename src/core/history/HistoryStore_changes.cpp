@@ -2,8 +2,13 @@
 #include "core/history/HistoryStore.h"
 #include "core/history/TextBlocks.h"
 
+#include <QScopeGuard>
 #include <algorithm>
+#include <mutex>
+#include <optional>
 #include <sqlite3.h>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -77,6 +82,82 @@ void sortByOrder(std::vector<Change>& changes, std::vector<Change>& spare)
     }
 }
 
+// Largest first; phrases alike in that in the order of their keys, the
+// phrases themselves compared only where their first two characters tie.
+// The list is then made once, at its size, in its order.
+void makeList(List list, std::vector<Change>& changes, TextBlocks& blocks, QList<PhraseChange>& out)
+{
+    std::vector<Change> spare;
+    sortByOrder(changes, spare);
+    std::vector<Change>().swap(spare);
+    for (auto tie = changes.begin(); tie != changes.end();) {
+        const auto end = std::find_if(tie + 1, changes.end(), [&](const Change& change) {
+            return change.order != tie->order;
+        });
+        if (end - tie > 1) {
+            std::sort(tie, end, [&](const Change& a, const Change& b) {
+                return HistoryRows::foldedCompare(blocks.view(a.text), blocks.view(b.text)) < 0;
+            });
+        }
+        tie = end;
+    }
+    out.reserve(qsizetype(changes.size()));
+    for (const Change& change : changes)
+        out.append(phraseChange(list, change, blocks.string(change.text)));
+    std::vector<Change>().swap(changes);
+}
+
+// A change as the pass over both runs' pairs finds it, before its text is read.
+struct Found {
+    qint64 phraseId = 0;
+    qint64 size = 0;
+    qint32 weight = 0;
+    List list = Added;
+};
+
+// Each list's changes, their texts in blocks of the list's own: lists made
+// side by side never count holders of one block from two threads.
+struct Texts {
+    TextBlocks blocks[4];
+    std::vector<Change> lists[4];
+};
+
+// Reads the texts of the changes from `from` to `to` (rising ids) into `out`.
+// The file's connection is used by one thread at a time, under `file`.
+Rows readTexts(Sql::Connection& db, std::mutex& file, std::vector<Found>::const_iterator from,
+               std::vector<Found>::const_iterator to, Texts& out)
+{
+    size_t counts[4] = {};
+    for (auto at = from; at != to; ++at)
+        ++counts[at->list];
+    // Never less room than there is.
+    for (int list = 0; list < 4; ++list)
+        out.lists[list].reserve(counts[list]);
+    std::optional<HistoryRows::PhraseTexts> texts;
+    {
+        const std::lock_guard<std::mutex> hold(file);
+        texts.emplace(db, &file);
+    }
+    Rows result = Rows::Done;
+    for (auto at = from; at != to && result == Rows::Done; ++at) {
+        const Found& found = *at;
+        QByteArrayView utf8;
+        Change change;
+        change.weight = found.weight;
+        result = texts->utf8(found.phraseId, &utf8);
+        if (result == Rows::Done && !out.blocks[found.list].add(utf8, &change.text))
+            result = Rows::Damaged;
+        if (result != Rows::Done)
+            break;
+        change.order = orderOf(found.list, found.size, out.blocks[found.list].view(change.text));
+        out.lists[found.list].push_back(change);
+    }
+    // The statement goes under the lock too.
+    const std::lock_guard<std::mutex> hold(file);
+    texts.reset();
+    return result;
+}
+
 } // namespace
 
 HistoryResult<RunChanges> HistoryStore::changes(qint64 before, qint64 after)
@@ -95,89 +176,114 @@ HistoryResult<RunChanges> HistoryStore::changes(qint64 before, qint64 after)
                 rows == Rows::Damaged ? damaged() : failure(u"the runs could not be compared"_s)};
     };
 
-    // Room for as many changes as each list could hold: what no change takes
-    // is never touched.
-    const auto oldCount = size_t(HistoryRows::listedPairs(db, before));
-    const auto newCount = size_t(HistoryRows::listedPairs(db, after));
-    std::vector<Change> lists[4];
-    lists[Added].reserve(newCount);
-    lists[Gone].reserve(oldCount);
-    lists[Risen].reserve(std::min(oldCount, newCount));
-    lists[Fallen].reserve(std::min(oldCount, newCount));
+    // One reading of the file throughout, whatever other programs store meanwhile.
+    const bool ownReading = sqlite3_get_autocommit(db.handle()) != 0 && db.exec("BEGIN");
+    const auto endReading = qScopeGuard([&] {
+        if (ownReading)
+            db.exec("COMMIT");
+    });
 
-    // Both runs' pairs rise by phrase id: one pass pairs them up, and the
-    // phrase texts are read in the same rising order, only for the changes.
-    HistoryRows::PairReader oldPairs(db, before), newPairs(db, after);
-    HistoryRows::PhraseTexts texts(db);
-    TextBlocks blocks;
-    RunPairs::Pair old, now;
-    bool haveOld = oldPairs.next(&old), haveNew = newPairs.next(&now);
-    while (haveOld || haveNew) {
-        qint64 id = 0;
-        List list = Added;
-        Change change;
-        qint64 size = 0;
-        if (!haveNew || (haveOld && old.phraseId < now.phraseId)) {
-            id = old.phraseId;
-            list = Gone;
-            change.weight = old.weight;
-            size = old.weight;
-            haveOld = oldPairs.next(&old);
-        } else if (!haveOld || now.phraseId < old.phraseId) {
-            id = now.phraseId;
-            list = Added;
-            change.weight = now.weight;
-            size = now.weight;
-            haveNew = newPairs.next(&now);
-        } else {
-            id = old.phraseId;
-            change.weight = old.weight;
-            size = qint64(now.weight) - old.weight;
-            haveOld = oldPairs.next(&old);
-            haveNew = newPairs.next(&now);
-            if (size == 0)
-                continue;
-            list = size > 0 ? Risen : Fallen;
-            size = size > 0 ? size : -size;
-        }
-        QByteArrayView utf8;
-        if (const Rows rows = texts.utf8(id, &utf8); rows != Rows::Done)
-            return failed(rows);
-        if (!blocks.add(utf8, &change.text))
-            return failed(Rows::Damaged);
-        change.order = orderOf(list, size, blocks.view(change.text));
-        lists[list].push_back(change);
-    }
-    if (oldPairs.rows() != Rows::Done)
-        return failed(oldPairs.rows());
-    if (newPairs.rows() != Rows::Done)
-        return failed(newPairs.rows());
-
-    // Largest first; phrases alike in that in the order of their keys, the
-    // phrases themselves compared only where their first two characters tie.
-    // Each list is then made once, at its size, in its order.
-    HistoryResult<RunChanges> result;
-    QList<PhraseChange>* const out[] = {&result.value.added, &result.value.gone,
-                                        &result.value.risen, &result.value.fallen};
-    std::vector<Change> spare;
-    for (const List list : {Added, Gone, Risen, Fallen}) {
-        std::vector<Change>& changes = lists[list];
-        sortByOrder(changes, spare);
-        for (auto tie = changes.begin(); tie != changes.end();) {
-            const auto end = std::find_if(tie + 1, changes.end(), [&](const Change& change) {
-                return change.order != tie->order;
-            });
-            if (end - tie > 1) {
-                std::sort(tie, end, [&](const Change& a, const Change& b) {
-                    return HistoryRows::foldedCompare(blocks.view(a.text), blocks.view(b.text)) < 0;
-                });
+    // Both runs' pairs rise by phrase id: one pass pairs them up.
+    std::vector<Found> found;
+    found.reserve(size_t(HistoryRows::listedPairs(db, before)) +
+                  size_t(HistoryRows::listedPairs(db, after)));
+    {
+        HistoryRows::PairReader oldPairs(db, before), newPairs(db, after);
+        RunPairs::Pair old, now;
+        bool haveOld = oldPairs.next(&old), haveNew = newPairs.next(&now);
+        while (haveOld || haveNew) {
+            Found change;
+            if (!haveNew || (haveOld && old.phraseId < now.phraseId)) {
+                change = {old.phraseId, old.weight, old.weight, Gone};
+                haveOld = oldPairs.next(&old);
+            } else if (!haveOld || now.phraseId < old.phraseId) {
+                change = {now.phraseId, now.weight, now.weight, Added};
+                haveNew = newPairs.next(&now);
+            } else {
+                const qint64 size = qint64(now.weight) - old.weight;
+                change = {old.phraseId, size > 0 ? size : -size, old.weight,
+                          size > 0 ? Risen : Fallen};
+                haveOld = oldPairs.next(&old);
+                haveNew = newPairs.next(&now);
+                if (size == 0)
+                    continue;
             }
-            tie = end;
+            found.push_back(change);
         }
-        out[list]->reserve(qsizetype(changes.size()));
-        for (const Change& change : changes)
-            out[list]->append(phraseChange(list, change, blocks.string(change.text)));
-        std::vector<Change>().swap(changes);
+        if (oldPairs.rows() != Rows::Done)
+            return failed(oldPairs.rows());
+        if (newPairs.rows() != Rows::Done)
+            return failed(newPairs.rows());
     }
+
+    // The changes' texts, read in the same rising order: the later half on a
+    // thread of its own, its lists then put after the earlier half's.
+    std::mutex file;
+    Texts earlier, later;
+    // The earlier half's lists make room for the later one's too.
+    {
+        size_t counts[4] = {};
+        for (const Found& change : found)
+            ++counts[change.list];
+        for (int list = 0; list < 4; ++list)
+            earlier.lists[list].reserve(counts[list]);
+    }
+    // A few changes are read here alone.
+    const auto half =
+        found.size() < 8192 ? found.end() : found.begin() + qsizetype(found.size() / 2);
+    Rows earlierRows = Rows::Done, laterRows = Rows::Done;
+    {
+        std::thread worker;
+        const auto join = qScopeGuard([&] {
+            if (worker.joinable())
+                worker.join();
+        });
+        const auto readLater = [&] { laterRows = readTexts(db, file, half, found.end(), later); };
+        if (half != found.end()) {
+            try {
+                worker = std::thread(readLater);
+            } catch (const std::system_error&) {
+                readLater();
+            }
+        }
+        earlierRows = readTexts(db, file, found.begin(), half, earlier);
+    }
+    if (earlierRows != Rows::Done)
+        return failed(earlierRows);
+    if (laterRows != Rows::Done)
+        return failed(laterRows);
+    std::vector<Found>().swap(found);
+    TextBlocks(&blocks)[4] = earlier.blocks;
+    std::vector<Change>(&lists)[4] = earlier.lists;
+    for (const List list : {Added, Gone, Risen, Fallen}) {
+        const quint32 moved = blocks[list].take(later.blocks[list]);
+        for (Change change : later.lists[list]) {
+            change.text.block += moved;
+            lists[list].push_back(change);
+        }
+        std::vector<Change>().swap(later.lists[list]);
+    }
+
+    // The lists are made apart from each other: the risen on a thread of its
+    // own, the rest meanwhile here.
+    HistoryResult<RunChanges> result;
+    RunChanges& value = result.value;
+    const auto risen = [&] { makeList(Risen, lists[Risen], blocks[Risen], value.risen); };
+    std::thread worker;
+    const auto join = qScopeGuard([&] {
+        if (worker.joinable())
+            worker.join();
+    });
+    try {
+        worker = std::thread(risen);
+    } catch (const std::system_error&) {
+        risen();
+    }
+    makeList(Fallen, lists[Fallen], blocks[Fallen], value.fallen);
+    makeList(Added, lists[Added], blocks[Added], value.added);
+    makeList(Gone, lists[Gone], blocks[Gone], value.gone);
+    // Joined before the result is handed on, not only on the way out.
+    if (worker.joinable())
+        worker.join();
     return result;
 }
