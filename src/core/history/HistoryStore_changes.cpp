@@ -264,24 +264,26 @@ HistoryResult<RunChanges> HistoryStore::changes(qint64 before, qint64 after)
         std::vector<Change>().swap(later.lists[list]);
     }
 
-    // The lists are made apart from each other: the risen on a thread of its
-    // own, the rest meanwhile here.
+    // The lists are made apart from each other: the risen and the gone on a
+    // thread of their own, the fallen and the added meanwhile here.
     HistoryResult<RunChanges> result;
     RunChanges& value = result.value;
-    const auto risen = [&] { makeList(Risen, lists[Risen], blocks[Risen], value.risen); };
+    const auto others = [&] {
+        makeList(Risen, lists[Risen], blocks[Risen], value.risen);
+        makeList(Gone, lists[Gone], blocks[Gone], value.gone);
+    };
     std::thread worker;
     const auto join = qScopeGuard([&] {
         if (worker.joinable())
             worker.join();
     });
     try {
-        worker = std::thread(risen);
+        worker = std::thread(others);
     } catch (const std::system_error&) {
-        risen();
+        others();
     }
     makeList(Fallen, lists[Fallen], blocks[Fallen], value.fallen);
     makeList(Added, lists[Added], blocks[Added], value.added);
-    makeList(Gone, lists[Gone], blocks[Gone], value.gone);
     // Joined before the result is handed on, not only on the way out.
     if (worker.joinable())
         worker.join();
