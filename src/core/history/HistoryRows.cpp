@@ -82,11 +82,14 @@ Rows loadPairs(Sql::Connection& db, qint64 runId, std::vector<RunPairs::Pair>& o
     return pairs.rows();
 }
 
-PairReader::PairReader(Sql::Connection& db, qint64 runId)
-    : m_query(db, "SELECT first_phrase, count, pairs FROM run_weights"
-                  " WHERE run_id = ?1 ORDER BY first_phrase")
+PairReader::PairReader(Sql::Connection& db, qint64 runId, qint64 from, std::mutex* lock)
+    // From the piece that would hold `from` on (from the first where none would).
+    : m_query(db, "SELECT first_phrase, count, pairs FROM run_weights WHERE run_id = ?1"
+                  " AND first_phrase >= ifnull((SELECT max(first_phrase) FROM run_weights"
+                  " WHERE run_id = ?1 AND first_phrase <= ?2), 0) ORDER BY first_phrase"),
+      m_from(from), m_lock(lock)
 {
-    m_query.bind(1, runId);
+    m_query.bind(1, runId).bind(2, from);
 }
 
 bool PairReader::nextPiece()
@@ -100,6 +103,9 @@ bool PairReader::nextPiece()
         m_rows = Rows::Failed;
         return false;
     }
+    std::unique_lock<std::mutex> hold;
+    if (m_lock)
+        hold = std::unique_lock<std::mutex>(*m_lock);
     const int rc = m_query.step();
     if (rc != SQLITE_ROW) {
         m_rows = failedStep(rc);
@@ -109,10 +115,13 @@ bool PairReader::nextPiece()
         m_rows = Rows::Damaged;
         return false;
     }
-    const qint64 first = m_query.integer(0);
+    const qint64 first = m_query.integer(0), count = m_query.integer(1);
+    // The bytes stay where they are while the query stays on its row.
+    const QByteArrayView bytes = m_query.bytes(2);
+    if (hold.owns_lock())
+        hold.unlock();
     // Pieces follow each other: each starts past the last one's end.
-    if (first <= m_last ||
-        !RunPairs::unpack(m_query.bytes(2), first, m_query.integer(1), m_piece)) {
+    if (first <= m_last || !RunPairs::unpack(bytes, first, count, m_piece)) {
         m_rows = Rows::Damaged;
         return false;
     }
@@ -149,22 +158,37 @@ PhraseTexts::PhraseTexts(Sql::Connection& db, std::mutex* lock)
 {
 }
 
-Rows PhraseTexts::nextPiece()
+Rows PhraseTexts::nextPiece(bool seek, qint64 id)
 {
     m_next = 0;
     m_onPiece = false;
+    std::unique_lock<std::mutex> hold;
+    if (m_lock)
+        hold = std::unique_lock<std::mutex>(*m_lock);
+    if (seek) {
+        m_query.reset();
+        m_entries.clear();
+        m_query.bind(1, id);
+    }
     const int rc = m_query.step();
     if (rc != SQLITE_ROW)
         return failedStep(rc);
+    if (!m_query.isInteger(0) || !m_query.isInteger(1) || !m_query.isBlob(2)) {
+        m_entries.clear();
+        return Rows::Damaged;
+    }
+    const qint64 first = m_query.integer(0), count = m_query.integer(1);
+    // The bytes stay where they are while the query stays on its row.
+    m_bytes = m_query.bytes(2);
+    if (hold.owns_lock())
+        hold.unlock();
     const qint64 last = m_entries.empty() ? 0 : m_entries.back().phraseId;
     // Pieces follow each other: each starts past the last one's end.
-    if (!m_query.isInteger(0) || !m_query.isInteger(1) || !m_query.isBlob(2) ||
-        !TextPieces::unpack(m_query.bytes(2), m_query.integer(0), m_query.integer(1), m_entries) ||
+    if (!TextPieces::unpack(m_bytes, first, count, m_entries) ||
         m_entries.front().phraseId <= last) {
         m_entries.clear();
         return Rows::Damaged;
     }
-    m_bytes = m_query.bytes(2);
     m_onPiece = true;
     return Rows::Done;
 }
@@ -183,20 +207,14 @@ Rows PhraseTexts::utf8(qint64 id, QByteArrayView* shown)
     if (!m_query.ok())
         return Rows::Failed;
     if (!inPiece(id)) {
-        std::unique_lock<std::mutex> hold;
-        if (m_lock)
-            hold = std::unique_lock<std::mutex>(*m_lock);
         // The next piece when the phrase lies in it, else the one sought.
-        const bool onward = m_onPiece && id > m_entries.back().phraseId;
-        if (onward) {
-            if (const Rows rows = nextPiece(); rows == Rows::Failed || rows == Rows::Damaged)
+        if (m_onPiece && id > m_entries.back().phraseId) {
+            if (const Rows rows = nextPiece(false, id);
+                rows == Rows::Failed || rows == Rows::Damaged)
                 return rows;
         }
         if (!inPiece(id)) {
-            m_query.reset();
-            m_entries.clear();
-            m_query.bind(1, id);
-            if (const Rows rows = nextPiece(); rows != Rows::Done)
+            if (const Rows rows = nextPiece(true, id); rows != Rows::Done)
                 return rows;
             if (!inPiece(id))
                 return Rows::Damaged;

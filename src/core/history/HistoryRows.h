@@ -62,13 +62,16 @@ Rows loadPairs(Sql::Connection& db, qint64 runId, std::vector<RunPairs::Pair>& o
 class PairReader
 {
 public:
-    PairReader(Sql::Connection& db, qint64 runId);
+    // From phrase id `from` on; with `lock`, as PhraseTexts has it.
+    PairReader(Sql::Connection& db, qint64 runId, qint64 from = 1, std::mutex* lock = nullptr);
     // False at the end of the run's pairs or at a fault; rows() tells which.
     bool next(RunPairs::Pair* pair)
     {
-        if (m_at == m_piece.size() && !nextPiece())
-            return false;
-        *pair = m_piece[m_at++];
+        do {
+            if (m_at == m_piece.size() && !nextPiece())
+                return false;
+            *pair = m_piece[m_at++];
+        } while (pair->phraseId < m_from);
         return true;
     }
     Rows rows() const { return m_rows; }
@@ -77,6 +80,8 @@ private:
     bool nextPiece();
 
     Sql::Statement m_query;
+    qint64 m_from = 1;
+    std::mutex* m_lock = nullptr;
     std::vector<RunPairs::Pair> m_piece;
     size_t m_at = 0;
     qint64 m_last = 0;
@@ -102,7 +107,8 @@ public:
     Rows utf8(qint64 id, QByteArrayView* shown);
 
 private:
-    Rows nextPiece();
+    // The next piece, or with `seek` the one that would hold `id`.
+    Rows nextPiece(bool seek, qint64 id);
     bool inPiece(qint64 id) const
     {
         return m_onPiece && id >= m_entries.front().phraseId && id <= m_entries.back().phraseId;

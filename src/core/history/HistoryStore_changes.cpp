@@ -107,14 +107,6 @@ void makeList(List list, std::vector<Change>& changes, TextBlocks& blocks, QList
     std::vector<Change>().swap(changes);
 }
 
-// A change as the pass over both runs' pairs finds it, before its text is read.
-struct Found {
-    qint64 phraseId = 0;
-    qint64 size = 0;
-    qint32 weight = 0;
-    List list = Added;
-};
-
 // Each list's changes, their texts in blocks of the list's own: lists made
 // side by side never count holders of one block from two threads.
 struct Texts {
@@ -122,40 +114,89 @@ struct Texts {
     std::vector<Change> lists[4];
 };
 
-// Reads the texts of the changes from `from` to `to` (rising ids) into `out`.
-// The file's connection is used by one thread at a time, under `file`.
-Rows readTexts(Sql::Connection& db, std::mutex& file, std::vector<Found>::const_iterator from,
-               std::vector<Found>::const_iterator to, Texts& out)
+// The changes among phrase ids from `from` up to `to` (none: 0) into `out`.
+// Both runs' pairs rise by phrase id: one pass pairs them up, and the texts
+// are read in the same rising order, only for the changes. The file's
+// connection is used by one thread at a time, under `file`.
+Rows findChanges(Sql::Connection& db, std::mutex& file, qint64 before, qint64 after, qint64 from,
+                 qint64 to, Texts& out)
 {
-    size_t counts[4] = {};
-    for (auto at = from; at != to; ++at)
-        ++counts[at->list];
-    // Never less room than there is.
-    for (int list = 0; list < 4; ++list)
-        out.lists[list].reserve(counts[list]);
+    std::optional<HistoryRows::PairReader> oldPairs, newPairs;
     std::optional<HistoryRows::PhraseTexts> texts;
     {
         const std::lock_guard<std::mutex> hold(file);
+        oldPairs.emplace(db, before, from, &file);
+        newPairs.emplace(db, after, from, &file);
         texts.emplace(db, &file);
     }
-    Rows result = Rows::Done;
-    for (auto at = from; at != to && result == Rows::Done; ++at) {
-        const Found& found = *at;
-        QByteArrayView utf8;
+    const auto within = [&](bool have, const RunPairs::Pair& pair) {
+        return have && (to == 0 || pair.phraseId < to);
+    };
+    RunPairs::Pair old, now;
+    bool haveOld = within(oldPairs->next(&old), old), haveNew = within(newPairs->next(&now), now);
+    Rows rows = Rows::Done;
+    while ((haveOld || haveNew) && rows == Rows::Done) {
+        qint64 id = 0;
+        List list = Added;
         Change change;
-        change.weight = found.weight;
-        result = texts->utf8(found.phraseId, &utf8);
-        if (result == Rows::Done && !out.blocks[found.list].add(utf8, &change.text))
-            result = Rows::Damaged;
-        if (result != Rows::Done)
+        qint64 size = 0;
+        if (!haveNew || (haveOld && old.phraseId < now.phraseId)) {
+            id = old.phraseId;
+            list = Gone;
+            change.weight = old.weight;
+            size = old.weight;
+            haveOld = within(oldPairs->next(&old), old);
+        } else if (!haveOld || now.phraseId < old.phraseId) {
+            id = now.phraseId;
+            list = Added;
+            change.weight = now.weight;
+            size = now.weight;
+            haveNew = within(newPairs->next(&now), now);
+        } else {
+            id = old.phraseId;
+            change.weight = old.weight;
+            size = qint64(now.weight) - old.weight;
+            haveOld = within(oldPairs->next(&old), old);
+            haveNew = within(newPairs->next(&now), now);
+            if (size == 0)
+                continue;
+            list = size > 0 ? Risen : Fallen;
+            size = size > 0 ? size : -size;
+        }
+        QByteArrayView utf8;
+        rows = texts->utf8(id, &utf8);
+        if (rows == Rows::Done && !out.blocks[list].add(utf8, &change.text))
+            rows = Rows::Damaged;
+        if (rows != Rows::Done)
             break;
-        change.order = orderOf(found.list, found.size, out.blocks[found.list].view(change.text));
-        out.lists[found.list].push_back(change);
+        change.order = orderOf(list, size, out.blocks[list].view(change.text));
+        out.lists[list].push_back(change);
     }
-    // The statement goes under the lock too.
+    if (rows == Rows::Done)
+        rows = oldPairs->rows() != Rows::Done ? oldPairs->rows() : newPairs->rows();
+    // The statements go under the lock too.
     const std::lock_guard<std::mutex> hold(file);
+    oldPairs.reset();
+    newPairs.reset();
     texts.reset();
-    return result;
+    return rows;
+}
+
+// Where a run's pieces are halved: the first phrase of its middle piece, 0
+// for a run of few pieces (or pieces no version wrote: the pass finds those).
+qint64 middlePhrase(Sql::Connection& db, qint64 runId)
+{
+    Sql::Statement middle(db, "SELECT first_phrase FROM run_weights WHERE run_id = ?1"
+                              " ORDER BY first_phrase LIMIT 1 OFFSET"
+                              " (SELECT count(*) / 2 FROM run_weights WHERE run_id = ?1)");
+    middle.bind(1, runId);
+    if (middle.step() != SQLITE_ROW || !middle.isInteger(0) || middle.integer(0) < 2)
+        return 0;
+    Sql::Statement pieces(db, "SELECT count(*) FROM run_weights WHERE run_id = ?1");
+    pieces.bind(1, runId);
+    if (pieces.step() != SQLITE_ROW || pieces.integer(0) < 16)
+        return 0;
+    return middle.integer(0);
 }
 
 } // namespace
@@ -183,54 +224,22 @@ HistoryResult<RunChanges> HistoryStore::changes(qint64 before, qint64 after)
             db.exec("COMMIT");
     });
 
-    // Both runs' pairs rise by phrase id: one pass pairs them up.
-    std::vector<Found> found;
-    found.reserve(size_t(HistoryRows::listedPairs(db, before)) +
-                  size_t(HistoryRows::listedPairs(db, after)));
-    {
-        HistoryRows::PairReader oldPairs(db, before), newPairs(db, after);
-        RunPairs::Pair old, now;
-        bool haveOld = oldPairs.next(&old), haveNew = newPairs.next(&now);
-        while (haveOld || haveNew) {
-            Found change;
-            if (!haveNew || (haveOld && old.phraseId < now.phraseId)) {
-                change = {old.phraseId, old.weight, old.weight, Gone};
-                haveOld = oldPairs.next(&old);
-            } else if (!haveOld || now.phraseId < old.phraseId) {
-                change = {now.phraseId, now.weight, now.weight, Added};
-                haveNew = newPairs.next(&now);
-            } else {
-                const qint64 size = qint64(now.weight) - old.weight;
-                change = {old.phraseId, size > 0 ? size : -size, old.weight,
-                          size > 0 ? Risen : Fallen};
-                haveOld = oldPairs.next(&old);
-                haveNew = newPairs.next(&now);
-                if (size == 0)
-                    continue;
-            }
-            found.push_back(change);
-        }
-        if (oldPairs.rows() != Rows::Done)
-            return failed(oldPairs.rows());
-        if (newPairs.rows() != Rows::Done)
-            return failed(newPairs.rows());
+    // Room for as many changes as each list could hold: what no change takes
+    // is never touched, and the earlier half's lists take the later's too.
+    const auto oldCount = size_t(HistoryRows::listedPairs(db, before));
+    const auto newCount = size_t(HistoryRows::listedPairs(db, after));
+    Texts earlier, later;
+    for (Texts* texts : {&earlier, &later}) {
+        texts->lists[Added].reserve(newCount);
+        texts->lists[Gone].reserve(oldCount);
+        texts->lists[Risen].reserve(std::min(oldCount, newCount));
+        texts->lists[Fallen].reserve(std::min(oldCount, newCount));
     }
 
-    // The changes' texts, read in the same rising order: the later half on a
-    // thread of its own, its lists then put after the earlier half's.
+    // The phrase ids halved at the later run's middle piece: the later half
+    // on a thread of its own, its lists then put after the earlier half's.
+    const qint64 middle = middlePhrase(db, after);
     std::mutex file;
-    Texts earlier, later;
-    // The earlier half's lists make room for the later one's too.
-    {
-        size_t counts[4] = {};
-        for (const Found& change : found)
-            ++counts[change.list];
-        for (int list = 0; list < 4; ++list)
-            earlier.lists[list].reserve(counts[list]);
-    }
-    // A few changes are read here alone.
-    const auto half =
-        found.size() < 8192 ? found.end() : found.begin() + qsizetype(found.size() / 2);
     Rows earlierRows = Rows::Done, laterRows = Rows::Done;
     {
         std::thread worker;
@@ -238,21 +247,22 @@ HistoryResult<RunChanges> HistoryStore::changes(qint64 before, qint64 after)
             if (worker.joinable())
                 worker.join();
         });
-        const auto readLater = [&] { laterRows = readTexts(db, file, half, found.end(), later); };
-        if (half != found.end()) {
+        const auto findLater = [&] {
+            laterRows = findChanges(db, file, before, after, middle, 0, later);
+        };
+        if (middle > 0) {
             try {
-                worker = std::thread(readLater);
+                worker = std::thread(findLater);
             } catch (const std::system_error&) {
-                readLater();
+                findLater();
             }
         }
-        earlierRows = readTexts(db, file, found.begin(), half, earlier);
+        earlierRows = findChanges(db, file, before, after, 1, middle, earlier);
     }
     if (earlierRows != Rows::Done)
         return failed(earlierRows);
     if (laterRows != Rows::Done)
         return failed(laterRows);
-    std::vector<Found>().swap(found);
     TextBlocks(&blocks)[4] = earlier.blocks;
     std::vector<Change>(&lists)[4] = earlier.lists;
     for (const List list : {Added, Gone, Risen, Fallen}) {
