@@ -219,10 +219,16 @@ HistoryResult<qint64> HistoryStore::storeRun(const RunRecord& run, const QString
     };
     std::vector<RunPairs::Pair> pairs;
     pairs.reserve(order.size());
-    // The new phrases' texts one after the other, and where each ends.
-    QByteArray newTexts;
-    std::vector<qsizetype> newEnds;
-    const qint64 firstNew = ++nextId;
+    // The new phrases' texts go into pieces as they come, their ids rising.
+    TextPieces::Writer newTexts;
+    const auto addTexts = [&] {
+        const TextPieces::Piece piece = newTexts.take();
+        return addText.bind(1, piece.firstPhrase)
+            .bind(2, piece.count)
+            .bindBlob(3, piece.bytes)
+            .run();
+    };
+    ++nextId;
     // Runs of a term find mostly known phrases, a first run only new ones:
     // whichever the last phrase was, the next one is tried as that first.
     bool lastKnown = false;
@@ -238,8 +244,8 @@ HistoryResult<qint64> HistoryStore::storeRun(const RunRecord& run, const QString
                 return {0, failure(u"the run could not be stored"_s)};
             if (db.changes() == 1) {
                 phraseId = nextId++;
-                newTexts.append(utf8);
-                newEnds.push_back(newTexts.size());
+                if (newTexts.add(phraseId, utf8) && !addTexts())
+                    return {0, failure(u"the run could not be stored"_s)};
             } else if ((found = find(utf8, &phraseId)) == 0) {
                 return {0, failure(u"the run could not be stored"_s)};
             }
@@ -251,20 +257,8 @@ HistoryResult<qint64> HistoryStore::storeRun(const RunRecord& run, const QString
         if (progress && (k + 1) % progressEvery == 0)
             progress(qint64(k + 1));
     }
-    {
-        std::vector<TextPieces::Text> texts(newEnds.size());
-        qsizetype from = 0;
-        for (size_t n = 0; n < newEnds.size(); ++n) {
-            texts[n] = {firstNew + qint64(n),
-                        QByteArrayView(newTexts).sliced(from, newEnds[n] - from)};
-            from = newEnds[n];
-        }
-        for (const TextPieces::Piece& piece : TextPieces::pack(texts)) {
-            addText.bind(1, piece.firstPhrase).bind(2, piece.count).bindBlob(3, piece.bytes);
-            if (!addText.run())
-                return {0, failure(u"the run could not be stored"_s)};
-        }
-    }
+    if (!newTexts.isEmpty() && !addTexts())
+        return {0, failure(u"the run could not be stored"_s)};
 
     std::sort(pairs.begin(), pairs.end(), [](const RunPairs::Pair& a, const RunPairs::Pair& b) {
         return a.phraseId < b.phraseId;

@@ -1,6 +1,7 @@
 #include "core/history/TextPieces.h"
 
 #include <limits>
+#include <utility>
 
 namespace TextPieces
 {
@@ -38,23 +39,36 @@ bool getNumber(const char*& at, const char* end, quint64* value)
 
 // Each text is the step from the previous id (0 for the first), its length
 // in bytes, then its bytes.
+bool Writer::add(qint64 phraseId, QByteArrayView utf8)
+{
+    if (m_piece.count == 0) {
+        m_piece.firstPhrase = phraseId;
+        m_piece.bytes.reserve(pieceBytes + 64);
+        m_previous = phraseId;
+    }
+    putNumber(m_piece.bytes, quint64(phraseId - m_previous));
+    putNumber(m_piece.bytes, quint64(utf8.size()));
+    m_piece.bytes.append(utf8);
+    m_previous = phraseId;
+    ++m_piece.count;
+    return m_piece.bytes.size() >= pieceBytes;
+}
+
+Piece Writer::take()
+{
+    return std::exchange(m_piece, Piece());
+}
+
 std::vector<Piece> pack(const std::vector<Text>& texts)
 {
     std::vector<Piece> pieces;
-    qint64 previous = 0;
+    Writer writer;
     for (const Text& text : texts) {
-        if (pieces.empty() || pieces.back().bytes.size() >= pieceBytes) {
-            pieces.push_back({text.phraseId, 0, {}});
-            pieces.back().bytes.reserve(pieceBytes + 64);
-            previous = text.phraseId;
-        }
-        Piece& piece = pieces.back();
-        putNumber(piece.bytes, quint64(text.phraseId - previous));
-        putNumber(piece.bytes, quint64(text.utf8.size()));
-        piece.bytes.append(text.utf8);
-        previous = text.phraseId;
-        ++piece.count;
+        if (writer.add(text.phraseId, text.utf8))
+            pieces.push_back(writer.take());
     }
+    if (!writer.isEmpty())
+        pieces.push_back(writer.take());
     return pieces;
 }
 

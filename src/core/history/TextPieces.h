@@ -29,6 +29,21 @@ struct Piece {
     QByteArray bytes;
 };
 
+// Packs texts given one at a time, in strictly rising id order, ids from 1.
+class Writer
+{
+public:
+    // True when the piece is full with this text: take() it then.
+    bool add(qint64 phraseId, QByteArrayView utf8);
+    bool isEmpty() const { return m_piece.count == 0; }
+    // The piece so far; the writer starts a new one.
+    Piece take();
+
+private:
+    Piece m_piece;
+    qint64 m_previous = 0;
+};
+
 // `texts` in strictly rising id order, ids from 1.
 std::vector<Piece> pack(const std::vector<Text>& texts);
 
