@@ -121,7 +121,7 @@ bool benchStore(const DriverOptions& options, Report& report, const WorkDir& dir
     report.row("baseline: sqlite3 .import of the same TSV", importMs, "ms",
                "history_sqlite_import_ms_1m");
     report.row("store / sqlite3 .import", Report::ratios(storeMs, importMs), "x",
-               "history_store_1m_vs_sqlite_import");
+               "history_store_1m_vs_sqlite_import", Limit{1.0});
     report.row("peak memory, store", storePeak, "MB");
     report.row("peak memory, sqlite3", importPeak, "MB");
     report.row("file size, history", storeBytes, "MB");
@@ -176,7 +176,7 @@ bool benchStore(const DriverOptions& options, Report& report, const WorkDir& dir
     report.row("  opening the file before it", openMs, "ms");
     report.row("baseline: merge + sort of 1M phrases", mergeSortMs, "ms");
     report.row("changes / merge + sort", Report::ratios(changesMs, mergeSortMs), "x",
-               "history_changes_1m_vs_merge_sort");
+               "history_changes_1m_vs_merge_sort", Limit{1.0});
     report.row("peak memory, changes", changesPeak, "MB");
     report.row("peak memory, merge + sort", mergePeak, "MB");
     std::printf("changes as the raw files tell them, merges alike: %s\n", same ? "yes" : "NO");
@@ -220,11 +220,12 @@ bool benchWeeks(const DriverOptions& options, Report& report, const WorkDir& dir
         trendMs.push_back(run.value("trend_ms"));
     }
     report.heading("100 weekly runs of 100,000 phrases (10% new each week)");
-    report.row("one phrase's trend over the 100 runs", trendMs, "ms", "history_trend_ms_100_runs");
+    report.row("one phrase's trend over the 100 runs", trendMs, "ms", "history_trend_ms_100_runs",
+               Limit{20});
     report.row("history file", {dbBytes / (1 << 20)}, "MB");
     report.row("the 100 raw results files", {rawBytes / (1 << 20)}, "MB");
     report.row("history file / raw files", {dbBytes / rawBytes}, "x",
-               "history_bytes_per_raw_byte_100_runs");
+               "history_bytes_per_raw_byte_100_runs", Limit{0.5});
     std::printf("trend as the raw files tell it (%.0f of %d runs): %s\n", expected.value("present"),
                 weeks, same ? "yes" : "NO");
     removeDatabase(db);

@@ -73,6 +73,30 @@ const char* const version1 =
     " (3, 2, 1);"
     "PRAGMA user_version=1;";
 
+// Version 2 packed each run's weights, and kept each phrase once as found.
+const char* const version2 =
+    "CREATE TABLE phrase(id INTEGER PRIMARY KEY, shown TEXT NOT NULL UNIQUE COLLATE NOCASE);"
+    "CREATE TABLE run(id INTEGER PRIMARY KEY, started INTEGER NOT NULL, ended INTEGER NOT NULL,"
+    " source TEXT NOT NULL, terms TEXT NOT NULL, pause_ms INTEGER NOT NULL,"
+    " pages_loaded INTEGER NOT NULL, pages_failed INTEGER NOT NULL, outcome TEXT NOT NULL,"
+    " complete INTEGER NOT NULL DEFAULT 0);"
+    "CREATE INDEX run_by_terms ON run(terms, started);"
+    "CREATE INDEX run_by_start ON run(started);"
+    "CREATE TABLE run_weights(id INTEGER PRIMARY KEY,"
+    " run_id INTEGER NOT NULL REFERENCES run(id) ON DELETE CASCADE,"
+    " first_phrase INTEGER NOT NULL, count INTEGER NOT NULL, pairs BLOB NOT NULL,"
+    " UNIQUE(run_id, first_phrase));"
+    "INSERT INTO phrase VALUES(1, 'Garden hose'), (2, 'fire hose'), (3, 'hose reel'),"
+    " (4, 'été hose');"
+    "INSERT INTO run VALUES(1, 1762156800000, 1762156840000, 'local', 'hose', 1000, 3, 0,"
+    " 'finished', 1), (2, 1762761600000, 1762761640000, 'local', 'hose', 1000, 3, 1,"
+    " 'finished', 1), (3, 1763366400000, 1763366400000, 'local', 'hose', 1000, 0, 0,"
+    " 'stopped', 0);"
+    // Pairs: the id's step doubled with the weight's sign, then the weight's size.
+    "INSERT INTO run_weights(run_id, first_phrase, count, pairs) VALUES"
+    " (1, 1, 3, x'002802070502'), (2, 1, 2, x'00370409'), (3, 2, 1, x'0001');"
+    "PRAGMA user_version=2;";
+
 } // namespace
 
 class TstHistoryFile : public QObject
@@ -87,6 +111,7 @@ private slots:
         QTest::newRow("version 0: no file") << QByteArray() << 0;
         QTest::newRow("version 0: empty file") << QByteArray("") << 0;
         QTest::newRow("version 1 with runs") << QByteArray(version1) << 3;
+        QTest::newRow("version 2 with runs") << QByteArray(version2) << 3;
     }
 
     void earlierLayouts()
@@ -140,42 +165,64 @@ private slots:
                  (QStringList{runs ? u"60=Garden hose"_s : u"60=GARDEN HOSE"_s, u"3=new hose"_s}));
         // Pruning away the old runs drops the phrases only they listed.
         QVERIFY(store.prune(1).ok());
-        QCOMPARE(textOf(database, "SELECT count(*) FROM phrase").toInt(), 2);
+        QCOMPARE(textOf(database, "SELECT count(*) FROM phrase_key").toInt(), 2);
+        QCOMPARE(textOf(database, "SELECT sum(count) FROM phrase_text").toInt(), 2);
     }
 
     void earlierLayoutWithImpossibleValues_data()
     {
+        QTest::addColumn<QByteArray>("make");
         QTest::addColumn<QByteArray>("change");
-        QTest::newRow("weight as text") << QByteArray("UPDATE run_phrase SET weight = 'heavy';");
-        QTest::newRow("weight too large") << QByteArray("UPDATE run_phrase SET weight = 1 << 40;");
+        QTest::addColumn<int>("version");
+        QTest::addColumn<QByteArray>("rows");
+        QTest::addColumn<int>("rowCount");
+        const QByteArray v1(version1), v2(version2);
+        const QByteArray pairs("SELECT count(*) FROM run_phrase"),
+            phrases("SELECT count(*) FROM phrase");
+        QTest::newRow("weight as text")
+            << v1 << QByteArray("UPDATE run_phrase SET weight = 'heavy';") << 1 << pairs << 6;
+        QTest::newRow("weight too large")
+            << v1 << QByteArray("UPDATE run_phrase SET weight = 1 << 40;") << 1 << pairs << 6;
         QTest::newRow("two phrases alike")
-            << QByteArray("UPDATE phrase SET shown = 'FIRE HOSE' WHERE id = 1;");
+            << v1 << QByteArray("UPDATE phrase SET shown = 'FIRE HOSE' WHERE id = 1;") << 1 << pairs
+            << 6;
+        QTest::newRow("version 2: phrase as a blob")
+            << v2 << QByteArray("UPDATE phrase SET shown = x'00ff' WHERE id = 2;") << 2 << phrases
+            << 4;
+        QTest::newRow("version 2: phrase id 0")
+            << v2 << QByteArray("UPDATE phrase SET id = 0 WHERE id = 4;") << 2 << phrases << 4;
+        QTest::newRow("version 2: phrase id negative")
+            << v2 << QByteArray("UPDATE phrase SET id = -9 WHERE id = 1;") << 2 << phrases << 4;
     }
 
     void earlierLayoutWithImpossibleValues()
     {
+        QFETCH(QByteArray, make);
         QFETCH(QByteArray, change);
+        QFETCH(int, version);
+        QFETCH(QByteArray, rows);
+        QFETCH(int, rowCount);
         QTemporaryDir dir;
         const QString path = dir.filePath(u"history.sqlite"_s);
         {
             Sql::Connection raw;
-            QVERIFY(raw.open(path) && raw.exec(version1) && raw.exec(change.constData()));
+            QVERIFY(raw.open(path) && raw.exec(make.constData()) && raw.exec(change.constData()));
         }
-        const QByteArray bytes = TestFiles::read(path);
         HistoryDatabase database;
         const auto opening = database.open(path);
         QCOMPARE(opening.refusal, HistoryDatabase::Refusal::Failed);
-        QVERIFY2(opening.reason.contains(path) && opening.reason.contains(u"version 2"_s),
+        QVERIFY2(opening.reason.contains(path) &&
+                     opening.reason.contains(u"version %1"_s.arg(version + 1)),
                  qPrintable(opening.reason));
-        // Left at version 1 as it was, for a later version to try again.
+        // Left at its version as it was, for a later version to try again.
         Sql::Connection raw;
         QVERIFY(raw.open(path));
-        Sql::Statement version(raw, "PRAGMA user_version");
-        QVERIFY(version.step() == SQLITE_ROW);
-        QCOMPARE(version.integer(0), 1);
-        Sql::Statement rows(raw, "SELECT count(*) FROM run_phrase");
-        QVERIFY(rows.step() == SQLITE_ROW);
-        QCOMPARE(rows.integer(0), 6);
+        Sql::Statement stored(raw, "PRAGMA user_version");
+        QVERIFY(stored.step() == SQLITE_ROW);
+        QCOMPARE(stored.integer(0), version);
+        Sql::Statement left(raw, rows.constData());
+        QVERIFY(left.step() == SQLITE_ROW);
+        QCOMPARE(left.integer(0), rowCount);
     }
 
     void refusedWithoutWriting_data()

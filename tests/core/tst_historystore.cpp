@@ -247,7 +247,7 @@ private slots:
         QVERIFY(store.storeRun(runOf(u"t"_s, 0), {first, u"common"_s}, {5, 1}).ok());
         const auto second_run = store.storeRun(runOf(u"t"_s, 1), {second, u"Common"_s}, {9, 2});
         QVERIFY(second_run.ok());
-        QCOMPARE(countOf(database, "SELECT count(*) FROM phrase"), samePhrase ? 2 : 3);
+        QCOMPARE(countOf(database, "SELECT count(*) FROM phrase_key"), samePhrase ? 2 : 3);
         QCOMPARE(countOf(database, "SELECT ifnull(sum(count), 0) FROM run_weights"), 4);
         // A phrase is shown as it was first found.
         QCOMPARE(store.phrasesOf(second_run.value).value.first().shown,
@@ -365,7 +365,8 @@ private slots:
                     shown.insert(PhraseKey::folded(phrase), phrase);
             }
         }
-        QVERIFY(store.storeRun(runOf(u"t"_s, 0), first.phrases, first.weights).ok());
+        const qint64 firstRun =
+            store.storeRun(runOf(u"t"_s, 0), first.phrases, first.weights).value;
         const qint64 a = store.storeRun(runOf(u"t"_s, 1), before.phrases, before.weights).value;
         const qint64 b = store.storeRun(runOf(u"t"_s, 2), after.phrases, after.weights).value;
         QVERIFY(countOf(database, "SELECT count(*) FROM run_weights") > 6);
@@ -381,6 +382,61 @@ private slots:
         }
         QCOMPARE(changes.value.risen.first().difference(), qint64(most) - least);
         QCOMPARE(changes.value.fallen.first().difference(), qint64(least) - most);
+
+        // The first run's own phrases go from among the others' texts; what
+        // is left reads as before, and the next new phrase comes after it.
+        QVERIFY(store.deleteRun(firstRun).ok());
+        QCOMPARE(countOf(database, "SELECT count(*) FROM phrase_key"), 3850);
+        QCOMPARE(countOf(database, "SELECT sum(count) FROM phrase_text"), 3850);
+        const auto again = store.changes(a, b);
+        QVERIFY2(again.ok(), qPrintable(again.error));
+        QCOMPARE(shownOf(again.value.risen), shownOf(changes.value.risen));
+        QCOMPARE(shownOf(again.value.gone), shownOf(changes.value.gone));
+        const auto later = store.storeRun(runOf(u"t"_s, 3), {earlier.at(1), u"new"_s}, {2, 1});
+        QVERIFY2(later.ok(), qPrintable(later.error));
+        QCOMPARE(shownOf(store.changes(b, later.value).value.added),
+                 (QStringList{u"%1 0>2"_s.arg(earlier.at(1)), u"new 0>1"_s}));
+    }
+
+    // Enough changes for their texts to be read in two halves side by side.
+    void changesOfManyPhrases()
+    {
+        HistoryDatabase database;
+        QVERIFY(database.open(freshPath(u"many.db"_s)).ok());
+        HistoryStore store(database);
+        QRandomGenerator random(11);
+        Stored before, after;
+        QHash<QString, QString> shown;
+        for (int i = 0; i < 24000; ++i) {
+            const QString phrase = u"phrase %1 %2"_s.arg(random.bounded(1000)).arg(i);
+            if (i % 10 != 1) {
+                before.phrases.append(phrase);
+                before.weights.append(qint32(random.bounded(100)));
+            }
+            if (i % 10 != 2) {
+                after.phrases.append(phrase.toUpper());
+                after.weights.append(qint32(random.bounded(100)));
+            }
+        }
+        // Shown as first stored.
+        for (const QString& phrase : before.phrases + after.phrases) {
+            if (!shown.contains(PhraseKey::folded(phrase)))
+                shown.insert(PhraseKey::folded(phrase), phrase);
+        }
+        const qint64 a = store.storeRun(runOf(u"t"_s, 0), before.phrases, before.weights).value;
+        const qint64 b = store.storeRun(runOf(u"t"_s, 1), after.phrases, after.weights).value;
+        const auto changes = store.changes(a, b);
+        QVERIFY2(changes.ok(), qPrintable(changes.error));
+        const QList<PhraseChange>* lists[] = {&changes.value.added, &changes.value.gone,
+                                              &changes.value.risen, &changes.value.fallen};
+        for (int list = 0; list < 4; ++list)
+            QCOMPARE(shownOf(*lists[list]), expectedChanges(before, after, shown, list));
+
+        // A piece of texts missing among the later ones is damage, not a wrong list.
+        QVERIFY(database.connection().exec(
+            "DELETE FROM phrase_text WHERE first_id = (SELECT max(first_id) FROM phrase_text)"));
+        const auto damaged = store.changes(a, b);
+        QVERIFY2(damaged.error.contains(u"damaged"_s), qPrintable(damaged.error));
     }
 
     void trendOverRuns()
@@ -452,7 +508,9 @@ private slots:
         // The runs' phrase lists went with them, and phrases no run lists.
         QCOMPARE(countOf(database, "SELECT ifnull(sum(count), 0) FROM run_weights"),
                  2 * daysLeft.size());
-        QCOMPARE(countOf(database, "SELECT count(*) FROM phrase"),
+        QCOMPARE(countOf(database, "SELECT count(*) FROM phrase_key"),
+                 daysLeft.isEmpty() ? 0 : daysLeft.size() + 1);
+        QCOMPARE(countOf(database, "SELECT ifnull(sum(count), 0) FROM phrase_text"),
                  daysLeft.isEmpty() ? 0 : daysLeft.size() + 1);
         QCOMPARE(textOf(database, "PRAGMA foreign_key_check"), u"<none>"_s);
     }
@@ -464,12 +522,14 @@ private slots:
         HistoryStore store(database);
         // Ids far past any this program gives, put in by other hands.
         QVERIFY(database.connection().exec(
-            "INSERT INTO phrase(id, shown) VALUES(4611686018427387904, 'far away')"));
+            "INSERT INTO phrase_key(shown, id) VALUES('far away', 4611686018427387904);"
+            "INSERT INTO phrase_text(first_id, count, texts)"
+            " VALUES(4611686018427387904, 1, x'00086661722061776179');"));
         QVERIFY(store.storeRun(runOf(u"t"_s, 0), {u"far away"_s, u"old"_s}, {1, 2}).ok());
         QVERIFY(store.storeRun(runOf(u"t"_s, 1), {u"new"_s}, {3}).ok());
         const auto pruned = store.prune(1);
         QVERIFY2(pruned.ok(), qPrintable(pruned.error));
-        QCOMPARE(countOf(database, "SELECT count(*) FROM phrase"), 1);
+        QCOMPARE(countOf(database, "SELECT count(*) FROM phrase_key"), 1);
         QCOMPARE(store.phrasesOf(store.runs().value.first().id).value.first().shown, u"new"_s);
     }
 
@@ -588,7 +648,7 @@ private slots:
             << QByteArray("UPDATE run_weights SET count = count + 1") << u"trend"_s;
         QTest::newRow("count as real")
             << QByteArray("UPDATE run_weights SET count = 1.5") << u"phrases"_s;
-        QTest::newRow("phrase gone") << QByteArray("DELETE FROM phrase") << u"changes"_s;
+        QTest::newRow("phrase gone") << QByteArray("DELETE FROM phrase_text") << u"changes"_s;
         QTest::newRow("time before 1970") << QByteArray("UPDATE run SET started = -5") << u"runs"_s;
         QTest::newRow("time in year 10000")
             << QByteArray("UPDATE run SET ended = 253402300800000") << u"runs"_s;
@@ -598,10 +658,19 @@ private slots:
             << QByteArray("UPDATE run SET complete = 7") << u"runs"_s;
         QTest::newRow("source as a blob")
             << QByteArray("UPDATE run SET source = x'00ff'") << u"runs"_s;
-        QTest::newRow("shown as a blob")
-            << QByteArray("UPDATE phrase SET shown = x'00'") << u"phrases"_s;
-        QTest::newRow("shown as a blob, changes")
-            << QByteArray("UPDATE phrase SET shown = x'00'") << u"changes"_s;
+        QTest::newRow("texts as text")
+            << QByteArray("UPDATE phrase_text SET texts = 'p'") << u"phrases"_s;
+        QTest::newRow("texts as text, changes")
+            << QByteArray("UPDATE phrase_text SET texts = 'p'") << u"changes"_s;
+        QTest::newRow("text cut short")
+            << QByteArray("UPDATE phrase_text SET texts = substr(texts, 1, 2)") << u"changes"_s;
+        QTest::newRow("texts with more bytes")
+            << QByteArray("UPDATE phrase_text SET texts = CAST(texts || x'00' AS BLOB)")
+            << u"phrases"_s;
+        QTest::newRow("more texts counted")
+            << QByteArray("UPDATE phrase_text SET count = count + 1") << u"changes"_s;
+        QTest::newRow("text count as text")
+            << QByteArray("UPDATE phrase_text SET count = 'many'") << u"phrases"_s;
     }
 
     void valuesCheckedWhenRead()
@@ -664,7 +733,7 @@ private slots:
         const auto kept = store.phrasesOf(runs.value.last().id);
         QCOMPARE(kept.value.size(), 2);
         QCOMPARE(kept.value.first().shown, u"kept"_s);
-        QCOMPARE(countOf(database, "SELECT count(*) FROM phrase"), 2);
+        QCOMPARE(countOf(database, "SELECT count(*) FROM phrase_key"), 2);
     }
 };
 

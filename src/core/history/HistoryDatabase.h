@@ -11,7 +11,7 @@ class HistoryDatabase
 {
 public:
     // The layout this program writes; PRAGMA user_version holds a file's.
-    static constexpr int layoutVersion = 2;
+    static constexpr int layoutVersion = 3;
 
     enum class Refusal {
         None,

@@ -2,6 +2,7 @@
 
 #include "core/history/HistoryDatabase.h"
 #include "core/history/RunPairs.h"
+#include "core/history/TextPieces.h"
 
 #include <limits>
 #include <sqlite3.h>
@@ -108,7 +109,64 @@ bool toVersion2(Sql::Connection& db)
                    "ALTER TABLE phrase_once RENAME TO phrase;");
 }
 
-const Step allSteps[] = {&toVersion1, &toVersion2};
+// The tables of phrase texts; a text is found by its id in its piece, an id
+// by its text (a to z in either case) under the key.
+const char* const phraseTables = "CREATE TABLE phrase_key("
+                                 " shown TEXT PRIMARY KEY COLLATE NOCASE,"
+                                 " id INTEGER NOT NULL) WITHOUT ROWID;"
+                                 "CREATE TABLE phrase_text("
+                                 " first_id INTEGER PRIMARY KEY,"
+                                 " count INTEGER NOT NULL,"
+                                 " texts BLOB NOT NULL);";
+
+// Phrase texts move from a row each into packed pieces by id, so reading a
+// run's million texts takes a few thousand reads instead of a million; the
+// key on the text stays for finding a phrase. Every run stays as it was.
+bool toVersion3(Sql::Connection& db)
+{
+    if (!db.exec(phraseTables))
+        return false;
+    {
+        Sql::Statement rows(db, "SELECT id, shown FROM phrase ORDER BY id");
+        Sql::Statement add(db,
+                           "INSERT INTO phrase_text(first_id, count, texts) VALUES(?1, ?2, ?3)");
+        if (!rows.ok() || !add.ok())
+            return false;
+        // Texts a piece at a time: a text's bytes last only until the next row.
+        std::vector<QByteArray> held;
+        std::vector<TextPieces::Text> texts;
+        const auto flush = [&] {
+            for (size_t i = 0; i < texts.size(); ++i)
+                texts[i].utf8 = held[i];
+            for (const TextPieces::Piece& piece : TextPieces::pack(texts)) {
+                add.bind(1, piece.firstPhrase).bind(2, piece.count).bindBlob(3, piece.bytes);
+                if (!add.run())
+                    return false;
+            }
+            texts.clear();
+            held.clear();
+            return true;
+        };
+        for (;;) {
+            const int rc = rows.step();
+            if (rc == SQLITE_DONE)
+                break;
+            // A value no version wrote stops the update and leaves the file as it was.
+            if (rc != SQLITE_ROW || !rows.isInteger(0) || rows.integer(0) < 1 || !rows.isText(1))
+                return false;
+            held.push_back(rows.textBytes(1).toByteArray());
+            texts.push_back({rows.integer(0), {}});
+            if (held.size() == 4096 && !flush())
+                return false;
+        }
+        if (!flush())
+            return false;
+    }
+    return db.exec("INSERT INTO phrase_key(shown, id) SELECT shown, id FROM phrase ORDER BY shown;"
+                   "DROP TABLE phrase;");
+}
+
+const Step allSteps[] = {&toVersion1, &toVersion2, &toVersion3};
 static_assert(std::size(allSteps) == HistoryDatabase::layoutVersion,
               "one step for each layout version");
 

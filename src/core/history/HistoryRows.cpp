@@ -9,9 +9,6 @@ namespace HistoryRows
 namespace
 {
 
-// Reading on is cheaper than seeking for gaps up to about this many rows.
-constexpr qint64 readOnGap = 48;
-
 // UTF-16 units in code point order: surrogates after the rest of the BMP.
 inline char16_t inCodePointOrder(char16_t c)
 {
@@ -85,11 +82,14 @@ Rows loadPairs(Sql::Connection& db, qint64 runId, std::vector<RunPairs::Pair>& o
     return pairs.rows();
 }
 
-PairReader::PairReader(Sql::Connection& db, qint64 runId)
-    : m_query(db, "SELECT first_phrase, count, pairs FROM run_weights"
-                  " WHERE run_id = ?1 ORDER BY first_phrase")
+PairReader::PairReader(Sql::Connection& db, qint64 runId, qint64 from, std::mutex* lock)
+    // From the piece that would hold `from` on (from the first where none would).
+    : m_query(db, "SELECT first_phrase, count, pairs FROM run_weights WHERE run_id = ?1"
+                  " AND first_phrase >= ifnull((SELECT max(first_phrase) FROM run_weights"
+                  " WHERE run_id = ?1 AND first_phrase <= ?2), 0) ORDER BY first_phrase"),
+      m_from(from), m_lock(lock)
 {
-    m_query.bind(1, runId);
+    m_query.bind(1, runId).bind(2, from);
 }
 
 bool PairReader::nextPiece()
@@ -103,6 +103,9 @@ bool PairReader::nextPiece()
         m_rows = Rows::Failed;
         return false;
     }
+    std::unique_lock<std::mutex> hold;
+    if (m_lock)
+        hold = std::unique_lock<std::mutex>(*m_lock);
     const int rc = m_query.step();
     if (rc != SQLITE_ROW) {
         m_rows = failedStep(rc);
@@ -112,10 +115,13 @@ bool PairReader::nextPiece()
         m_rows = Rows::Damaged;
         return false;
     }
-    const qint64 first = m_query.integer(0);
+    const qint64 first = m_query.integer(0), count = m_query.integer(1);
+    // The bytes stay where they are while the query stays on its row.
+    const QByteArrayView bytes = m_query.bytes(2);
+    if (hold.owns_lock())
+        hold.unlock();
     // Pieces follow each other: each starts past the last one's end.
-    if (first <= m_last ||
-        !RunPairs::unpack(m_query.bytes(2), first, m_query.integer(1), m_piece)) {
+    if (first <= m_last || !RunPairs::unpack(bytes, first, count, m_piece)) {
         m_rows = Rows::Damaged;
         return false;
     }
@@ -124,19 +130,66 @@ bool PairReader::nextPiece()
     return true;
 }
 
-PhraseTexts::PhraseTexts(Sql::Connection& db)
-    : m_query(db, "SELECT id, shown FROM phrase WHERE id >= ?1 ORDER BY id")
+Rows lastPhraseId(Sql::Connection& db, qint64* id)
+{
+    *id = 0;
+    Sql::Statement last(db, "SELECT first_id, count, texts FROM phrase_text"
+                            " ORDER BY first_id DESC LIMIT 1");
+    if (!last.ok())
+        return Rows::Failed;
+    const int rc = last.step();
+    if (rc != SQLITE_ROW)
+        return failedStep(rc);
+    std::vector<TextPieces::Entry> entries;
+    if (!last.isInteger(0) || !last.isInteger(1) || !last.isBlob(2) ||
+        !TextPieces::unpack(last.bytes(2), last.integer(0), last.integer(1), entries))
+        return Rows::Damaged;
+    *id = entries.back().phraseId;
+    return Rows::Done;
+}
+
+PhraseTexts::PhraseTexts(Sql::Connection& db, std::mutex* lock)
+    // From the piece that would hold the phrase on; none when no piece starts
+    // at or before it.
+    : m_query(db, "SELECT first_id, count, texts FROM phrase_text WHERE first_id >="
+                  " (SELECT max(first_id) FROM phrase_text WHERE first_id <= ?1)"
+                  " ORDER BY first_id"),
+      m_lock(lock)
 {
 }
 
-Rows PhraseTexts::next()
+Rows PhraseTexts::nextPiece(bool seek, qint64 id)
 {
+    m_next = 0;
+    m_onPiece = false;
+    std::unique_lock<std::mutex> hold;
+    if (m_lock)
+        hold = std::unique_lock<std::mutex>(*m_lock);
+    if (seek) {
+        m_query.reset();
+        m_entries.clear();
+        m_query.bind(1, id);
+    }
     const int rc = m_query.step();
-    m_onRow = rc == SQLITE_ROW;
-    if (!m_onRow)
+    if (rc != SQLITE_ROW)
         return failedStep(rc);
-    // The id is the row's own key: always an integer.
-    m_current = m_query.integer(0);
+    if (!m_query.isInteger(0) || !m_query.isInteger(1) || !m_query.isBlob(2)) {
+        m_entries.clear();
+        return Rows::Damaged;
+    }
+    const qint64 first = m_query.integer(0), count = m_query.integer(1);
+    // The bytes stay where they are while the query stays on its row.
+    m_bytes = m_query.bytes(2);
+    if (hold.owns_lock())
+        hold.unlock();
+    const qint64 last = m_entries.empty() ? 0 : m_entries.back().phraseId;
+    // Pieces follow each other: each starts past the last one's end.
+    if (!TextPieces::unpack(m_bytes, first, count, m_entries) ||
+        m_entries.front().phraseId <= last) {
+        m_entries.clear();
+        return Rows::Damaged;
+    }
+    m_onPiece = true;
     return Rows::Done;
 }
 
@@ -153,19 +206,28 @@ Rows PhraseTexts::utf8(qint64 id, QByteArrayView* shown)
 {
     if (!m_query.ok())
         return Rows::Failed;
-    if (!m_onRow || id < m_current || id > m_current + readOnGap) {
-        m_query.reset();
-        m_query.bind(1, id);
-        if (const Rows rows = next(); rows != Rows::Done)
-            return rows;
+    if (!inPiece(id)) {
+        // The next piece when the phrase lies in it, else the one sought.
+        if (m_onPiece && id > m_entries.back().phraseId) {
+            if (const Rows rows = nextPiece(false, id);
+                rows == Rows::Failed || rows == Rows::Damaged)
+                return rows;
+        }
+        if (!inPiece(id)) {
+            if (const Rows rows = nextPiece(true, id); rows != Rows::Done)
+                return rows;
+            if (!inPiece(id))
+                return Rows::Damaged;
+        }
     }
-    while (m_onRow && m_current < id) {
-        if (const Rows rows = next(); rows != Rows::Done)
-            return rows;
-    }
-    if (!m_onRow || m_current != id || !m_query.isText(1))
+    if (m_next >= m_entries.size() || m_entries[m_next].phraseId > id)
+        m_next = 0;
+    while (m_entries[m_next].phraseId < id)
+        ++m_next;
+    const TextPieces::Entry& entry = m_entries[m_next];
+    if (entry.phraseId != id)
         return Rows::Damaged;
-    *shown = m_query.textBytes(1);
+    *shown = m_bytes.sliced(entry.at, entry.size);
     return Rows::Done;
 }
 

@@ -2,9 +2,11 @@
 
 #include "core/history/RunPairs.h"
 #include "core/history/Sqlite.h"
+#include "core/history/TextPieces.h"
 
 #include <QString>
 #include <QStringView>
+#include <mutex>
 #include <vector>
 
 // Reading the history file's rows for the store: every value is checked, and
@@ -60,13 +62,16 @@ Rows loadPairs(Sql::Connection& db, qint64 runId, std::vector<RunPairs::Pair>& o
 class PairReader
 {
 public:
-    PairReader(Sql::Connection& db, qint64 runId);
+    // From phrase id `from` on; with `lock`, as PhraseTexts has it.
+    PairReader(Sql::Connection& db, qint64 runId, qint64 from = 1, std::mutex* lock = nullptr);
     // False at the end of the run's pairs or at a fault; rows() tells which.
     bool next(RunPairs::Pair* pair)
     {
-        if (m_at == m_piece.size() && !nextPiece())
-            return false;
-        *pair = m_piece[m_at++];
+        do {
+            if (m_at == m_piece.size() && !nextPiece())
+                return false;
+            *pair = m_piece[m_at++];
+        } while (pair->phraseId < m_from);
         return true;
     }
     Rows rows() const { return m_rows; }
@@ -75,6 +80,8 @@ private:
     bool nextPiece();
 
     Sql::Statement m_query;
+    qint64 m_from = 1;
+    std::mutex* m_lock = nullptr;
     std::vector<RunPairs::Pair> m_piece;
     size_t m_at = 0;
     qint64 m_last = 0;
@@ -82,24 +89,38 @@ private:
     bool m_ended = false;
 };
 
-// Phrase texts by id, asked for in rising order: near ones are read on from
-// the last, far ones are sought, so a run's phrases take one pass over the
-// table at most.
+// The highest phrase id the texts' pieces hold, 0 when they hold none.
+Rows lastPhraseId(Sql::Connection& db, qint64* id);
+
+// Phrase texts by id, asked for in rising order: a piece is read on to the
+// next when that holds the phrase, otherwise sought, so a run's phrases take
+// one pass over the texts at most.
 class PhraseTexts
 {
 public:
-    explicit PhraseTexts(Sql::Connection& db);
-    // Damaged when the phrase is missing or its text is not text.
+    // With `lock`, the connection is only used while holding it, so another
+    // thread may use the connection between.
+    explicit PhraseTexts(Sql::Connection& db, std::mutex* lock = nullptr);
+    // Damaged when the phrase is missing or its piece is unsound.
     Rows text(qint64 id, QString* shown);
     // The text's UTF-8 bytes, valid until the next call.
     Rows utf8(qint64 id, QByteArrayView* shown);
 
 private:
-    Rows next();
+    // The next piece, or with `seek` the one that would hold `id`.
+    Rows nextPiece(bool seek, qint64 id);
+    bool inPiece(qint64 id) const
+    {
+        return m_onPiece && id >= m_entries.front().phraseId && id <= m_entries.back().phraseId;
+    }
 
     Sql::Statement m_query;
-    bool m_onRow = false;
-    qint64 m_current = 0;
+    std::mutex* m_lock = nullptr;
+    std::vector<TextPieces::Entry> m_entries;
+    // The piece's bytes, as long as the query stays on its row.
+    QByteArrayView m_bytes;
+    size_t m_next = 0;
+    bool m_onPiece = false;
 };
 
 } // namespace HistoryRows

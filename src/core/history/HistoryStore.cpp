@@ -2,14 +2,17 @@
 
 #include "core/history/HistoryRows.h"
 #include "core/history/RunPairs.h"
+#include "core/history/TextPieces.h"
 #include "core/results/PhraseKey.h"
 
 #include <QDir>
 #include <QScopeGuard>
 #include <algorithm>
+#include <limits>
 #include <sqlite3.h>
 
 using namespace Qt::StringLiterals;
+using HistoryRows::Rows;
 
 namespace
 {
@@ -17,20 +20,15 @@ namespace
 constexpr qint64 progressEvery = 10000;
 
 // Phrases no run lists any more go: every run left is read for the phrases it
-// lists, then those of the rest go one by one.
+// lists, then the texts' pieces holding others are written again without them.
 HistoryRows::Rows removeOrphans(Sql::Connection& db)
 {
     using HistoryRows::Rows;
-    Sql::Statement highest(db, "SELECT max(id) FROM phrase");
-    if (highest.step() != SQLITE_ROW)
-        return Rows::Failed;
-    if (highest.isNull(0))
-        return Rows::Done;
-    if (!highest.isInteger(0) || highest.integer(0) < 1)
-        return Rows::Damaged;
+    qint64 top = 0;
+    if (const Rows rows = HistoryRows::lastPhraseId(db, &top); rows != Rows::Done || top == 0)
+        return rows;
     // A bit for each id up to the highest; past what a file of this program
     // reaches (ids beyond 2^26 are hand-made), a sorted list of the ids instead.
-    const qint64 top = highest.integer(0);
     const bool byBit = top <= (qint64(1) << 26);
     std::vector<bool> bits(byBit ? size_t(top) + 1 : 0);
     std::vector<qint64> ids;
@@ -64,24 +62,56 @@ HistoryRows::Rows removeOrphans(Sql::Connection& db)
     const auto listed = [&](qint64 id) {
         return byBit ? bool(bits[size_t(id)]) : std::binary_search(ids.begin(), ids.end(), id);
     };
-    std::vector<qint64> unlisted;
-    Sql::Statement all(db, "SELECT id FROM phrase");
-    if (const Rows rows = HistoryRows::eachRow(all,
-                                               [&] {
-                                                   const qint64 id = all.integer(0);
-                                                   if (id < 1 || id > top)
-                                                       return false;
-                                                   if (!listed(id))
-                                                       unlisted.push_back(id);
-                                                   return true;
-                                               });
-        rows != Rows::Done)
+    // The pieces to write again, gathered before any is changed.
+    struct Rewrite {
+        qint64 firstPhrase = 0;
+        QByteArray bytes;
+        std::vector<TextPieces::Entry> kept, gone;
+    };
+    std::vector<Rewrite> rewrites;
+    Sql::Statement pieces(db, "SELECT first_id, count, texts FROM phrase_text ORDER BY first_id");
+    std::vector<TextPieces::Entry> entries;
+    qint64 last = 0;
+    const auto gather = [&] {
+        if (!pieces.isInteger(0) || !pieces.isInteger(1) || !pieces.isBlob(2) ||
+            !TextPieces::unpack(pieces.bytes(2), pieces.integer(0), pieces.integer(1), entries) ||
+            entries.front().phraseId <= last)
+            return false;
+        last = entries.back().phraseId;
+        Rewrite rewrite;
+        for (const TextPieces::Entry& entry : entries)
+            (listed(entry.phraseId) ? rewrite.kept : rewrite.gone).push_back(entry);
+        if (!rewrite.gone.empty()) {
+            rewrite.firstPhrase = pieces.integer(0);
+            rewrite.bytes = pieces.bytes(2).toByteArray();
+            rewrites.push_back(std::move(rewrite));
+        }
+        return true;
+    };
+    if (const Rows rows = HistoryRows::eachRow(pieces, gather); rows != Rows::Done)
         return rows;
-    Sql::Statement remove(db, "DELETE FROM phrase WHERE id = ?1");
-    for (const qint64 id : unlisted) {
-        remove.bind(1, id);
-        if (!remove.run())
+    Sql::Statement removePiece(db, "DELETE FROM phrase_text WHERE first_id = ?1");
+    Sql::Statement removeKey(db, "DELETE FROM phrase_key WHERE shown = ?1");
+    Sql::Statement addPiece(db,
+                            "INSERT INTO phrase_text(first_id, count, texts) VALUES(?1, ?2, ?3)");
+    for (const Rewrite& rewrite : rewrites) {
+        const QByteArrayView bytes(rewrite.bytes);
+        if (!removePiece.bind(1, rewrite.firstPhrase).run())
             return Rows::Failed;
+        for (const TextPieces::Entry& entry : rewrite.gone) {
+            if (!removeKey.bindText(1, bytes.sliced(entry.at, entry.size)).run())
+                return Rows::Failed;
+        }
+        std::vector<TextPieces::Text> kept;
+        for (const TextPieces::Entry& entry : rewrite.kept)
+            kept.push_back({entry.phraseId, bytes.sliced(entry.at, entry.size)});
+        for (const TextPieces::Piece& piece : TextPieces::pack(kept)) {
+            if (!addPiece.bind(1, piece.firstPhrase)
+                     .bind(2, piece.count)
+                     .bindBlob(3, piece.bytes)
+                     .run())
+                return Rows::Failed;
+        }
     }
     return Rows::Done;
 }
@@ -160,23 +190,45 @@ HistoryResult<qint64> HistoryStore::storeRun(const RunRecord& run, const QString
         return {0, failure(u"the run could not be stored"_s)};
     const qint64 runId = db.lastInsertId();
 
-    // A phrase is found under its text with a to z in either case.
-    Sql::Statement addPhrase(db, "INSERT OR IGNORE INTO phrase(shown) VALUES(?1)");
-    Sql::Statement findPhrase(db, "SELECT id FROM phrase WHERE shown = ?1");
+    // A phrase is found under its text with a to z in either case; a new one
+    // takes the next id, its text going into the pieces after the rest.
+    qint64 nextId = 0;
+    if (const Rows rows = HistoryRows::lastPhraseId(db, &nextId); rows != Rows::Done)
+        return {0, rows == Rows::Damaged ? damaged() : failure(u"the run could not be stored"_s)};
+    if (nextId > std::numeric_limits<qint64>::max() - qint64(order.size()) - 1)
+        return {0, damaged()};
+    Sql::Statement addPhrase(db, "INSERT OR IGNORE INTO phrase_key(shown, id) VALUES(?1, ?2)");
+    Sql::Statement findPhrase(db, "SELECT id FROM phrase_key WHERE shown = ?1");
+    Sql::Statement addText(db,
+                           "INSERT INTO phrase_text(first_id, count, texts) VALUES(?1, ?2, ?3)");
     Sql::Statement addPiece(db, "INSERT INTO run_weights(run_id, first_phrase, count, pairs)"
                                 " VALUES(?1, ?2, ?3, ?4)");
     Sql::Statement markComplete(db, "UPDATE run SET complete = 1 WHERE id = ?1");
-    if (!addPhrase.ok() || !findPhrase.ok() || !addPiece.ok() || !markComplete.ok())
+    if (!addPhrase.ok() || !findPhrase.ok() || !addText.ok() || !addPiece.ok() ||
+        !markComplete.ok())
         return {0, failure(u"the run could not be stored"_s)};
+    // Found: 1; missing: 0; an id no version gives: -1.
     const auto find = [&](QByteArrayView utf8, qint64* id) {
         findPhrase.bindText(1, utf8);
-        const bool found = findPhrase.step() == SQLITE_ROW && findPhrase.isInteger(0);
+        int found = 0;
+        if (findPhrase.step() == SQLITE_ROW)
+            found = findPhrase.isInteger(0) && findPhrase.integer(0) > 0 ? 1 : -1;
         *id = findPhrase.integer(0);
         findPhrase.reset();
         return found;
     };
     std::vector<RunPairs::Pair> pairs;
     pairs.reserve(order.size());
+    // The new phrases' texts go into pieces as they come, their ids rising.
+    TextPieces::Writer newTexts;
+    const auto addTexts = [&] {
+        const TextPieces::Piece piece = newTexts.take();
+        return addText.bind(1, piece.firstPhrase)
+            .bind(2, piece.count)
+            .bindBlob(3, piece.bytes)
+            .run();
+    };
+    ++nextId;
     // Runs of a term find mostly known phrases, a first run only new ones:
     // whichever the last phrase was, the next one is tried as that first.
     bool lastKnown = false;
@@ -185,21 +237,28 @@ HistoryResult<qint64> HistoryStore::storeRun(const RunRecord& run, const QString
         const qsizetype i = order[k];
         utf8 = phrases.at(i).toUtf8();
         qint64 phraseId = 0;
-        bool known = lastKnown && find(utf8, &phraseId);
-        if (!known) {
-            addPhrase.bindText(1, utf8);
+        int found = lastKnown ? find(utf8, &phraseId) : 0;
+        if (found == 0) {
+            addPhrase.bindText(1, utf8).bind(2, nextId);
             if (!addPhrase.run())
                 return {0, failure(u"the run could not be stored"_s)};
-            if (db.changes() == 1)
-                phraseId = db.lastInsertId();
-            else if (!(known = find(utf8, &phraseId)))
+            if (db.changes() == 1) {
+                phraseId = nextId++;
+                if (newTexts.add(phraseId, utf8) && !addTexts())
+                    return {0, failure(u"the run could not be stored"_s)};
+            } else if ((found = find(utf8, &phraseId)) == 0) {
                 return {0, failure(u"the run could not be stored"_s)};
+            }
         }
-        lastKnown = known;
+        if (found < 0)
+            return {0, damaged()};
+        lastKnown = found > 0;
         pairs.push_back({phraseId, weights.at(i)});
         if (progress && (k + 1) % progressEvery == 0)
             progress(qint64(k + 1));
     }
+    if (!newTexts.isEmpty() && !addTexts())
+        return {0, failure(u"the run could not be stored"_s)};
 
     std::sort(pairs.begin(), pairs.end(), [](const RunPairs::Pair& a, const RunPairs::Pair& b) {
         return a.phraseId < b.phraseId;

@@ -2,8 +2,13 @@
 #include "core/history/HistoryStore.h"
 #include "core/history/TextBlocks.h"
 
+#include <QScopeGuard>
 #include <algorithm>
+#include <mutex>
+#include <optional>
 #include <sqlite3.h>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -77,6 +82,123 @@ void sortByOrder(std::vector<Change>& changes, std::vector<Change>& spare)
     }
 }
 
+// Largest first; phrases alike in that in the order of their keys, the
+// phrases themselves compared only where their first two characters tie.
+// The list is then made once, at its size, in its order.
+void makeList(List list, std::vector<Change>& changes, TextBlocks& blocks, QList<PhraseChange>& out)
+{
+    std::vector<Change> spare;
+    sortByOrder(changes, spare);
+    std::vector<Change>().swap(spare);
+    for (auto tie = changes.begin(); tie != changes.end();) {
+        const auto end = std::find_if(tie + 1, changes.end(), [&](const Change& change) {
+            return change.order != tie->order;
+        });
+        if (end - tie > 1) {
+            std::sort(tie, end, [&](const Change& a, const Change& b) {
+                return HistoryRows::foldedCompare(blocks.view(a.text), blocks.view(b.text)) < 0;
+            });
+        }
+        tie = end;
+    }
+    out.reserve(qsizetype(changes.size()));
+    for (const Change& change : changes)
+        out.append(phraseChange(list, change, blocks.string(change.text)));
+    std::vector<Change>().swap(changes);
+}
+
+// Each list's changes, their texts in blocks of the list's own: lists made
+// side by side never count holders of one block from two threads.
+struct Texts {
+    TextBlocks blocks[4];
+    std::vector<Change> lists[4];
+};
+
+// The changes among phrase ids from `from` up to `to` (none: 0) into `out`.
+// Both runs' pairs rise by phrase id: one pass pairs them up, and the texts
+// are read in the same rising order, only for the changes. The file's
+// connection is used by one thread at a time, under `file`.
+Rows findChanges(Sql::Connection& db, std::mutex& file, qint64 before, qint64 after, qint64 from,
+                 qint64 to, Texts& out)
+{
+    std::optional<HistoryRows::PairReader> oldPairs, newPairs;
+    std::optional<HistoryRows::PhraseTexts> texts;
+    {
+        const std::lock_guard<std::mutex> hold(file);
+        oldPairs.emplace(db, before, from, &file);
+        newPairs.emplace(db, after, from, &file);
+        texts.emplace(db, &file);
+    }
+    const auto within = [&](bool have, const RunPairs::Pair& pair) {
+        return have && (to == 0 || pair.phraseId < to);
+    };
+    RunPairs::Pair old, now;
+    bool haveOld = within(oldPairs->next(&old), old), haveNew = within(newPairs->next(&now), now);
+    Rows rows = Rows::Done;
+    while ((haveOld || haveNew) && rows == Rows::Done) {
+        qint64 id = 0;
+        List list = Added;
+        Change change;
+        qint64 size = 0;
+        if (!haveNew || (haveOld && old.phraseId < now.phraseId)) {
+            id = old.phraseId;
+            list = Gone;
+            change.weight = old.weight;
+            size = old.weight;
+            haveOld = within(oldPairs->next(&old), old);
+        } else if (!haveOld || now.phraseId < old.phraseId) {
+            id = now.phraseId;
+            list = Added;
+            change.weight = now.weight;
+            size = now.weight;
+            haveNew = within(newPairs->next(&now), now);
+        } else {
+            id = old.phraseId;
+            change.weight = old.weight;
+            size = qint64(now.weight) - old.weight;
+            haveOld = within(oldPairs->next(&old), old);
+            haveNew = within(newPairs->next(&now), now);
+            if (size == 0)
+                continue;
+            list = size > 0 ? Risen : Fallen;
+            size = size > 0 ? size : -size;
+        }
+        QByteArrayView utf8;
+        rows = texts->utf8(id, &utf8);
+        if (rows == Rows::Done && !out.blocks[list].add(utf8, &change.text))
+            rows = Rows::Damaged;
+        if (rows != Rows::Done)
+            break;
+        change.order = orderOf(list, size, out.blocks[list].view(change.text));
+        out.lists[list].push_back(change);
+    }
+    if (rows == Rows::Done)
+        rows = oldPairs->rows() != Rows::Done ? oldPairs->rows() : newPairs->rows();
+    // The statements go under the lock too.
+    const std::lock_guard<std::mutex> hold(file);
+    oldPairs.reset();
+    newPairs.reset();
+    texts.reset();
+    return rows;
+}
+
+// Where a run's pieces are halved: the first phrase of its middle piece, 0
+// for a run of few pieces (or pieces no version wrote: the pass finds those).
+qint64 middlePhrase(Sql::Connection& db, qint64 runId)
+{
+    Sql::Statement middle(db, "SELECT first_phrase FROM run_weights WHERE run_id = ?1"
+                              " ORDER BY first_phrase LIMIT 1 OFFSET"
+                              " (SELECT count(*) / 2 FROM run_weights WHERE run_id = ?1)");
+    middle.bind(1, runId);
+    if (middle.step() != SQLITE_ROW || !middle.isInteger(0) || middle.integer(0) < 2)
+        return 0;
+    Sql::Statement pieces(db, "SELECT count(*) FROM run_weights WHERE run_id = ?1");
+    pieces.bind(1, runId);
+    if (pieces.step() != SQLITE_ROW || pieces.integer(0) < 16)
+        return 0;
+    return middle.integer(0);
+}
+
 } // namespace
 
 HistoryResult<RunChanges> HistoryStore::changes(qint64 before, qint64 after)
@@ -95,89 +217,85 @@ HistoryResult<RunChanges> HistoryStore::changes(qint64 before, qint64 after)
                 rows == Rows::Damaged ? damaged() : failure(u"the runs could not be compared"_s)};
     };
 
+    // One reading of the file throughout, whatever other programs store meanwhile.
+    const bool ownReading = sqlite3_get_autocommit(db.handle()) != 0 && db.exec("BEGIN");
+    const auto endReading = qScopeGuard([&] {
+        if (ownReading)
+            db.exec("COMMIT");
+    });
+
     // Room for as many changes as each list could hold: what no change takes
-    // is never touched.
+    // is never touched, and the earlier half's lists take the later's too.
     const auto oldCount = size_t(HistoryRows::listedPairs(db, before));
     const auto newCount = size_t(HistoryRows::listedPairs(db, after));
-    std::vector<Change> lists[4];
-    lists[Added].reserve(newCount);
-    lists[Gone].reserve(oldCount);
-    lists[Risen].reserve(std::min(oldCount, newCount));
-    lists[Fallen].reserve(std::min(oldCount, newCount));
-
-    // Both runs' pairs rise by phrase id: one pass pairs them up, and the
-    // phrase texts are read in the same rising order, only for the changes.
-    HistoryRows::PairReader oldPairs(db, before), newPairs(db, after);
-    HistoryRows::PhraseTexts texts(db);
-    TextBlocks blocks;
-    RunPairs::Pair old, now;
-    bool haveOld = oldPairs.next(&old), haveNew = newPairs.next(&now);
-    while (haveOld || haveNew) {
-        qint64 id = 0;
-        List list = Added;
-        Change change;
-        qint64 size = 0;
-        if (!haveNew || (haveOld && old.phraseId < now.phraseId)) {
-            id = old.phraseId;
-            list = Gone;
-            change.weight = old.weight;
-            size = old.weight;
-            haveOld = oldPairs.next(&old);
-        } else if (!haveOld || now.phraseId < old.phraseId) {
-            id = now.phraseId;
-            list = Added;
-            change.weight = now.weight;
-            size = now.weight;
-            haveNew = newPairs.next(&now);
-        } else {
-            id = old.phraseId;
-            change.weight = old.weight;
-            size = qint64(now.weight) - old.weight;
-            haveOld = oldPairs.next(&old);
-            haveNew = newPairs.next(&now);
-            if (size == 0)
-                continue;
-            list = size > 0 ? Risen : Fallen;
-            size = size > 0 ? size : -size;
-        }
-        QByteArrayView utf8;
-        if (const Rows rows = texts.utf8(id, &utf8); rows != Rows::Done)
-            return failed(rows);
-        if (!blocks.add(utf8, &change.text))
-            return failed(Rows::Damaged);
-        change.order = orderOf(list, size, blocks.view(change.text));
-        lists[list].push_back(change);
+    Texts earlier, later;
+    for (Texts* texts : {&earlier, &later}) {
+        texts->lists[Added].reserve(newCount);
+        texts->lists[Gone].reserve(oldCount);
+        texts->lists[Risen].reserve(std::min(oldCount, newCount));
+        texts->lists[Fallen].reserve(std::min(oldCount, newCount));
     }
-    if (oldPairs.rows() != Rows::Done)
-        return failed(oldPairs.rows());
-    if (newPairs.rows() != Rows::Done)
-        return failed(newPairs.rows());
 
-    // Largest first; phrases alike in that in the order of their keys, the
-    // phrases themselves compared only where their first two characters tie.
-    // Each list is then made once, at its size, in its order.
-    HistoryResult<RunChanges> result;
-    QList<PhraseChange>* const out[] = {&result.value.added, &result.value.gone,
-                                        &result.value.risen, &result.value.fallen};
-    std::vector<Change> spare;
-    for (const List list : {Added, Gone, Risen, Fallen}) {
-        std::vector<Change>& changes = lists[list];
-        sortByOrder(changes, spare);
-        for (auto tie = changes.begin(); tie != changes.end();) {
-            const auto end = std::find_if(tie + 1, changes.end(), [&](const Change& change) {
-                return change.order != tie->order;
-            });
-            if (end - tie > 1) {
-                std::sort(tie, end, [&](const Change& a, const Change& b) {
-                    return HistoryRows::foldedCompare(blocks.view(a.text), blocks.view(b.text)) < 0;
-                });
+    // The phrase ids halved at the later run's middle piece: the later half
+    // on a thread of its own, its lists then put after the earlier half's.
+    const qint64 middle = middlePhrase(db, after);
+    std::mutex file;
+    Rows earlierRows = Rows::Done, laterRows = Rows::Done;
+    {
+        std::thread worker;
+        const auto join = qScopeGuard([&] {
+            if (worker.joinable())
+                worker.join();
+        });
+        const auto findLater = [&] {
+            laterRows = findChanges(db, file, before, after, middle, 0, later);
+        };
+        if (middle > 0) {
+            try {
+                worker = std::thread(findLater);
+            } catch (const std::system_error&) {
+                findLater();
             }
-            tie = end;
         }
-        out[list]->reserve(qsizetype(changes.size()));
-        for (const Change& change : changes)
-            out[list]->append(phraseChange(list, change, blocks.string(change.text)));
-        std::vector<Change>().swap(changes);
+        earlierRows = findChanges(db, file, before, after, 1, middle, earlier);
     }
+    if (earlierRows != Rows::Done)
+        return failed(earlierRows);
+    if (laterRows != Rows::Done)
+        return failed(laterRows);
+    TextBlocks(&blocks)[4] = earlier.blocks;
+    std::vector<Change>(&lists)[4] = earlier.lists;
+    for (const List list : {Added, Gone, Risen, Fallen}) {
+        const quint32 moved = blocks[list].take(later.blocks[list]);
+        for (Change change : later.lists[list]) {
+            change.text.block += moved;
+            lists[list].push_back(change);
+        }
+        std::vector<Change>().swap(later.lists[list]);
+    }
+
+    // The lists are made apart from each other: the risen and the gone on a
+    // thread of their own, the fallen and the added meanwhile here.
+    HistoryResult<RunChanges> result;
+    RunChanges& value = result.value;
+    const auto others = [&] {
+        makeList(Risen, lists[Risen], blocks[Risen], value.risen);
+        makeList(Gone, lists[Gone], blocks[Gone], value.gone);
+    };
+    std::thread worker;
+    const auto join = qScopeGuard([&] {
+        if (worker.joinable())
+            worker.join();
+    });
+    try {
+        worker = std::thread(others);
+    } catch (const std::system_error&) {
+        others();
+    }
+    makeList(Fallen, lists[Fallen], blocks[Fallen], value.fallen);
+    makeList(Added, lists[Added], blocks[Added], value.added);
+    // Joined before the result is handed on, not only on the way out.
+    if (worker.joinable())
+        worker.join();
     return result;
 }

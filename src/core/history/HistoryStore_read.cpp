@@ -114,7 +114,7 @@ HistoryResult<QList<TrendPoint>> HistoryStore::trend(const QString& phrase, cons
     // A phrase never found still has its points, none of them present.
     qint64 phraseId = -1;
     {
-        Sql::Statement find(db, "SELECT id FROM phrase WHERE shown = ?1");
+        Sql::Statement find(db, "SELECT id FROM phrase_key WHERE shown = ?1");
         find.bind(1, phrase);
         const int rc = find.ok() ? find.step() : SQLITE_ERROR;
         if (rc == SQLITE_ROW) {

@@ -77,3 +77,12 @@ QString TextBlocks::string(Place place)
     shared.d_ptr()->ref();
     return QString(QString::DataPointer(shared.d_ptr(), shared.data() + place.at, place.size));
 }
+
+quint32 TextBlocks::take(TextBlocks& other)
+{
+    const auto moved = quint32(m_blocks.size());
+    for (QString& block : other.m_blocks)
+        m_blocks.push_back(std::move(block));
+    other.m_blocks.clear();
+    return moved;
+}

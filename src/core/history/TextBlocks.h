@@ -29,6 +29,9 @@ public:
     }
     // Shares the block; asked for once every text is added.
     QString string(Place place);
+    // Moves `other`'s blocks after these; its places then lie that many
+    // blocks further on, the number returned. No text is added afterwards.
+    quint32 take(TextBlocks& other);
 
 private:
     char16_t* room(qsizetype units, Place* place);
