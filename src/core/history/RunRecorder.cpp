@@ -20,8 +20,13 @@ public:
 
     void store(const RunRecord& run, const GridRows& rows)
     {
-        storeOne(run, rows);
+        const Outcome outcome = storeOne(run, rows);
+        // No longer pending when the news arrives: whoever hears it finds the recorder idle.
         --m_pending;
+        if (outcome.runId > 0)
+            emit stored(outcome.runId, outcome.text);
+        else
+            emit notStored(outcome.text);
     }
 
 signals:
@@ -30,7 +35,13 @@ signals:
     void setAside(const QString& what);
 
 private:
-    void storeOne(const RunRecord& run, const GridRows& rows)
+    // The run stored and what changed, or no run and why not.
+    struct Outcome {
+        qint64 runId = 0;
+        QString text;
+    };
+
+    Outcome storeOne(const RunRecord& run, const GridRows& rows)
     {
         // As pelikard-cli takes its output lines: the weight before the first
         // "=", 0 where there is none or it is no number, the phrase after it.
@@ -50,17 +61,13 @@ private:
         const HistoryFile::Opened opened = HistoryFile::open(database, true, m_path);
         if (!opened.setAside.isEmpty())
             emit setAside(opened.setAside);
-        if (!opened.ok) {
-            emit notStored(opened.error);
-            return;
-        }
+        if (!opened.ok)
+            return {0, opened.error};
         HistoryStore history(database);
         const HistoryResult<qint64> id = history.storeRun(run, phrases, weights);
-        if (!id.ok()) {
-            emit notStored(id.error);
-            return;
-        }
-        emit stored(id.value, summary(history, id.value, run, phrases.size()));
+        if (!id.ok())
+            return {0, id.error};
+        return {id.value, summary(history, id.value, run, phrases.size())};
     }
 
     // Against the run before it with the same terms that was stored whole, as
