@@ -1,5 +1,7 @@
 #include "core/files/PieceWriter.h"
 
+#include <algorithm>
+
 PieceWriter::PieceWriter(QIODevice& sink)
     : m_sink(sink), m_piece(pieceSize, Qt::Uninitialized), m_data(m_piece.data()),
       m_capacity(m_piece.size()),
@@ -32,6 +34,26 @@ WriteResult PieceWriter::writeWhole(QIODevice& sink, QByteArrayView bytes)
         written += qsizetype(n);
     }
     return WriteResult::done();
+}
+
+void PieceWriter::appendHeld(QByteArrayView bytes)
+{
+    if (bytes.size() < pieceSize) {
+        append(bytes);
+        return;
+    }
+    if (!m_result)
+        return;
+    if (m_used > 0)
+        writePiece();
+    // A few megabytes a write: the sink may start each on its way to the
+    // disk while the next is still being handed over.
+    constexpr qsizetype stride = 4 * pieceSize;
+    for (qsizetype from = 0; m_result && from < bytes.size(); from += stride) {
+        m_result = writeWhole(m_sink, bytes.sliced(from, std::min(stride, bytes.size() - from)));
+        if (!m_result)
+            m_capacity = 0;
+    }
 }
 
 char* PieceWriter::makeRoom(qsizetype most)

@@ -42,6 +42,10 @@ public:
         bool isUtf8() const { return !arena || arena->isUtf8(i); }
         QByteArrayView utf8() const { return arena ? arena->utf8(i) : QByteArrayView(); }
         QString string() const { return arena ? arena->string(i) : QString(); }
+        QByteArrayView heldAround() const
+        {
+            return arena ? arena->heldAround(i) : QByteArrayView();
+        }
     };
 
     QString weightCell(qsizetype row) const;
@@ -62,6 +66,10 @@ public:
         Ref phrase;
     };
     Parts parts(qsizetype row) const;
+    // Hints that a row is read soon: first its entries, a few rows later their
+    // text, so a walk in an order of the rows' own waits on memory less.
+    void prefetchEntries(qsizetype row) const;
+    void prefetchText(qsizetype row) const;
 
     // The entry arenas themselves, to share with the lists the rows were read into.
     const Text& weightText() const { return m_weights; }
