@@ -91,6 +91,8 @@ public:
     void setPhrase(qsizetype row, const QString& phrase);
     // Keeps row picks[i] as row i; picks come from 0 .. size() - 1.
     GridRows picked(const QList<quint32>& picks) const;
+    // The same, the picks' own list turned into the rows: no second list.
+    GridRows picked(QList<quint32>&& picks) const;
 
 private:
     // The top bit of a row marks a line read without "=".
