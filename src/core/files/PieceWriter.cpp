@@ -1,7 +1,5 @@
 #include "core/files/PieceWriter.h"
 
-#include <algorithm>
-
 PieceWriter::PieceWriter(QIODevice& sink)
     : m_sink(sink), m_piece(pieceSize, Qt::Uninitialized), m_data(m_piece.data()),
       m_capacity(m_piece.size()),
@@ -46,14 +44,9 @@ void PieceWriter::appendHeld(QByteArrayView bytes)
         return;
     if (m_used > 0)
         writePiece();
-    // A few megabytes a write: the sink may start each on its way to the
-    // disk while the next is still being handed over.
-    constexpr qsizetype stride = 4 * pieceSize;
-    for (qsizetype from = 0; m_result && from < bytes.size(); from += stride) {
-        m_result = writeWhole(m_sink, bytes.sliced(from, std::min(stride, bytes.size() - from)));
-        if (!m_result)
-            m_capacity = 0;
-    }
+    m_result = writeWhole(m_sink, bytes);
+    if (!m_result)
+        m_capacity = 0;
 }
 
 char* PieceWriter::makeRoom(qsizetype most)
