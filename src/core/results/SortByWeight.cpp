@@ -9,36 +9,15 @@ namespace ResultOps
 
 namespace
 {
-// One stable counting pass over 16-bit digits: the rows `from` gives (row i
-// when there is none), in the order of their digits, equal digits kept in
-// the order they came.
-QList<quint32> countingPass(const std::vector<quint16>& digits, const QList<quint32>* from)
+// Where each 16-bit digit's rows start once they are in the order of their digits.
+std::vector<quint32> digitStarts(const quint16* digits, size_t n)
 {
-    const size_t n = digits.size();
-    std::vector<quint32> counts(65536 + 1, 0);
-    for (const quint16 digit : digits)
-        ++counts[size_t(digit) + 1];
-    for (size_t b = 1; b < counts.size(); ++b)
-        counts[b] += counts[b - 1];
-    QList<quint32> to(qsizetype(n), 0);
-    quint32* out = to.data();
-    if (from) {
-        for (const quint32 row : *from)
-            out[counts[digits[row]]++] = row;
-    } else {
-        for (size_t row = 0; row < n; ++row)
-            out[counts[digits[row]]++] = quint32(row);
-    }
-    return to;
-}
-
-bool allSame(const std::vector<quint16>& digits)
-{
-    for (const quint16 digit : digits) {
-        if (digit != digits.front())
-            return false;
-    }
-    return true;
+    std::vector<quint32> starts(65536 + 1, 0);
+    for (size_t i = 0; i < n; ++i)
+        ++starts[size_t(digits[i]) + 1];
+    for (size_t b = 1; b < starts.size(); ++b)
+        starts[b] += starts[b - 1];
+    return starts;
 }
 } // namespace
 
@@ -49,35 +28,48 @@ std::optional<GridRows> sortByWeight(const GridRows& rows, ProgressSink* progres
         progress->setProgressMaximum(int(n) - 1);
     ProgressRule rule(progress);
 
-    // Each row's key, descending weights as ascending unsigned numbers, kept
-    // as its two 16-bit halves: the low half goes once the first pass is done.
-    std::vector<quint16> low(n), high(n);
+    // Each row's key: descending weights as ascending unsigned numbers.
+    QList<quint32> keys(qsizetype(n), 0);
+    quint32 lowDiffers = 0, highDiffers = 0;
     for (size_t i = 0; i < n; ++i) {
         rule.step(int(i));
         const auto weight = rows.weightNumber(qsizetype(i));
         if (!weight)
             return std::nullopt;
         const quint32 key = ~(quint32(*weight) ^ 0x80000000u);
-        low[i] = quint16(key);
-        high[i] = quint16(key >> 16);
+        keys[qsizetype(i)] = key;
+        lowDiffers |= (key ^ keys[0]) & 0xFFFF;
+        highDiffers |= (key ^ keys[0]) >> 16;
     }
 
-    // Two stable counting passes keep equal weights in their order; only row
-    // numbers move, the text stays where it is. A pass whose digit is the same
-    // everywhere (weights below 65536) is skipped.
-    QList<quint32> order;
-    const bool byLow = !allSame(low);
-    if (byLow)
-        order = countingPass(low, nullptr);
-    low = {};
-    if (!allSame(high))
-        order = countingPass(high, byLow ? &order : nullptr);
-    high = {};
-    if (order.isEmpty() && n > 0) {
-        order.resize(qsizetype(n));
+    // Two stable counting passes over 16-bit digits keep equal weights in
+    // their order; only row numbers move, the text stays where it is. A pass
+    // whose digit is the same everywhere (weights below 65536) is skipped.
+    // The high digits are taken in the first pass's order, so the keys' own
+    // list can take the second pass's rows: three lists of rows never live at once.
+    QList<quint32> order(qsizetype(n), 0);
+    if (lowDiffers) {
+        std::vector<quint16> low(n);
+        for (size_t i = 0; i < n; ++i)
+            low[i] = quint16(keys[qsizetype(i)]);
+        std::vector<quint32> starts = digitStarts(low.data(), n);
+        for (size_t i = 0; i < n; ++i)
+            order[qsizetype(starts[low[i]]++)] = quint32(i);
+    } else {
         for (size_t i = 0; i < n; ++i)
             order[qsizetype(i)] = quint32(i);
     }
+    if (highDiffers) {
+        std::vector<quint16> high(n);
+        for (size_t i = 0; i < n; ++i)
+            high[i] = quint16(keys[qsizetype(order[qsizetype(i)])] >> 16);
+        std::vector<quint32> starts = digitStarts(high.data(), n);
+        quint32* out = keys.data();
+        for (size_t i = 0; i < n; ++i)
+            out[starts[high[i]]++] = order[qsizetype(i)];
+        order.swap(keys);
+    }
+    keys = {};
     return rows.picked(std::move(order));
 }
 
