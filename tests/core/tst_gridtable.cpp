@@ -239,6 +239,11 @@ void TestGridTable::findFollowsTheGrid()
     QCOMPARE(shownPhrases(find), (QStringList{QStringLiteral("plain"), QStringLiteral("redder")}));
     QCOMPARE(table.line(0), QStringLiteral("3=plain"));
 
+    find.setText(QStringLiteral("nothing holds this"));
+    QCOMPARE(find.rowCount(), 0);
+    QCOMPARE(find.headerData(GridTable::PhraseColumn, Qt::Horizontal).toString(),
+             QStringLiteral("Keyword (phrase)"));
+    find.setText(QStringLiteral("red"));
     table.setLines({QStringLiteral("9=red"), QStringLiteral("8=no")});
     QCOMPARE(shownPhrases(find), QStringList{QStringLiteral("red")});
     find.setText(QString());

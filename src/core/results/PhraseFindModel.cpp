@@ -115,6 +115,20 @@ int PhraseFindModel::columnCount(const QModelIndex& parent) const
     return parent.isValid() ? 0 : m_grid.columnCount();
 }
 
+bool PhraseFindModel::hasChildren(const QModelIndex& parent) const
+{
+    return !parent.isValid() && rowCount() > 0 && columnCount() > 0;
+}
+
+QVariant PhraseFindModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    // The captions stay while no row holds the text; a row keeps its number in the grid.
+    if (orientation == Qt::Vertical && filtering() && section >= 0 &&
+        size_t(section) < m_rows.size())
+        section = m_rows[size_t(section)];
+    return m_grid.headerData(section, orientation, role);
+}
+
 QModelIndex PhraseFindModel::mapToSource(const QModelIndex& proxyIndex) const
 {
     if (!proxyIndex.isValid() || proxyIndex.model() != this)
