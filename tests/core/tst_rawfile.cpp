@@ -18,6 +18,7 @@ private slots:
     void roundTrip();
     void savedRows_data();
     void savedRows();
+    void savedRowsOfTwoFiles();
     void failures_data();
     void failures();
     void failedSaveKeepsTheOldFile();
@@ -151,6 +152,19 @@ void TestRawFile::savedRows()
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), RawFile::join(expected));
+}
+
+void TestRawFile::savedRowsOfTwoFiles()
+{
+    // Weights of one file beside the phrases of another, each read as lines
+    // in order: every line is made of its own entries, not of either file.
+    const GridRows first = RawFile::splitRows("1=a\r\n2=b\r\n3=c\r\n");
+    const GridRows second = RawFile::splitRows("7=xx\r\n8=yy\r\n9=zz\r\n");
+    const GridRows rows(first.weightText(), second.phraseText(), {0, 1, 2});
+    QBuffer buffer;
+    QVERIFY(buffer.open(QIODevice::WriteOnly));
+    QVERIFY(RawFile::encode(rows, buffer).ok());
+    QCOMPARE(buffer.data(), QByteArray("1=xx\r\n2=yy\r\n3=zz\r\n"));
 }
 
 void TestRawFile::failures_data()

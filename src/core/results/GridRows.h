@@ -66,6 +66,11 @@ public:
         Ref phrase;
     };
     Parts parts(qsizetype row) const;
+    // How many rows from `from` on (at most `most`) have lines that, each with
+    // its CR LF, already stand in memory one after another exactly as a raw
+    // file holds them (rows read from such a file, in its order); `run` gets
+    // their bytes. 0 when row `from` does not.
+    qsizetype linesInPlace(qsizetype from, qsizetype most, QByteArrayView* run) const;
     // Hints that a row is read soon: first its entries, a few rows later their
     // text, so a walk in an order of the rows' own waits on memory less.
     void prefetchEntries(qsizetype row) const;

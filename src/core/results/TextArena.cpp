@@ -30,7 +30,7 @@ std::shared_ptr<const void> owned(char* data)
 
 TextArena::TextArena(const TextArena& other)
     : m_blocks(other.m_blocks), m_entries(other.m_entries), m_special(other.m_special),
-      m_aside(other.m_aside)
+      m_aside(other.m_aside), m_linesInOrder(other.m_linesInOrder)
 {
     if (m_blocks.empty() || m_blocks.back().used == m_blocks.back().size)
         return;

@@ -75,6 +75,13 @@ public:
     void reserve(qsizetype entries);
     void clear() { *this = TextArena(); }
 
+    // Entries 0 .. linesInOrder() - 1 are, one after another, the lines at the
+    // start of one adopted piece as a raw file holds them: the same entry of
+    // the arena read beside this one from the piece, "=", this entry and
+    // CR LF. Entries never change, so this stays true of copies too.
+    qsizetype linesInOrder() const { return m_linesInOrder; }
+    void setLinesInOrder(qsizetype lines) { m_linesInOrder = lines; }
+
 private:
     // An entry is its block (16 bits), its offset there (24 bits) and its
     // length (24 bits); anything larger, and a text kept aside, has all ones
@@ -115,6 +122,7 @@ private:
     std::vector<quint64> m_entries;
     std::vector<Special> m_special;
     std::vector<QString> m_aside;
+    qsizetype m_linesInOrder = 0;
 };
 
 // Whether UTF-8 holds the text unchanged: false when it has a lone surrogate.
