@@ -120,18 +120,21 @@ bool benchSize(long size, const DriverOptions& options, Report& report, const Wo
     const auto limit = [million](double most) {
         return million ? std::optional<Limit>(Limit{most}) : std::nullopt;
     };
+    const std::optional<Limit> saveLimit = million         ? std::optional<Limit>(Limit{0.8})
+                                           : label == "4m" ? std::optional<Limit>(Limit{1.0})
+                                                           : std::nullopt;
     report.heading(title);
     report.row("whole process: start, Load Results + sort, write", loadWhole.ms, "ms",
                "load_whole_ms_" + label);
     report.row("whole process: sort -s -t= -k1,1nr > file", sort.ms, "ms", "sort_ms_" + label);
     report.row("load / sort, whole processes", Report::ratios(loadWhole.ms, sort.ms), "x",
-               "load_whole_vs_sort_" + label, limit(1.0));
+               "load_whole_vs_sort_" + label, limit(0.5));
     report.row("in-process: Load Results + sort", load.ms, "ms", "load_sort_ms_" + label);
     report.row("in-process: C++ read + split + stable_sort", cppLoad.ms, "ms",
                "load_cpp_ms_" + label);
     report.row("load + sort / C++, in-process", Report::ratios(load.ms, cppLoad.ms), "x",
                "load_sort_vs_cpp_" + label);
-    report.row("peak memory, Load Results", load.peak, "MB", "load_peak_mb_" + label);
+    report.row("peak memory, Load Results", load.peak, "MB", "load_peak_mb_" + label, limit(100));
     report.row("  of it the program before loading", loadBase, "MB");
     report.row("peak memory, sort", sort.peak, "MB");
     report.row("peak memory, C++", cppLoad.peak, "MB", "load_cpp_peak_mb_" + label);
@@ -140,7 +143,7 @@ bool benchSize(long size, const DriverOptions& options, Report& report, const Wo
     report.row("in-process: copy of the file", cp.ms, "ms", "cp_ms_" + label);
     report.row("in-process: C++ rebuild + write + fsync", cppSave.ms, "ms", "save_cpp_ms_" + label);
     report.row("save / (copy + fsync), in-process", Report::ratios(save.ms, cpSync.ms), "x",
-               "save_vs_cp_sync_" + label, limit(1.0));
+               "save_vs_cp_sync_" + label, saveLimit);
     report.row("save / copy, in-process", Report::ratios(save.ms, cp.ms), "x",
                "save_vs_cp_" + label);
     report.row("save / C++, in-process", Report::ratios(save.ms, cppSave.ms), "x",

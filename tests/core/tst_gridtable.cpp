@@ -1,4 +1,5 @@
 #include "core/results/GridTable.h"
+#include "core/results/PhraseFindModel.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -18,7 +19,20 @@ private slots:
     void editing();
     void modelStaysConsistent();
     void onlyPhrasesAreEditable();
+    void findFollowsTheGrid();
 };
+
+namespace
+{
+// The phrase cells the find model shows, top to bottom.
+QStringList shownPhrases(const PhraseFindModel& find)
+{
+    QStringList phrases;
+    for (int r = 0; r < find.rowCount(); ++r)
+        phrases.append(find.index(r, GridTable::PhraseColumn).data().toString());
+    return phrases;
+}
+} // namespace
 
 void TestGridTable::cells_data()
 {
@@ -188,3 +202,56 @@ void TestGridTable::onlyPhrasesAreEditable()
 
 QTEST_APPLESS_MAIN(TestGridTable)
 #include "tst_gridtable.moc"
+
+void TestGridTable::findFollowsTheGrid()
+{
+    // The find model over a grid that changes under it, with and without a
+    // text: every change keeps it consistent and shows the rows it should.
+    GridTable table(QStringLiteral("Weight"), QStringLiteral("Keyword (phrase)"));
+    PhraseFindModel find(table);
+    QAbstractItemModelTester tester(&find, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QCOMPARE(find.rowCount(), 1); // the blank row of an empty grid
+    table.setLines({QStringLiteral("5=red car"), QStringLiteral("4=blue"),
+                    QStringLiteral("3=Red cars"), QStringLiteral("2=tea")});
+    QCOMPARE(shownPhrases(find), (QStringList{QStringLiteral("red car"), QStringLiteral("blue"),
+                                              QStringLiteral("Red cars"), QStringLiteral("tea")}));
+
+    QPersistentModelIndex kept = find.index(2, GridTable::PhraseColumn);
+    find.setText(QStringLiteral("red"));
+    QCOMPARE(shownPhrases(find),
+             (QStringList{QStringLiteral("red car"), QStringLiteral("Red cars")}));
+    QCOMPARE(find.matchCount(), 2);
+    // A row still shown keeps its place for the view's selection.
+    QCOMPARE(kept.row(), 1);
+    QCOMPARE(find.mapToSource(kept).row(), 2);
+
+    table.appendLine(QStringLiteral("1=redder"));
+    table.appendLine(QStringLiteral("1=green"));
+    QCOMPARE(shownPhrases(find), (QStringList{QStringLiteral("red car"), QStringLiteral("Red cars"),
+                                              QStringLiteral("redder")}));
+    table.deleteRow(2); // blue: not shown
+    table.deleteRow(1); // red car
+    QCOMPARE(shownPhrases(find),
+             (QStringList{QStringLiteral("Red cars"), QStringLiteral("redder")}));
+    QCOMPARE(find.mapToSource(find.index(1, 0)).row(), 2);
+    // An edited phrase keeps its row until the text or the grid changes.
+    QVERIFY(find.setData(find.index(0, GridTable::PhraseColumn), QStringLiteral("plain")));
+    QCOMPARE(shownPhrases(find), (QStringList{QStringLiteral("plain"), QStringLiteral("redder")}));
+    QCOMPARE(table.line(0), QStringLiteral("3=plain"));
+
+    find.setText(QStringLiteral("nothing holds this"));
+    QCOMPARE(find.rowCount(), 0);
+    QCOMPARE(find.headerData(GridTable::PhraseColumn, Qt::Horizontal).toString(),
+             QStringLiteral("Keyword (phrase)"));
+    find.setText(QStringLiteral("red"));
+    table.setLines({QStringLiteral("9=red"), QStringLiteral("8=no")});
+    QCOMPARE(shownPhrases(find), QStringList{QStringLiteral("red")});
+    find.setText(QString());
+    QCOMPARE(shownPhrases(find), (QStringList{QStringLiteral("red"), QStringLiteral("no")}));
+    table.appendLine(QStringLiteral("7=more"));
+    table.deleteRow(1);
+    QCOMPARE(shownPhrases(find), (QStringList{QStringLiteral("no"), QStringLiteral("more")}));
+    table.clear();
+    QCOMPARE(find.rowCount(), 1);
+    QCOMPARE(find.matchCount(), 0);
+}

@@ -1,5 +1,6 @@
 #include "core/results/RawFile.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -15,6 +16,9 @@ private slots:
     void split();
     void join();
     void roundTrip();
+    void savedRows_data();
+    void savedRows();
+    void savedRowsOfTwoFiles();
     void failures_data();
     void failures();
     void failedSaveKeepsTheOldFile();
@@ -86,6 +90,81 @@ void TestRawFile::roundTrip()
     const auto back = RawFile::read(path, &error);
     QVERIFY(back);
     QCOMPARE(*back, lines);
+}
+
+void TestRawFile::savedRows_data()
+{
+    // The bytes of a file read as rows, the rows picked in an order, and what
+    // a save of them writes: the picked lines as join() makes them, whether a
+    // line goes out straight from the bytes read or is copied.
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QList<int>>("order");
+    const QByteArray crlf("120=red car\r\n7=blue\r\n\r\nbare line\r\n=\r\n5=a=b\r\n");
+    QTest::newRow("CR LF, as read") << crlf << QList<int>{};
+    QTest::newRow("CR LF, reversed") << crlf << QList<int>{5, 4, 3, 2, 1, 0};
+    QTest::newRow("CR LF, runs broken and joined") << crlf << QList<int>{0, 1, 3, 4, 2, 5};
+    QTest::newRow("CR LF, a line twice") << crlf << QList<int>{0, 0, 1};
+    QTest::newRow("last line without break") << QByteArray("1=a\r\n2=b") << QList<int>{};
+    QTest::newRow("LF") << QByteArray("1=a\n2=b\n") << QList<int>{};
+    QTest::newRow("lone CR") << QByteArray("1=a\r2=b\r") << QList<int>{};
+    QTest::newRow("byte-order mark") << QByteArray("\xef\xbb\xbf"
+                                                   "1=a\r\n2=b\r\n")
+                                     << QList<int>{};
+    QTest::newRow("invalid UTF-8 between")
+        << QByteArray("1=a\r\n2=caf\xe9\r\n3=c\r\n") << QList<int>{};
+    QTest::newRow("NUL ends the text") << QByteArray("1=a\r\n2=b\0\r\n3=c\r\n", 16) << QList<int>{};
+    QByteArray big;
+    for (int i = 0; i < 200000; ++i)
+        big += QByteArray::number(i % 977) + "=phrase " + QByteArray::number(i) + "\r\n";
+    QTest::newRow("megabytes, as read") << big << QList<int>{};
+    QList<int> broken;
+    for (int i = 0; i < 200000; ++i)
+        broken.append(i == 100000 ? 7 : i);
+    QTest::newRow("megabytes, one line out of place") << big << broken;
+}
+
+void TestRawFile::savedRows()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QList<int>, order);
+    const GridRows read = RawFile::splitRows(bytes);
+    const QStringList lines = RawFile::split(bytes);
+    QList<quint32> picks;
+    QStringList expected;
+    if (order.isEmpty()) {
+        for (int i = 0; i < lines.size(); ++i)
+            order.append(i);
+    }
+    for (int i : std::as_const(order)) {
+        picks.append(quint32(i));
+        expected.append(lines.at(i));
+    }
+    const GridRows rows = read.picked(picks);
+    QBuffer buffer;
+    QVERIFY(buffer.open(QIODevice::WriteOnly));
+    QVERIFY(RawFile::encode(rows, buffer).ok());
+    QCOMPARE(buffer.data(), RawFile::join(expected));
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("k.okr"));
+    QString error;
+    QVERIFY(RawFile::write(path, rows, &error));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), RawFile::join(expected));
+}
+
+void TestRawFile::savedRowsOfTwoFiles()
+{
+    // Weights of one file beside the phrases of another, each read as lines
+    // in order: every line is made of its own entries, not of either file.
+    const GridRows first = RawFile::splitRows("1=a\r\n2=b\r\n3=c\r\n");
+    const GridRows second = RawFile::splitRows("7=xx\r\n8=yy\r\n9=zz\r\n");
+    const GridRows rows(first.weightText(), second.phraseText(), {0, 1, 2});
+    QBuffer buffer;
+    QVERIFY(buffer.open(QIODevice::WriteOnly));
+    QVERIFY(RawFile::encode(rows, buffer).ok());
+    QCOMPARE(buffer.data(), QByteArray("1=xx\r\n2=yy\r\n3=zz\r\n"));
 }
 
 void TestRawFile::failures_data()

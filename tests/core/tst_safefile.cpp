@@ -154,6 +154,16 @@ void TestSafeFile::faults()
     QCOMPARE(result.reason(), qt_error_string(reason));
     QCOMPARE(TestFiles::read(path()), old);
     QCOMPARE(entries(), QStringList{u"k.okr"_s});
+
+    // Rows read from a file go out straight from its bytes: the same faults, the same outcome.
+    const GridRows rows = RawFile::splitRows(RawFile::join(lines));
+    FaultyDisk again(path(), room, syncError);
+    const WriteResult fromRows =
+        again.save([&](QIODevice& sink) { return RawFile::encode(rows, sink); });
+    QVERIFY(!fromRows);
+    QCOMPARE(fromRows.reason(), qt_error_string(reason));
+    QCOMPARE(TestFiles::read(path()), old);
+    QCOMPARE(entries(), QStringList{u"k.okr"_s});
 }
 
 void TestSafeFile::failedWritesCannotBeCommitted()
@@ -204,6 +214,13 @@ void TestSafeFile::encodeStopsAtTheFirstRefusal()
     QVERIFY(!result);
     QCOMPARE(result.reason(), u"device full"_s);
     QCOMPARE(device.taken, RawFile::join(lines).left(room));
+
+    RefusingDevice rowsDevice(room);
+    const WriteResult fromRows =
+        RawFile::encode(RawFile::splitRows(RawFile::join(lines)), rowsDevice);
+    QVERIFY(!fromRows);
+    QCOMPARE(fromRows.reason(), u"device full"_s);
+    QCOMPARE(rowsDevice.taken, RawFile::join(lines).left(room));
 }
 
 void TestSafeFile::encodeAcrossPieces()
@@ -217,6 +234,13 @@ void TestSafeFile::encodeAcrossPieces()
     QVERIFY(buffer.open(QIODevice::WriteOnly));
     QVERIFY(RawFile::encode(lines, buffer).ok());
     QCOMPARE(buffer.data(), RawFile::join(lines));
+
+    // The same lines read back as rows: long runs of them go out straight
+    // from the bytes read, the rest piece by piece, the same file either way.
+    QBuffer rowsBuffer;
+    QVERIFY(rowsBuffer.open(QIODevice::WriteOnly));
+    QVERIFY(RawFile::encode(RawFile::splitRows(buffer.data()), rowsBuffer).ok());
+    QCOMPARE(rowsBuffer.data(), buffer.data());
 }
 
 void TestSafeFile::refusals_data()
@@ -289,6 +313,12 @@ void TestSafeFile::fullDiskKeepsTheOldFile()
     QVERIFY(RawFile::join(lines).size() > 4 * 1024 * 1024);
     QString error;
     QVERIFY(!RawFile::write(target, lines, &error));
+    QCOMPARE(error, qt_error_string(ENOSPC));
+    QCOMPARE(TestFiles::read(target), before);
+    QCOMPARE(QDir(mountPoint.path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{u"k.okr"_s});
+    // Rows read from a file, written straight from its bytes, the same.
+    QVERIFY(!RawFile::write(target, RawFile::splitRows(RawFile::join(lines)), &error));
     QCOMPARE(error, qt_error_string(ENOSPC));
     QCOMPARE(TestFiles::read(target), before);
     QCOMPARE(QDir(mountPoint.path()).entryList(QDir::Files | QDir::Hidden),

@@ -42,6 +42,8 @@ void TestWeightAndSearchText::weight_data()
     QTest::newRow("hex") << "$1F" << false << 0;
     QTest::newRow("decimal point") << "1.5" << false << 0;
     QTest::newRow("arabic-indic digits") << QString::fromUtf8("\u0661\u0662") << false << 0;
+    QTest::newRow("many leading zeros") << "0000000000002147483647" << true << 2147483647;
+    QTest::newRow("minus zero") << "-0" << true << 0;
     QTest::newRow("fullwidth digit") << QString::fromUtf8("\uff11") << false << 0;
 }
 
@@ -54,6 +56,15 @@ void TestWeightAndSearchText::weight()
     QCOMPARE(parsed.has_value(), valid);
     if (valid)
         QCOMPARE(*parsed, value);
+
+    // Read from a line's bytes, up to its first "=", in one pass: the same.
+    const QByteArray cell = text.toUtf8();
+    for (const QByteArray& line : {cell, cell + "=red car", cell + "=", cell + "=7=x"}) {
+        const auto fromLine = parseWeightCell(line);
+        QCOMPARE(fromLine.has_value(), valid);
+        if (valid)
+            QCOMPARE(*fromLine, value);
+    }
 }
 
 void TestWeightAndSearchText::searchText_data()

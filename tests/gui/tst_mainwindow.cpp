@@ -147,6 +147,11 @@ void TestMainWindow::frameAndHiddenParts()
              QStringLiteral("Keyword (phrase)"));
     QCOMPARE(grid->columnWidth(0), 93);
     QCOMPARE(grid->model()->rowCount(), 1);
+    // The hidden view of the sorted copy takes it as its model once shown.
+    auto* sorted = find<QTableView>("sorted");
+    sorted->show();
+    QTRY_COMPARE(sorted->model(), static_cast<QAbstractItemModel*>(&form->sortedCopy()));
+    sorted->hide();
     QCOMPARE(find<QPushButton>("BitBtn1")->text(), QStringLiteral("Get Words!"));
     QVERIFY(!find<QPushButton>("BitBtn1")->isEnabled());
 }

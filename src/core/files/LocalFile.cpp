@@ -111,11 +111,16 @@ Reading readUpTo(int fd, qint64 limit, qint64 expected)
     // One byte past the limit shows a file that grew, or a stream that has more.
     qint64 room = std::min<qint64>(limit + 1, std::max<qint64>(expected + 1, 1 << 16));
     for (;;) {
-        if (bytes.size() + room > limit + 1)
-            room = limit + 1 - bytes.size();
         const qsizetype used = bytes.size();
-        bytes.resize(used + room);
-        const ssize_t n = ::read(fd, bytes.data() + used, size_t(room));
+        // Room a short read left is used first: a file of the size it had when
+        // opened is then known to end without growing a buffer of tens of
+        // megabytes, which may move it (a second copy, for a moment).
+        const qint64 spare = bytes.capacity() - used;
+        qint64 take = spare > 0 ? spare : room;
+        if (used + take > limit + 1)
+            take = limit + 1 - used;
+        bytes.resize(used + take);
+        const ssize_t n = ::read(fd, bytes.data() + used, size_t(take));
         if (n < 0) {
             bytes.truncate(used);
             if (errno == EINTR)
@@ -128,7 +133,8 @@ Reading readUpTo(int fd, qint64 limit, qint64 expected)
         if (bytes.size() > limit)
             return result(Outcome::Refused, tooLarge(limit));
         // Larger reads as the file proves larger, up to a few megabytes at a time.
-        room = std::min<qint64>(room * 2, 4 << 20);
+        if (spare <= 0)
+            room = std::min<qint64>(room * 2, 4 << 20);
     }
     bytes.squeeze();
     return reading;

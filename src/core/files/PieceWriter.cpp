@@ -34,6 +34,21 @@ WriteResult PieceWriter::writeWhole(QIODevice& sink, QByteArrayView bytes)
     return WriteResult::done();
 }
 
+void PieceWriter::appendHeld(QByteArrayView bytes)
+{
+    if (bytes.size() < pieceSize) {
+        append(bytes);
+        return;
+    }
+    if (!m_result)
+        return;
+    if (m_used > 0)
+        writePiece();
+    m_result = writeWhole(m_sink, bytes);
+    if (!m_result)
+        m_capacity = 0;
+}
+
 char* PieceWriter::makeRoom(qsizetype most)
 {
     if (!m_result)

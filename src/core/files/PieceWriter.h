@@ -34,6 +34,10 @@ public:
         if (char* out = room(text.size() * 3))
             m_used = m_encoder.appendToBuffer(out, text) - m_data;
     }
+    // Bytes that stay where they are while this call runs: a long run of them
+    // goes to the sink straight from there in one write, without a copy; a
+    // short one is gathered as append() gathers it.
+    void appendHeld(QByteArrayView bytes);
     // Room for at most `most` bytes written straight into the piece, or null
     // once a write failed; written(end) keeps what went up to end.
     char* rawRoom(qsizetype most) { return room(most); }

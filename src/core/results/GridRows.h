@@ -42,6 +42,10 @@ public:
         bool isUtf8() const { return !arena || arena->isUtf8(i); }
         QByteArrayView utf8() const { return arena ? arena->utf8(i) : QByteArrayView(); }
         QString string() const { return arena ? arena->string(i) : QString(); }
+        QByteArrayView heldAround() const
+        {
+            return arena ? arena->heldAround(i) : QByteArrayView();
+        }
     };
 
     QString weightCell(qsizetype row) const;
@@ -62,6 +66,15 @@ public:
         Ref phrase;
     };
     Parts parts(qsizetype row) const;
+    // How many rows from `from` on (at most `most`) have lines that, each with
+    // its CR LF, already stand in memory one after another exactly as a raw
+    // file holds them (rows read from such a file, in its order); `run` gets
+    // their bytes. 0 when row `from` does not.
+    qsizetype linesInPlace(qsizetype from, qsizetype most, QByteArrayView* run) const;
+    // Hints that a row is read soon: first its entries, a few rows later their
+    // text, so a walk in an order of the rows' own waits on memory less.
+    void prefetchEntries(qsizetype row) const;
+    void prefetchText(qsizetype row) const;
 
     // The entry arenas themselves, to share with the lists the rows were read into.
     const Text& weightText() const { return m_weights; }
@@ -83,6 +96,8 @@ public:
     void setPhrase(qsizetype row, const QString& phrase);
     // Keeps row picks[i] as row i; picks come from 0 .. size() - 1.
     GridRows picked(const QList<quint32>& picks) const;
+    // The same, the picks' own list turned into the rows: no second list.
+    GridRows picked(QList<quint32>&& picks) const;
 
 private:
     // The top bit of a row marks a line read without "=".

@@ -7,6 +7,20 @@
 namespace ResultOps
 {
 
+namespace
+{
+// Where each 16-bit digit's rows start once they are in the order of their digits.
+std::vector<quint32> digitStarts(const quint16* digits, size_t n)
+{
+    std::vector<quint32> starts(65536 + 1, 0);
+    for (size_t i = 0; i < n; ++i)
+        ++starts[size_t(digits[i]) + 1];
+    for (size_t b = 1; b < starts.size(); ++b)
+        starts[b] += starts[b - 1];
+    return starts;
+}
+} // namespace
+
 std::optional<GridRows> sortByWeight(const GridRows& rows, ProgressSink* progress)
 {
     const size_t n = size_t(rows.size());
@@ -15,38 +29,48 @@ std::optional<GridRows> sortByWeight(const GridRows& rows, ProgressSink* progres
     ProgressRule rule(progress);
 
     // Each row's key: descending weights as ascending unsigned numbers.
-    std::vector<quint32> keys(n);
+    QList<quint32> keys(qsizetype(n), 0);
+    quint32 lowDiffers = 0, highDiffers = 0;
     for (size_t i = 0; i < n; ++i) {
         rule.step(int(i));
         const auto weight = rows.weightNumber(qsizetype(i));
         if (!weight)
             return std::nullopt;
-        keys[i] = ~(quint32(*weight) ^ 0x80000000u);
+        const quint32 key = ~(quint32(*weight) ^ 0x80000000u);
+        keys[qsizetype(i)] = key;
+        lowDiffers |= (key ^ keys[0]) & 0xFFFF;
+        highDiffers |= (key ^ keys[0]) >> 16;
     }
 
-    // Two stable counting passes of 16 bits over row numbers keep equal
-    // weights in their order; only row numbers move, the text stays where it
-    // is. A pass whose digit is the same everywhere (weights below 65536) is skipped.
+    // Two stable counting passes over 16-bit digits keep equal weights in
+    // their order; only row numbers move, the text stays where it is. A pass
+    // whose digit is the same everywhere (weights below 65536) is skipped.
+    // The high digits are taken in the first pass's order, so the keys' own
+    // list can take the second pass's rows: three lists of rows never live at once.
     QList<quint32> order(qsizetype(n), 0);
-    for (size_t i = 0; i < n; ++i)
-        order[qsizetype(i)] = quint32(i);
-    QList<quint32> scratch(qsizetype(n), 0);
-    std::vector<size_t> counts(65536 + 1);
-    for (int shift : {0, 16}) {
-        std::fill(counts.begin(), counts.end(), 0);
-        for (const quint32 key : keys)
-            ++counts[((key >> shift) & 0xFFFF) + 1];
-        if (n > 0 && counts[((keys[0] >> shift) & 0xFFFF) + 1] == n)
-            continue;
-        for (size_t b = 1; b < counts.size(); ++b)
-            counts[b] += counts[b - 1];
-        for (const quint32 row : std::as_const(order))
-            scratch[qsizetype(counts[(keys[row] >> shift) & 0xFFFF]++)] = row;
-        order.swap(scratch);
+    if (lowDiffers) {
+        std::vector<quint16> low(n);
+        for (size_t i = 0; i < n; ++i)
+            low[i] = quint16(keys[qsizetype(i)]);
+        std::vector<quint32> starts = digitStarts(low.data(), n);
+        for (size_t i = 0; i < n; ++i)
+            order[qsizetype(starts[low[i]]++)] = quint32(i);
+    } else {
+        for (size_t i = 0; i < n; ++i)
+            order[qsizetype(i)] = quint32(i);
     }
-    scratch = {};
+    if (highDiffers) {
+        std::vector<quint16> high(n);
+        for (size_t i = 0; i < n; ++i)
+            high[i] = quint16(keys[qsizetype(order[qsizetype(i)])] >> 16);
+        std::vector<quint32> starts = digitStarts(high.data(), n);
+        quint32* out = keys.data();
+        for (size_t i = 0; i < n; ++i)
+            out[starts[high[i]]++] = order[qsizetype(i)];
+        order.swap(keys);
+    }
     keys = {};
-    return rows.picked(order);
+    return rows.picked(std::move(order));
 }
 
 } // namespace ResultOps

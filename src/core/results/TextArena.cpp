@@ -30,7 +30,7 @@ std::shared_ptr<const void> owned(char* data)
 
 TextArena::TextArena(const TextArena& other)
     : m_blocks(other.m_blocks), m_entries(other.m_entries), m_special(other.m_special),
-      m_aside(other.m_aside)
+      m_aside(other.m_aside), m_linesInOrder(other.m_linesInOrder)
 {
     if (m_blocks.empty() || m_blocks.back().used == m_blocks.back().size)
         return;
@@ -136,6 +136,8 @@ int TextArena::adopt(const QByteArray& bytes)
         Block block;
         block.data = const_cast<char*>(held->constData()) + from;
         block.size = block.used = size_t(std::min(adoptedBlock, held->size() - from));
+        block.piece = held->constData();
+        block.pieceSize = size_t(held->size());
         block.owner = held;
         m_blocks.push_back(std::move(block));
     }
@@ -185,6 +187,22 @@ void TextArena::append(const TextArena& other, qsizetype i)
 void TextArena::reserve(qsizetype entries)
 {
     m_entries.reserve(size_t(entries));
+}
+
+QByteArrayView TextArena::heldAround(qsizetype i) const
+{
+    const quint64 e = m_entries[size_t(i)];
+    quint64 block = e >> 2 * fieldBits;
+    if ((e & fieldMask) == fieldMask) {
+        const Special& s = m_special[size_t(e >> fieldBits)];
+        if (s.aside >= 0)
+            return {};
+        block = s.block;
+    }
+    const Block& b = m_blocks[size_t(block)];
+    if (b.piece)
+        return {b.piece, qsizetype(b.pieceSize)};
+    return {b.data, qsizetype(b.used)};
 }
 
 QString TextArena::string(qsizetype i) const

@@ -48,6 +48,21 @@ public:
     QString string(qsizetype i) const;
     QStringList strings(qsizetype from = 0) const;
 
+    // The bytes an entry sits in and that stay with it: the whole of an
+    // adopted piece, or what is used of its block; empty for a text kept aside.
+    // A reader may look at the bytes around the entry within them.
+    QByteArrayView heldAround(qsizetype i) const;
+    // Hints that entry i, or its text, is about to be read: walking rows in
+    // an order of their own, the fetches then overlap.
+    void prefetchEntry(qsizetype i) const { __builtin_prefetch(m_entries.data() + i); }
+    void prefetchText(qsizetype i) const
+    {
+        const quint64 e = m_entries[size_t(i)];
+        if ((e & fieldMask) != fieldMask)
+            __builtin_prefetch(m_blocks[size_t(e >> 2 * fieldBits)].data +
+                               ((e >> fieldBits) & fieldMask));
+    }
+
     void append(QStringView text);
     // Bytes known to be well-formed UTF-8.
     void appendUtf8(QByteArrayView bytes);
@@ -59,6 +74,13 @@ public:
     void appendAdopted(int piece, qsizetype from, qsizetype length);
     void reserve(qsizetype entries);
     void clear() { *this = TextArena(); }
+
+    // Entries 0 .. linesInOrder() - 1 are, one after another, the lines at the
+    // start of one adopted piece as a raw file holds them: the same entry of
+    // the arena read beside this one from the piece, "=", this entry and
+    // CR LF. Entries never change, so this stays true of copies too.
+    qsizetype linesInOrder() const { return m_linesInOrder; }
+    void setLinesInOrder(qsizetype lines) { m_linesInOrder = lines; }
 
 private:
     // An entry is its block (16 bits), its offset there (24 bits) and its
@@ -90,6 +112,9 @@ private:
         char* data = nullptr;
         size_t size = 0;
         size_t used = 0;
+        // The whole adopted piece this block was cut from; null for a block of its own.
+        const char* piece = nullptr;
+        size_t pieceSize = 0;
     };
     char* room(size_t bytes, quint64* at);
 
@@ -97,6 +122,7 @@ private:
     std::vector<quint64> m_entries;
     std::vector<Special> m_special;
     std::vector<QString> m_aside;
+    qsizetype m_linesInOrder = 0;
 };
 
 // Whether UTF-8 holds the text unchanged: false when it has a lone surrogate.

@@ -70,17 +70,28 @@ bool ResultLists::sortByWeight()
         redraw();
         return true;
     }
+    std::optional<GridRows> sorted = sortedRows(m_grid.rows());
+    if (!sorted)
+        return false;
+    show(std::move(*sorted));
+    return true;
+}
+
+std::optional<GridRows> ResultLists::sortedRows(const GridRows& rows)
+{
     showBar(true);
     redraw();
     m_sorted.clear();
-    auto sorted = ResultOps::sortByWeight(m_grid.rows(), m_bar);
+    std::optional<GridRows> sorted = ResultOps::sortByWeight(rows, m_bar);
     showBar(false);
-    if (!sorted)
-        return false;
-    m_sorted.setRows(*sorted);
-    m_grid.setRows(std::move(*sorted));
+    return sorted;
+}
+
+void ResultLists::show(GridRows sorted)
+{
+    m_sorted.setRows(sorted);
+    m_grid.setRows(std::move(sorted));
     redraw();
-    return true;
 }
 
 bool ResultLists::finish()
@@ -115,9 +126,21 @@ void ResultLists::takeLoaded(GridRows rows)
     m_phrases.setText(rows.phraseText());
     // The lists keep every line read; the grid shows what the word lists let through.
     applyWordLists(rows);
-    m_grid.setRows(std::move(rows));
     checkAll();
-    sortByWeight();
+    if (rows.isEmpty()) {
+        m_grid.setRows(std::move(rows));
+        sortByWeight();
+        return;
+    }
+    // Sorted before the grid takes them: the grid is reset once, and a
+    // million rows are never shown unsorted on the way.
+    std::optional<GridRows> sorted = sortedRows(rows);
+    if (!sorted) {
+        m_grid.setRows(std::move(rows));
+        return;
+    }
+    rows = {};
+    show(std::move(*sorted));
 }
 
 void ResultLists::keepPhrasesWith(const QString& word)

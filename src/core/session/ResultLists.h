@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <memory>
+#include <optional>
 
 class WorkBar;
 
@@ -86,6 +87,11 @@ private:
     void redraw();
     // The word lists applied to rows that become the grid.
     void applyWordLists(GridRows& rows);
+    // Rows sorted by weight, the bar moving and the sorted copy emptied first;
+    // none when a line has no valid weight.
+    std::optional<GridRows> sortedRows(const GridRows& rows);
+    // Sorted rows become the sorted copy and the grid.
+    void show(GridRows sorted);
 
     PhraseList m_phrases;
     TextList m_weights;

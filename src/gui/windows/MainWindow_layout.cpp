@@ -6,6 +6,7 @@
 #include "gui/widgets/FindBar.h"
 #include "gui/widgets/GradientPanel.h"
 #include "gui/widgets/GradientProgress.h"
+#include "gui/widgets/ModelWhenShown.h"
 #include "gui/widgets/PhraseCellDelegate.h"
 #include "gui/windows/ApplicationEvents.h"
 #include "gui/windows/MainWindow.h"
@@ -350,7 +351,7 @@ void TForm1::buildHiddenParts(QWidget* page)
     words->setModel(&m_lists->words());
     auto* sorted = new QTableView(page);
     sorted->setObjectName(QStringLiteral("sorted"));
-    sorted->setModel(&m_lists->sorted());
+    ModelWhenShown::set(*sorted, m_lists->sorted());
     ExportSelected = addButton(page, "ExportSelected", QStringLiteral("ExportSelected"), {},
                                &TForm1::ExportSelectedClick);
     ExportSelected->installEventFilter(this);
