@@ -16,7 +16,6 @@
 #include "HistoryRun.h"
 #include "MergeRun.h"
 #include "Report.h"
-#include "core/platform/HugePages.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -258,7 +257,6 @@ int main(int argc, char** argv)
 {
     if (argc >= 5 && std::strcmp(argv[1], "--merge") == 0) {
         // Started as the program starts, as in bench_results.
-        HugePages::useForHeap(argv);
         QApplication app(argc, argv);
         return runMerge(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]),
                         QString::fromLocal8Bit(argv[4]), false);
@@ -266,7 +264,6 @@ int main(int argc, char** argv)
     if (argc >= 3 && std::strncmp(argv[1], "--", 2) == 0 && std::strcmp(argv[1], "--rounds") != 0 &&
         std::strcmp(argv[1], "--figures") != 0) {
         // Started as pelikard-cli starts.
-        HugePages::useForHeap(argv);
         QCoreApplication app(argc, argv);
         return child(argc, argv);
     }
