@@ -105,14 +105,19 @@ bool benchSize(long size, const DriverOptions& options, Report& report, const Wo
     report.row("in-process: merge + sort", mergeSort, "ms", "merge_sort_ms_" + label);
     report.row("in-process: C++ unordered_set + sort", cppMs, "ms", "merge_cpp_ms_" + label);
     report.row("merge + sort / C++, in-process", Report::ratios(mergeSort, cppMs), "x",
-               "merge_sort_vs_cpp_" + label);
+               "merge_sort_vs_cpp_" + label,
+               million ? std::optional<Limit>(Limit{0.35}) : std::nullopt);
     report.row("whole process: start, read, merge, sort, write", wholeMs, "ms",
                "merge_whole_ms_" + label);
     report.row("whole process: awk | sort -s > file", coreMs, "ms", "merge_coreutils_ms_" + label);
     report.row("whole / coreutils, whole processes", Report::ratios(wholeMs, coreMs), "x",
-               "merge_whole_vs_coreutils_" + label);
+               "merge_whole_vs_coreutils_" + label,
+               million ? std::optional<Limit>(Limit{0.5}) : std::nullopt);
+    const std::optional<Limit> peakLimit = million         ? std::optional<Limit>(Limit{100})
+                                           : label == "4m" ? std::optional<Limit>(Limit{400})
+                                                           : std::nullopt;
     report.row("peak memory, input and merge + sort", peak, "MB", "merge_peak_mb_" + label,
-               million ? std::optional<Limit>(Limit{250}) : std::nullopt);
+               peakLimit);
     report.row("  of it the phrase and weight lists + Qt", inputMb, "MB");
     report.row("peak memory, C++", cppPeak, "MB", "merge_cpp_peak_mb_" + label);
     report.row("peak memory, whole process", wholePeak, "MB");
