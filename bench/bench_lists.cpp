@@ -195,11 +195,11 @@ int main(int argc, char** argv)
         QStringList kept, all;
         measure(
             rounds, [&] { (void)research.merge(); },
-            [&] { kept = mergeWithLists(research.phrases, data.weights, filter).lines; },
+            [&] { kept = mergeWithLists(research.phrases, research.weights, filter).lines; },
             [&] { return kept == expected; }, base, withLists);
         measure(
             rounds, [&] { (void)research.merge(); },
-            [&] { all = mergeWithLists(research.phrases, data.weights, none).lines; },
+            [&] { all = mergeWithLists(research.phrases, research.weights, none).lines; },
             [&] { return all == merged; }, tmp, empty);
         std::printf("== merge of %d phrases with 1,000 entries in \"Leave out phrases with\" "
                     "(%lld of %lld lines kept) ==\n",

@@ -3,6 +3,7 @@
 #include "core/results/GridRows.h"
 #include "core/results/PhraseList.h"
 #include "core/results/ResultOps.h"
+#include "core/results/TextArena.h"
 #include "support/GridLines.h"
 
 #include <QRandomGenerator>
@@ -404,6 +405,12 @@ void TestWordFilter::mergeThenFilterKeepsGridOrder()
         mergeWithLists(phrases, weights, WordFilter(WordLists{{u"free"_s}, {}}));
     QCOMPARE(result.lines, (QStringList{u"20=vpn app"_s, u"50=best vpn"_s}));
     QCOMPARE(result.leaveOutRemoved, QList<int>{2});
+    // Weights held in an arena, as the research's lists hold them: the same.
+    const auto held = std::make_shared<const TextArena>(TextArena::fromStrings(weights));
+    const WordFilterResult fromHeld =
+        mergeWithLists(phrases, held, WordFilter(WordLists{{u"free"_s}, {}}));
+    QCOMPARE(fromHeld.lines, result.lines);
+    QCOMPARE(fromHeld.leaveOutRemoved, result.leaveOutRemoved);
 }
 
 QTEST_GUILESS_MAIN(TestWordFilter)

@@ -432,14 +432,28 @@ bool WordFilter::keeps(QStringView phrase) const
     return judge(phrase, scan, nullptr);
 }
 
-WordFilterResult mergeWithLists(const PhraseList& phrases, const QStringList& weights,
-                                const WordFilter& filter, ProgressSink* progress)
+namespace
 {
-    // Phrases equal by the merge's a-z rule have the same words, so filtering
-    // the merged rows gives what filtering the phrases would, over fewer rows;
-    // on the rows, only the lines kept are ever made.
-    GridRows rows = ResultOps::mergeIntoGrid(phrases, weights, progress);
+// Phrases equal by the merge's a-z rule have the same words, so filtering
+// the merged rows gives what filtering the phrases would, over fewer rows;
+// on the rows, only the lines kept are ever made.
+WordFilterResult listsOnMerged(GridRows rows, const WordFilter& filter, ProgressSink* progress)
+{
     WordFilterResult result = filter.applyRows(rows, progress);
     result.lines = rows.lines();
     return result;
+}
+} // namespace
+
+WordFilterResult mergeWithLists(const PhraseList& phrases, const QStringList& weights,
+                                const WordFilter& filter, ProgressSink* progress)
+{
+    return listsOnMerged(ResultOps::mergeIntoGrid(phrases, weights, progress), filter, progress);
+}
+
+WordFilterResult mergeWithLists(const PhraseList& phrases,
+                                const std::shared_ptr<const TextArena>& weights,
+                                const WordFilter& filter, ProgressSink* progress)
+{
+    return listsOnMerged(ResultOps::mergeIntoGrid(phrases, weights, progress), filter, progress);
 }

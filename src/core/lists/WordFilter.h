@@ -3,6 +3,7 @@
 #include <QList>
 #include <QStringList>
 #include <QStringView>
+#include <memory>
 #include <vector>
 
 #include "core/lists/WordTable.h"
@@ -10,6 +11,7 @@
 class GridRows;
 class PhraseList;
 class ProgressSink;
+class TextArena;
 
 // The user's two word lists, one entry (a word or several words) each.
 struct WordLists {
@@ -105,4 +107,8 @@ private:
 // lines; the window's grid does the same on rows (ResultLists::mergeIntoGrid,
 // applyRows). With empty lists the lines are the merge's own, untouched.
 WordFilterResult mergeWithLists(const PhraseList& phrases, const QStringList& weights,
+                                const WordFilter& filter, ProgressSink* progress = nullptr);
+// The same over weights already held in an arena, as the research's lists hold them.
+WordFilterResult mergeWithLists(const PhraseList& phrases,
+                                const std::shared_ptr<const TextArena>& weights,
                                 const WordFilter& filter, ProgressSink* progress = nullptr);
