@@ -1,5 +1,7 @@
 #include "core/history/RunPairs.h"
 
+#include "core/history/PackedNumbers.h"
+
 #include <limits>
 
 namespace RunPairs
@@ -7,46 +9,19 @@ namespace RunPairs
 namespace
 {
 
-// Two pieces fill a 4 KiB page of the file with their row headers.
-constexpr qsizetype pieceBytes = 1980;
-
-// Seven bits a byte, low first; the high bit says more follow.
-void putNumber(QByteArray& out, quint64 value)
-{
-    while (value >= 0x80) {
-        out.append(char((value & 0x7f) | 0x80));
-        value >>= 7;
-    }
-    out.append(char(value));
-}
-
-bool getNumber(const char*& at, const char* end, quint64* value)
-{
-    quint64 result = 0;
-    for (int shift = 0; shift < 64 && at < end; shift += 7) {
-        const auto byte = quint8(*at++);
-        result |= quint64(byte & 0x7f) << shift;
-        if (!(byte & 0x80)) {
-            *value = result;
-            return true;
-        }
-    }
-    return false;
-}
-
 // Each pair is the step from the previous id (from firstPhrase for the first),
 // doubled, with the weight's sign in its low bit; then the weight's size.
 void putPair(QByteArray& out, qint64 step, qint32 weight)
 {
     const bool negative = weight < 0;
-    putNumber(out, quint64(step) << 1 | (negative ? 1 : 0));
-    putNumber(out, negative ? quint64(-qint64(weight)) : quint64(weight));
+    PackedNumbers::put(out, quint64(step) << 1 | (negative ? 1 : 0));
+    PackedNumbers::put(out, negative ? quint64(-qint64(weight)) : quint64(weight));
 }
 
 bool getPair(const char*& at, const char* end, quint64* step, qint32* weight)
 {
     quint64 first = 0, size = 0;
-    if (!getNumber(at, end, &first) || !getNumber(at, end, &size))
+    if (!PackedNumbers::get(at, end, &first) || !PackedNumbers::get(at, end, &size))
         return false;
     const bool negative = first & 1;
     // Minus zero is nothing pack writes.
@@ -90,9 +65,9 @@ std::vector<Piece> pack(const std::vector<Pair>& pairs)
     std::vector<Piece> pieces;
     qint64 previous = 0;
     for (const Pair& pair : pairs) {
-        if (pieces.empty() || pieces.back().bytes.size() >= pieceBytes) {
+        if (pieces.empty() || pieces.back().bytes.size() >= PackedNumbers::pieceBytes) {
             pieces.push_back({pair.phraseId, 0, {}});
-            pieces.back().bytes.reserve(pieceBytes + 16);
+            pieces.back().bytes.reserve(PackedNumbers::pieceBytes + 16);
             previous = pair.phraseId;
         }
         Piece& piece = pieces.back();

@@ -1,41 +1,12 @@
 #include "core/history/TextPieces.h"
 
+#include "core/history/PackedNumbers.h"
+
 #include <limits>
 #include <utility>
 
 namespace TextPieces
 {
-namespace
-{
-
-// Two pieces and their row headers fill a 4 KiB page of the file.
-constexpr qsizetype pieceBytes = 1980;
-
-// Seven bits a byte, low first; the high bit says more follow.
-void putNumber(QByteArray& out, quint64 value)
-{
-    while (value >= 0x80) {
-        out.append(char((value & 0x7f) | 0x80));
-        value >>= 7;
-    }
-    out.append(char(value));
-}
-
-bool getNumber(const char*& at, const char* end, quint64* value)
-{
-    quint64 result = 0;
-    for (int shift = 0; shift < 64 && at < end; shift += 7) {
-        const auto byte = quint8(*at++);
-        result |= quint64(byte & 0x7f) << shift;
-        if (!(byte & 0x80)) {
-            *value = result;
-            return true;
-        }
-    }
-    return false;
-}
-
-} // namespace
 
 // Each text is the step from the previous id (0 for the first), its length
 // in bytes, then its bytes.
@@ -43,15 +14,15 @@ bool Writer::add(qint64 phraseId, QByteArrayView utf8)
 {
     if (m_piece.count == 0) {
         m_piece.firstPhrase = phraseId;
-        m_piece.bytes.reserve(pieceBytes + 64);
+        m_piece.bytes.reserve(PackedNumbers::pieceBytes + 64);
         m_previous = phraseId;
     }
-    putNumber(m_piece.bytes, quint64(phraseId - m_previous));
-    putNumber(m_piece.bytes, quint64(utf8.size()));
+    PackedNumbers::put(m_piece.bytes, quint64(phraseId - m_previous));
+    PackedNumbers::put(m_piece.bytes, quint64(utf8.size()));
     m_piece.bytes.append(utf8);
     m_previous = phraseId;
     ++m_piece.count;
-    return m_piece.bytes.size() >= pieceBytes;
+    return m_piece.bytes.size() >= PackedNumbers::pieceBytes;
 }
 
 Piece Writer::take()
@@ -86,7 +57,7 @@ bool unpack(QByteArrayView bytes, qint64 firstPhrase, qint64 count, std::vector<
     qint64 id = firstPhrase;
     for (qint64 i = 0; i < count; ++i) {
         quint64 step = 0, size = 0;
-        if (!getNumber(at, end, &step) || !getNumber(at, end, &size))
+        if (!PackedNumbers::get(at, end, &step) || !PackedNumbers::get(at, end, &size))
             return false;
         // Rising ids, the first at firstPhrase itself.
         if ((i == 0) != (step == 0) || step > quint64(std::numeric_limits<qint64>::max() - id) ||
