@@ -58,30 +58,6 @@ std::optional<qint32> parseWeight(QByteArrayView text)
 
 std::optional<qint32> parseWeightCell(QByteArrayView line)
 {
-    const char* p = line.data();
-    const char* const end = p + line.size();
-    while (p != end && *p == ' ')
-        ++p;
-    bool negative = false;
-    if (p != end && (*p == '+' || *p == '-')) {
-        negative = *p == '-';
-        ++p;
-    }
-    if (p == end || *p == '=')
-        return std::nullopt;
-    constexpr qint64 limit = qint64(2147483647) + 1;
-    qint64 value = 0;
-    for (; p != end && *p != '='; ++p) {
-        const unsigned digit = unsigned(uchar(*p)) - '0';
-        if (digit > 9)
-            return std::nullopt;
-        value = value * 10 + digit;
-        if (value > limit)
-            return std::nullopt;
-    }
-    if (negative)
-        value = -value;
-    if (value > limit - 1)
-        return std::nullopt;
-    return qint32(value);
+    const qsizetype equals = line.indexOf('=');
+    return parseWeight(equals < 0 ? line : line.first(equals));
 }

@@ -10,5 +10,5 @@ std::optional<qint32> parseWeight(QStringView text);
 // The same for the text as UTF-8: a weight that reads holds ASCII alone.
 std::optional<qint32> parseWeight(QByteArrayView text);
 // The weight cell at the start of a line's UTF-8 bytes, the text before its
-// first "=", read in one pass: the same as parseWeight of that text.
+// first "=": the same as parseWeight of that text.
 std::optional<qint32> parseWeightCell(QByteArrayView line);
