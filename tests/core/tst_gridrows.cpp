@@ -2,6 +2,7 @@
 #include "core/results/RawFile.h"
 #include "core/results/ResultOps.h"
 #include "core/session/ResultLists.h"
+#include "support/EncodedRows.h"
 #include "support/GridLines.h"
 
 #include <QBuffer>
@@ -24,15 +25,6 @@ private slots:
 
 namespace
 {
-QByteArray encoded(const GridRows& rows)
-{
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    if (!RawFile::encode(rows, buffer).ok())
-        return "failed"_ba;
-    return buffer.data();
-}
-
 QString withUnit(char16_t unit, const QString& tail)
 {
     return QString(QChar(unit)) + tail;

@@ -4,6 +4,7 @@
 #include "core/results/ResultOps.h"
 #include "core/results/TextArena.h"
 #include "core/results/Weight.h"
+#include "support/EncodedRows.h"
 
 #include <QBuffer>
 #include <QHash>
@@ -59,15 +60,6 @@ QStringList awkward()
             u"a=b=c"_s,
             u" leading and trailing "_s,
             QString(3 << 20, u'x') + u"é"_s};
-}
-
-QByteArray encoded(const GridRows& rows)
-{
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    if (!RawFile::encode(rows, buffer).ok())
-        return "failed"_ba;
-    return buffer.data();
 }
 
 // The merge as it was on strings: a phrase, a-z folded, is looked up among
