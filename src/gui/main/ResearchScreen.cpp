@@ -52,7 +52,7 @@ void ResearchScreen::closeProgress()
 
 void ResearchScreen::researchStarted(const QString& term)
 {
-    flushDue();
+    m_pace->flush();
     if (m_run)
         m_run->researchStarted();
     m_progress->show();
@@ -71,7 +71,7 @@ void ResearchScreen::resultPageRequested()
 
 void ResearchScreen::resultPageRead(int phrases, int subPages)
 {
-    flushDue();
+    m_pace->flush();
     m_controls.phrasesFound.setText(QString::number(phrases));
     m_bar->resultPageRead(subPages);
     m_progress->VrNum2->setValue(subPages);
@@ -79,7 +79,7 @@ void ResearchScreen::resultPageRead(int phrases, int subPages)
 
 void ResearchScreen::researchResumed(int resultPhrases, int subPages, int phrases)
 {
-    flushDue();
+    m_pace->flush();
     if (m_run)
         m_run->researchResumed();
     // As the result page left the displays, then the sub-pages done.
@@ -122,11 +122,6 @@ void ResearchScreen::showDue()
         showPhrases(*due.phrases);
 }
 
-void ResearchScreen::flushDue()
-{
-    m_pace->flush();
-}
-
 void ResearchScreen::showPhrases(int phrases)
 {
     m_controls.phrasesFound.setText(QString::number(phrases));
@@ -135,7 +130,7 @@ void ResearchScreen::showPhrases(int phrases)
 
 void ResearchScreen::loadingEnded(bool complete)
 {
-    flushDue();
+    m_pace->flush();
     if (m_run)
         m_run->loadingEnded(complete);
     m_bar->loadingEnded(complete);
@@ -144,7 +139,7 @@ void ResearchScreen::loadingEnded(bool complete)
 
 void ResearchScreen::researchFinished(const QString& summary)
 {
-    flushDue();
+    m_pace->flush();
     // Handed to the history before the summary box waits for the user.
     if (m_run)
         m_run->researchEnded();
@@ -154,7 +149,7 @@ void ResearchScreen::researchFinished(const QString& summary)
 
 void ResearchScreen::failureTold(const QString& error)
 {
-    flushDue();
+    m_pace->flush();
     if (m_run)
         m_run->resultPageFailed();
     MessageBox::tell(&m_controls.window, QMessageBox::Critical, error);
@@ -163,7 +158,7 @@ void ResearchScreen::failureTold(const QString& error)
 
 void ResearchScreen::researchStopped()
 {
-    flushDue();
+    m_pace->flush();
     if (m_run)
         m_run->researchEnded();
     m_controls.start.setVisible(true);
@@ -171,7 +166,7 @@ void ResearchScreen::researchStopped()
 
 bool ResearchScreen::questionAsked(const QString& question)
 {
-    flushDue();
+    m_pace->flush();
     const bool goOn =
         MessageBox::tell(&m_controls.window, QMessageBox::Critical, question,
                          QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) != QMessageBox::No;

@@ -70,7 +70,6 @@ private:
     // pace (painting every change took a third of the time between pages),
     // and as they are whenever anything else happens.
     void showDue();
-    void flushDue();
 
     Controls m_controls;
     ResearchEngine* m_research = nullptr;
