@@ -1,5 +1,6 @@
 #include "core/history/HistoryDatabase.h"
 #include "core/history/HistoryStore.h"
+#include "core/history/SecondReading.h"
 #include "core/results/PhraseKey.h"
 #include "support/TestFiles.h"
 
@@ -437,6 +438,43 @@ private slots:
             "DELETE FROM phrase_text WHERE first_id = (SELECT max(first_id) FROM phrase_text)"));
         const auto damaged = store.changes(a, b);
         QVERIFY2(damaged.error.contains(u"damaged"_s), qPrintable(damaged.error));
+    }
+
+    // A second thread's read of the file is taken only while it sees both
+    // runs as the first read does: another program may delete one between.
+    void secondReadingSeesTheSameRuns()
+    {
+        const QString path = freshPath(u"second.db"_s);
+        HistoryDatabase database, other;
+        QVERIFY(database.open(path).ok());
+        QVERIFY(other.open(path).ok());
+        HistoryStore store(database);
+        const qint64 a = store.storeRun(runOf(u"t"_s, 0), {u"one"_s}, {1}).value;
+        const qint64 b = store.storeRun(runOf(u"t"_s, 1), {u"one"_s, u"two"_s}, {2, 3}).value;
+
+        Sql::Connection& first = database.connection();
+        QVERIFY(first.exec("BEGIN"));
+        QCOMPARE(countOf(database, "SELECT count(*) FROM run_weights"), 2);
+        {
+            SecondReading second;
+            QVERIFY(second.begin(database, first, a, b));
+            Sql::Statement pieces(second.connection(),
+                                  "SELECT count(*) FROM run_weights WHERE run_id = ?1");
+            pieces.bind(1, b);
+            QCOMPARE(pieces.step(), SQLITE_ROW);
+            QCOMPARE(pieces.integer(0), 1);
+        }
+        // Deleted by another program after the first read began: the first
+        // still sees the run, a read begun now would not.
+        QVERIFY(HistoryStore(other).deleteRun(b).ok());
+        SecondReading late;
+        QVERIFY(!late.begin(database, first, a, b));
+        QVERIFY(first.exec("COMMIT"));
+        // The file as it now stands, both reads alike again.
+        QVERIFY(first.exec("BEGIN"));
+        QCOMPARE(countOf(database, "SELECT count(*) FROM run"), 1);
+        QVERIFY(late.begin(database, first, a, a));
+        QVERIFY(first.exec("COMMIT"));
     }
 
     void trendOverRuns()

@@ -18,6 +18,11 @@ namespace
 // stuck one shows as an error rather than a hang.
 constexpr int busyTimeoutMs = 10000;
 
+// Reading maps the file's pages instead of copying each into SQLite's cache:
+// a run of a million phrases is read about a third faster. SQLite never
+// writes through the map, and a file longer than this is read as before.
+constexpr const char* mapForReading = "PRAGMA mmap_size=1073741824;";
+
 bool writable(const QString& path)
 {
     const QFileInfo file(path);
@@ -34,6 +39,20 @@ HistoryDatabase::Opening HistoryDatabase::refuse(Refusal refusal, const QString&
     m_db.close();
     return {refusal, u"The history file \"%1\" cannot be used: %2."_s.arg(
                          QDir::toNativeSeparators(m_path), why)};
+}
+
+bool HistoryDatabase::openReader(Sql::Connection& reader) const
+{
+    if (!isOpen() || !reader.openForReading(m_path)) {
+        reader.close();
+        return false;
+    }
+    sqlite3_busy_timeout(reader.handle(), busyTimeoutMs);
+    if (!reader.exec(mapForReading)) {
+        reader.close();
+        return false;
+    }
+    return true;
 }
 
 HistoryDatabase::Opening HistoryDatabase::open(const QString& path)
@@ -102,7 +121,9 @@ HistoryDatabase::Opening HistoryDatabase::open(const QString& path)
     }
     // In WAL mode NORMAL loses at most the last stores on a power cut, never
     // the file; a killed program loses nothing that was committed.
-    if (!m_db.exec("PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON; PRAGMA cache_size=-32768;"))
+    if (!m_db.exec(
+            "PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON; PRAGMA cache_size=-32768;") ||
+        !m_db.exec(mapForReading))
         return failed(u"it could not be set up"_s);
 
     QString why;

@@ -40,6 +40,9 @@ public:
     const QString& path() const { return m_path; }
     Sql::Connection& connection() { return m_db; }
     const Sql::Connection& connection() const { return m_db; }
+    // Another connection to the open file, for reading only, set up as the
+    // first one is (for a second thread: one connection serves one at a time).
+    bool openReader(Sql::Connection& reader) const;
 
     // Moves a damaged or foreign file aside ("NAME.unreadable-<time>", with
     // its journal files) so a new one can start there. Gives the new name, or

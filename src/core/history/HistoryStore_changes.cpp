@@ -1,5 +1,6 @@
 #include "core/history/HistoryRows.h"
 #include "core/history/HistoryStore.h"
+#include "core/history/SecondReading.h"
 #include "core/history/TextBlocks.h"
 
 #include <QScopeGuard>
@@ -116,18 +117,21 @@ struct Texts {
 
 // The changes among phrase ids from `from` up to `to` (none: 0) into `out`.
 // Both runs' pairs rise by phrase id: one pass pairs them up, and the texts
-// are read in the same rising order, only for the changes. The file's
-// connection is used by one thread at a time, under `file`.
-Rows findChanges(Sql::Connection& db, std::mutex& file, qint64 before, qint64 after, qint64 from,
+// are read in the same rising order, only for the changes. A connection
+// shared with another thread is used by one at a time, under `file`.
+Rows findChanges(Sql::Connection& db, std::mutex* file, qint64 before, qint64 after, qint64 from,
                  qint64 to, Texts& out)
 {
+    const auto hold = [file] {
+        return file ? std::unique_lock<std::mutex>(*file) : std::unique_lock<std::mutex>();
+    };
     std::optional<HistoryRows::PairReader> oldPairs, newPairs;
     std::optional<HistoryRows::PhraseTexts> texts;
     {
-        const std::lock_guard<std::mutex> hold(file);
-        oldPairs.emplace(db, before, from, &file);
-        newPairs.emplace(db, after, from, &file);
-        texts.emplace(db, &file);
+        const auto held = hold();
+        oldPairs.emplace(db, before, from, file);
+        newPairs.emplace(db, after, from, file);
+        texts.emplace(db, file);
     }
     const auto within = [&](bool have, const RunPairs::Pair& pair) {
         return have && (to == 0 || pair.phraseId < to);
@@ -175,7 +179,7 @@ Rows findChanges(Sql::Connection& db, std::mutex& file, qint64 before, qint64 af
     if (rows == Rows::Done)
         rows = oldPairs->rows() != Rows::Done ? oldPairs->rows() : newPairs->rows();
     // The statements go under the lock too.
-    const std::lock_guard<std::mutex> hold(file);
+    const auto held = hold();
     oldPairs.reset();
     newPairs.reset();
     texts.reset();
@@ -238,8 +242,13 @@ HistoryResult<RunChanges> HistoryStore::changes(qint64 before, qint64 after)
 
     // The phrase ids halved at the later run's middle piece: the later half
     // on a thread of its own, its lists then put after the earlier half's.
+    // That thread reads on a connection of its own when it can, else both
+    // share this one, taking turns.
     const qint64 middle = middlePhrase(db, after);
+    SecondReading second;
+    const bool apart = middle > 0 && ownReading && second.begin(m_database, db, before, after);
     std::mutex file;
+    std::mutex* const shared = apart ? nullptr : &file;
     Rows earlierRows = Rows::Done, laterRows = Rows::Done;
     {
         std::thread worker;
@@ -248,7 +257,8 @@ HistoryResult<RunChanges> HistoryStore::changes(qint64 before, qint64 after)
                 worker.join();
         });
         const auto findLater = [&] {
-            laterRows = findChanges(db, file, before, after, middle, 0, later);
+            laterRows = findChanges(apart ? second.connection() : db, shared, before, after, middle,
+                                    0, later);
         };
         if (middle > 0) {
             try {
@@ -257,7 +267,7 @@ HistoryResult<RunChanges> HistoryStore::changes(qint64 before, qint64 after)
                 findLater();
             }
         }
-        earlierRows = findChanges(db, file, before, after, 1, middle, earlier);
+        earlierRows = findChanges(db, shared, before, after, 1, middle, earlier);
     }
     if (earlierRows != Rows::Done)
         return failed(earlierRows);

@@ -11,14 +11,28 @@ Connection::~Connection()
     close();
 }
 
+namespace
+{
+int openWith(const QString& path, int flags, sqlite3** db)
+{
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), db, flags, nullptr);
+    if (rc == SQLITE_OK)
+        sqlite3_extended_result_codes(*db, 1);
+    return rc;
+}
+} // namespace
+
 bool Connection::open(const QString& path)
 {
     close();
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, flags, nullptr);
-    if (rc == SQLITE_OK)
-        sqlite3_extended_result_codes(m_db, 1);
-    return rc == SQLITE_OK;
+    return openWith(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                    &m_db) == SQLITE_OK;
+}
+
+bool Connection::openForReading(const QString& path)
+{
+    close();
+    return openWith(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, &m_db) == SQLITE_OK;
 }
 
 void Connection::close()

@@ -23,6 +23,8 @@ public:
 
     // Opens for reading and writing, creating the file when missing.
     bool open(const QString& path);
+    // Opens an existing file for reading only.
+    bool openForReading(const QString& path);
     void close();
     bool isOpen() const { return m_db != nullptr; }
     // Runs fixed statements of the program's own (no outside text).
