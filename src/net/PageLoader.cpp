@@ -412,11 +412,11 @@ void PageLoader::parse(QByteArray body, const QByteArray& contentType, const QUr
             complete(result.document, address);
     };
     // A page of the usual size reads in well under a millisecond: handing it to
-    // another thread and back would cost more than reading it here.
+    // another thread and back would cost more than reading it here. It is
+    // delivered here too: the body's last bytes came from the event loop, not
+    // from inside Navigate.
     if (body.size() <= inlineParseBytes) {
-        ParseResult result = read(std::move(body), contentType, url);
-        later([deliver, result = std::move(result)] { deliver(result); });
-        return;
+        return deliver(read(std::move(body), contentType, url));
     }
     // Away from the user interface: a big or hostile page must not freeze it.
     const quint64 load = m_load;
