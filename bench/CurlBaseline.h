@@ -18,6 +18,13 @@ struct CurlPages {
 };
 CurlPages curlFetch(const QStringList& urls);
 
+// A crawler's baseline for a whole research: the same fetches, each page then
+// parsed by bare gumbo and, from the second page on, followed by the
+// research's pause counted from when the page was read, as the research does.
+// Unlike the fetches back to back, the server then wakes from idle for every
+// page, as it must for the research.
+CurlPages curlCrawl(const QStringList& urls, quint32 pauseMs);
+
 // A bare gumbo parse of each body, summed; the baseline for reading them.
 double bareParseMs(const std::vector<QByteArray>& bodies);
 

@@ -1,11 +1,15 @@
 // A whole research, "Get Words!" to the summary box, over pelikard-suggestd on
 // loopback with a result page linking to 200 sub-pages and a pause of 1 ms,
-// beside the sum of libcurl fetching the same 201 addresses in this process
-// (bench/CurlBaseline.h), a bare gumbo parse of the same 201 pages and 200
-// pauses slept as the research sleeps them; rounds of both in turn, each round's ratio kept. A
-// round counts only when its one box is the finished summary of the untimed first research, with
-// the same sub-pages: any other box (an error, the question whether to go on)
-// fails the round, which then gives a failure line, not a figure.
+// beside a libcurl crawler in this process doing the same: the 201 addresses
+// fetched in turn, each page parsed by bare gumbo, and after each sub-page the
+// pause slept as the research sleeps it (bench/CurlBaseline.h). Rounds of both
+// in turn, each round's ratio kept. The parts of that baseline are also timed
+// apart (the fetches back to back, the parses, the pauses) and their sum shown
+// beside it: it is lower, as a server asked without pauses never idles. A
+// round counts only when its one box is the finished summary of the untimed
+// first research, with the same sub-pages, and the crawler's pages are the
+// fetched ones: any other box (an error, the question whether to go on) fails
+// the round, which then gives a failure line, not a figure.
 //   bench_research [--rounds N] [--figures FILE] [--pause=MS] SUGGESTD
 #include "Child.h"
 #include "CurlBaseline.h"
@@ -118,7 +122,8 @@ int main(int argc, char** argv)
     QStringList urls{ResearchTexts::resultPageAddress(QUrl(base).authority(), u"widget"_s)};
     urls += subPages;
 
-    std::vector<double> research, baseline, curls, parses, pauses;
+    std::vector<double> research, baseline, parts, curls, parses, pauses;
+    std::vector<QByteArray> fetched;
     for (int round = 0; round < options.rounds; ++round) {
         std::vector<std::function<void()>> steps{
             [&] {
@@ -130,7 +135,18 @@ int main(int argc, char** argv)
                 curls.push_back(curl.ms);
                 parses.push_back(parse);
                 pauses.push_back(slept);
-                baseline.push_back(curl.ms + parse + slept);
+                parts.push_back(curl.ms + parse + slept);
+                if (fetched.empty())
+                    fetched = curl.bodies;
+            },
+            [&] {
+                const CurlPages crawl = curlCrawl(urls, pauseMs);
+                if (!crawl.failure.isEmpty())
+                    std::fprintf(stderr, "libcurl failed: %s\n", qPrintable(crawl.failure));
+                const bool same = !fetched.empty() && crawl.bodies == fetched;
+                if (crawl.failure.isEmpty() && !same)
+                    std::fprintf(stderr, "round %d: the crawler's pages differ\n", round + 1);
+                baseline.push_back(same ? crawl.ms : std::nan(""));
             },
             [&] {
                 const double ms = runResearch();
@@ -154,11 +170,15 @@ int main(int argc, char** argv)
     std::printf("pages: %lld, pause %u ms\n", qint64(urls.size()), pauseMs);
     report.heading("a whole research over 200 sub-pages");
     report.row("research, click to summary box", research, "ms", "research_ms");
-    report.row("baseline: libcurl + bare parse + pauses", baseline, "ms", "research_baseline_ms");
-    report.row("  libcurl, 201 pages in this process", curls, "ms");
+    report.row("baseline: libcurl crawl, parse + pause a page", baseline, "ms",
+               "research_baseline_ms");
+    report.row("the parts apart, summed", parts, "ms", "research_parts_ms");
+    report.row("  libcurl, 201 pages back to back", curls, "ms");
     report.row("  bare gumbo parse of the 201 pages", parses, "ms");
     report.row("  200 pauses, slept", pauses, "ms");
     report.row("research / baseline", Report::ratios(research, baseline), "x",
                "research_vs_curl_parse_pause", Limit{1.2});
+    report.row("research / the parts summed", Report::ratios(research, parts), "x",
+               "research_vs_parts_summed");
     return report.failed() ? 1 : 0;
 }
