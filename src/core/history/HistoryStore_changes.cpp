@@ -58,38 +58,68 @@ PhraseChange phraseChange(List list, const Change& change, QString shown)
     return {std::move(shown), change.weight, qint32(change.weight - sizeOf(change))};
 }
 
+// One list's changes as the two halves found them: the later half's after
+// the earlier's, its texts `moved` blocks further on.
+struct Halves {
+    std::vector<Change>& changes;
+    std::vector<Change>& later;
+    quint32 moved;
+};
+
 // By order, keeping the pass's order among equal ones: a byte of the order at
 // a time from the lowest, each byte that differs anywhere counted and spread
-// once, through `spare`.
-void sortByOrder(std::vector<Change>& changes, std::vector<Change>& spare)
+// once, through `spare`. The first spreading joins the halves into `changes`.
+void sortByOrder(Halves halves, std::vector<Change>& spare)
 {
+    std::vector<Change>& changes = halves.changes;
+    const size_t total = changes.size() + halves.later.size();
     constexpr int digits = 8;
     std::vector<size_t> counts(digits * 256, 0);
-    for (const Change& change : changes) {
-        for (int d = 0; d < digits; ++d)
-            ++counts[size_t(d * 256) + ((change.order >> (8 * d)) & 0xff)];
+    for (const std::vector<Change>* part : {&changes, &halves.later}) {
+        for (const Change& change : *part) {
+            for (int d = 0; d < digits; ++d)
+                ++counts[size_t(d * 256) + ((change.order >> (8 * d)) & 0xff)];
+        }
     }
-    spare.resize(changes.size());
+    bool joined = false;
     for (int d = 0; d < digits; ++d) {
         size_t* const count = counts.data() + d * 256;
-        if (std::any_of(count, count + 256, [&](size_t n) { return n == changes.size(); }))
+        if (std::any_of(count, count + 256, [&](size_t n) { return n == total; }))
             continue;
         size_t at = 0;
         for (int b = 0; b < 256; ++b)
             at += std::exchange(count[b], at);
+        spare.resize(total);
         for (const Change& change : changes)
             spare[count[(change.order >> (8 * d)) & 0xff]++] = change;
+        if (!joined) {
+            for (Change change : halves.later) {
+                change.text.block += halves.moved;
+                spare[count[(change.order >> (8 * d)) & 0xff]++] = change;
+            }
+            std::vector<Change>().swap(halves.later);
+            joined = true;
+        }
         changes.swap(spare);
+    }
+    // Every order alike: the pass's order is the order.
+    if (!joined) {
+        for (Change change : halves.later) {
+            change.text.block += halves.moved;
+            changes.push_back(change);
+        }
+        std::vector<Change>().swap(halves.later);
     }
 }
 
 // Largest first; phrases alike in that in the order of their keys, the
 // phrases themselves compared only where their first two characters tie.
 // The list is then made once, at its size, in its order.
-void makeList(List list, std::vector<Change>& changes, TextBlocks& blocks, QList<PhraseChange>& out)
+void makeList(List list, Halves halves, TextBlocks& blocks, QList<PhraseChange>& out)
 {
+    std::vector<Change>& changes = halves.changes;
     std::vector<Change> spare;
-    sortByOrder(changes, spare);
+    sortByOrder(halves, spare);
     std::vector<Change>().swap(spare);
     for (auto tie = changes.begin(); tie != changes.end();) {
         const auto end = std::find_if(tie + 1, changes.end(), [&](const Change& change) {
@@ -273,24 +303,22 @@ HistoryResult<RunChanges> HistoryStore::changes(qint64 before, qint64 after)
         return failed(earlierRows);
     if (laterRows != Rows::Done)
         return failed(laterRows);
+    // Each list's later half follows its earlier one, joined as it is sorted.
     TextBlocks(&blocks)[4] = earlier.blocks;
-    std::vector<Change>(&lists)[4] = earlier.lists;
-    for (const List list : {Added, Gone, Risen, Fallen}) {
-        const quint32 moved = blocks[list].take(later.blocks[list]);
-        for (Change change : later.lists[list]) {
-            change.text.block += moved;
-            lists[list].push_back(change);
-        }
-        std::vector<Change>().swap(later.lists[list]);
-    }
+    quint32 moved[4] = {};
+    for (const List list : {Added, Gone, Risen, Fallen})
+        moved[list] = blocks[list].take(later.blocks[list]);
+    const auto halves = [&](List list) {
+        return Halves{earlier.lists[list], later.lists[list], moved[list]};
+    };
 
     // The lists are made apart from each other: the risen and the gone on a
     // thread of their own, the fallen and the added meanwhile here.
     HistoryResult<RunChanges> result;
     RunChanges& value = result.value;
     const auto others = [&] {
-        makeList(Risen, lists[Risen], blocks[Risen], value.risen);
-        makeList(Gone, lists[Gone], blocks[Gone], value.gone);
+        makeList(Risen, halves(Risen), blocks[Risen], value.risen);
+        makeList(Gone, halves(Gone), blocks[Gone], value.gone);
     };
     std::thread worker;
     const auto join = qScopeGuard([&] {
@@ -302,8 +330,8 @@ HistoryResult<RunChanges> HistoryStore::changes(qint64 before, qint64 after)
     } catch (const std::system_error&) {
         others();
     }
-    makeList(Fallen, lists[Fallen], blocks[Fallen], value.fallen);
-    makeList(Added, lists[Added], blocks[Added], value.added);
+    makeList(Fallen, halves(Fallen), blocks[Fallen], value.fallen);
+    makeList(Added, halves(Added), blocks[Added], value.added);
     // Joined before the result is handed on, not only on the way out.
     if (worker.joinable())
         worker.join();
