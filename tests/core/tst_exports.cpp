@@ -68,7 +68,8 @@ const QList<std::pair<const char*, Writer>>& writers()
          }},
         {"groups",
          [](const QString& path, const QStringList& lines, QString* error) {
-             return fromResult(GroupExport::save(path, lines, oneGroup(lines)), error);
+             return fromResult(GroupExport::save(path, GridRows::fromLines(lines), oneGroup(lines)),
+                               error);
          }},
         {"comparison",
          [](const QString& path, const QStringList& lines, QString* error) {
@@ -87,7 +88,7 @@ QByteArray encoded(const char* writer, const QStringList& lines)
     buffer.open(QIODevice::WriteOnly);
     const QByteArrayView name(writer);
     if (name == "groups")
-        (void)GroupExport::encode(lines, oneGroup(lines), buffer);
+        (void)GroupExport::encode(GridRows::fromLines(lines), oneGroup(lines), buffer);
     else if (name == "comparison")
         (void)ComparisonExport::encode(compareLists(lines, {}), ComparisonExport::Part::Added, {},
                                        buffer);

@@ -63,7 +63,7 @@ void TestListModels::phraseGroupsTree()
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     auto grouping = PhraseGroups::group(grid, u"english"_s);
     QVERIFY(grouping);
-    model.setGrouping(grid, std::move(*grouping));
+    model.setGrouping(GridRows::fromLines(grid), std::move(*grouping));
     QCOMPARE(column(model, PhraseGroupsModel::PhraseColumn),
              (QStringList{u"red shoes"_s, u"red shorts"_s, u"blue hat"_s}));
     QCOMPARE(column(model, PhraseGroupsModel::WeightColumn),

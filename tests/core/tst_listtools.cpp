@@ -75,7 +75,8 @@ void TestListTools::countsWords()
     // that is no number adds nothing; equal weights: more phrases first.
     QCOMPARE(shown, (QStringList{u"VPN 3 1000"_s, u"Free 3 800"_s, u"trial 1 300"_s, u"for 1 200"_s,
                                  u"Mac 3 150"_s, u"Straße 1 7"_s}));
-    QVERIFY(WordCounts::count({}).isEmpty());
+    QVERIFY(WordCounts::count(QStringList()).isEmpty());
+    QVERIFY(WordCounts::count(GridRows()).isEmpty());
 }
 
 void TestListTools::groups_data()
@@ -142,14 +143,14 @@ void TestListTools::exportsGroupsAsCsv()
     QVERIFY(grouped);
     QTemporaryDir dir;
     const QString path = dir.filePath(u"groups.csv"_s);
-    QVERIFY(GroupExport::save(path, lines, *grouped).ok());
+    QVERIFY(GroupExport::save(path, GridRows::fromLines(lines), *grouped).ok());
     QCOMPARE(TestFiles::read(path), QByteArray("group,weight,phrase\r\n"
                                                "red shoes,90,red shoes\r\n"
                                                "red shoes,50,\"shoes, red\"\r\n"
                                                "\"say \"\"hi\"\"\",7,\"say \"\"hi\"\"\"\r\n"
                                                "\"say \"\"hi\"\"\",3,hi say\r\n"));
-    const WriteResult failed =
-        GroupExport::save(dir.filePath(u"missing/groups.csv"_s), lines, *grouped);
+    const WriteResult failed = GroupExport::save(dir.filePath(u"missing/groups.csv"_s),
+                                                 GridRows::fromLines(lines), *grouped);
     QVERIFY(!failed);
     QCOMPARE(failed.reason(), u"No such file or directory"_s);
 }

@@ -344,7 +344,7 @@ void TestListWindows::panelsCountAwayFromTheWindow()
     for (int i = 0; i < 50'000; ++i)
         lines.append(u"%1=phrase %2 word%3"_s.arg(i).arg(i).arg(i % 1000));
     QStringList source = lines;
-    panel->setSource([&source] { return source; });
+    panel->setSource([&source] { return GridRows::fromLines(source); });
     QSignalSpy refreshed(panel, &ListPanel::refreshed);
 
     // The window goes on at once; the counts come later.

@@ -3,7 +3,6 @@
 #include "core/files/PieceWriter.h"
 #include "core/files/SafeFile.h"
 #include "core/lists/CsvField.h"
-#include "core/results/GridLine.h"
 
 namespace ComparisonExport
 {
@@ -25,19 +24,19 @@ WriteResult encode(const ListComparison& comparison, Part part, const QList<int>
             continue;
         if (part == Part::Changed) {
             const WeightChange& change = comparison.changed.at(row);
-            const QString& now = comparison.current.at(change.current);
             const QString difference =
                 change.difference ? QString::number(*change.difference) : QString();
-            CsvField::appendRow(
-                out, {GridLine::phrase(now),
-                      CsvField::weight(GridLine::weight(comparison.earlier.at(change.earlier))),
-                      CsvField::weight(GridLine::weight(now)), CsvField::weight(difference)});
+            const QString phrase = comparison.current.phraseCell(change.current);
+            const QString before = comparison.earlier.weightCell(change.earlier);
+            const QString now = comparison.current.weightCell(change.current);
+            CsvField::appendRow(out, {phrase, CsvField::weight(before), CsvField::weight(now),
+                                      CsvField::weight(difference)});
         } else {
-            const QString& line = part == Part::Added
-                                      ? comparison.current.at(comparison.added.at(row))
-                                      : comparison.earlier.at(comparison.gone.at(row));
-            CsvField::appendRow(out,
-                                {CsvField::weight(GridLine::weight(line)), GridLine::phrase(line)});
+            const GridRows& list = part == Part::Added ? comparison.current : comparison.earlier;
+            const int at = part == Part::Added ? comparison.added.at(row) : comparison.gone.at(row);
+            const QString weight = list.weightCell(at);
+            const QString phrase = list.phraseCell(at);
+            CsvField::appendRow(out, {CsvField::weight(weight), phrase});
         }
         if (out.failed())
             break;

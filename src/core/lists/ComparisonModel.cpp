@@ -1,6 +1,5 @@
 #include "core/lists/ComparisonModel.h"
 
-#include "core/results/GridLine.h"
 #include "core/results/Weight.h"
 
 #include <algorithm>
@@ -38,21 +37,20 @@ QString ComparisonModel::text(int row, int column) const
     const ListComparison& c = *m_comparison;
     if (m_part == Part::Changed) {
         const WeightChange& change = c.changed.at(row);
-        const QString& now = c.current.at(change.current);
         switch (column) {
         case 0:
-            return GridLine::phrase(now).toString();
+            return c.current.phraseCell(change.current);
         case 1:
-            return GridLine::weight(c.earlier.at(change.earlier)).toString();
+            return c.earlier.weightCell(change.earlier);
         case 2:
-            return GridLine::weight(now).toString();
+            return c.current.weightCell(change.current);
         default:
             return change.difference ? QString::number(*change.difference) : QString();
         }
     }
-    const QString& line =
-        m_part == Part::Added ? c.current.at(c.added.at(row)) : c.earlier.at(c.gone.at(row));
-    return column == 0 ? GridLine::weight(line).toString() : GridLine::phrase(line).toString();
+    const GridRows& rows = m_part == Part::Added ? c.current : c.earlier;
+    const int at = m_part == Part::Added ? c.added.at(row) : c.gone.at(row);
+    return column == 0 ? rows.weightCell(at) : rows.phraseCell(at);
 }
 
 QVariant ComparisonModel::data(const QModelIndex& index, int role) const

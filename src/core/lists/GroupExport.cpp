@@ -3,21 +3,21 @@
 #include "core/files/PieceWriter.h"
 #include "core/files/SafeFile.h"
 #include "core/lists/CsvField.h"
-#include "core/results/GridLine.h"
+#include "core/results/GridRows.h"
 
 namespace GroupExport
 {
 
-WriteResult encode(const QStringList& lines, const PhraseGrouping& grouping, QIODevice& sink)
+WriteResult encode(const GridRows& rows, const PhraseGrouping& grouping, QIODevice& sink)
 {
     PieceWriter out(sink);
     CsvField::appendRow(out, {u"group", u"weight", u"phrase"});
     for (const PhraseGroup& group : grouping.groups) {
-        const QStringView name = GridLine::phrase(lines.at(group.named));
+        const QString name = rows.phraseCell(group.named);
         for (const int member : grouping.membersOf(group)) {
-            const QString& line = lines.at(member);
-            CsvField::appendRow(
-                out, {name, CsvField::weight(GridLine::weight(line)), GridLine::phrase(line)});
+            const QString weight = rows.weightCell(member);
+            const QString phrase = rows.phraseCell(member);
+            CsvField::appendRow(out, {name, CsvField::weight(weight), phrase});
             if (out.failed())
                 return out.finish();
         }
@@ -25,9 +25,9 @@ WriteResult encode(const QStringList& lines, const PhraseGrouping& grouping, QIO
     return out.finish();
 }
 
-WriteResult save(const QString& path, const QStringList& lines, const PhraseGrouping& grouping)
+WriteResult save(const QString& path, const GridRows& rows, const PhraseGrouping& grouping)
 {
-    return SafeFile::save(path, [&](QIODevice& sink) { return encode(lines, grouping, sink); });
+    return SafeFile::save(path, [&](QIODevice& sink) { return encode(rows, grouping, sink); });
 }
 
 } // namespace GroupExport

@@ -5,7 +5,8 @@
 
 #include <QIODevice>
 #include <QString>
-#include <QStringList>
+
+class GridRows;
 
 // Groups as CSV: a title row "group,weight,phrase", then one row for each
 // member: the group's name, the member's own weight (as the grid shows it, so
@@ -13,8 +14,8 @@
 namespace GroupExport
 {
 
-WriteResult encode(const QStringList& lines, const PhraseGrouping& grouping, QIODevice& sink);
+WriteResult encode(const GridRows& rows, const PhraseGrouping& grouping, QIODevice& sink);
 // Written whole or not at all.
-WriteResult save(const QString& path, const QStringList& lines, const PhraseGrouping& grouping);
+WriteResult save(const QString& path, const GridRows& rows, const PhraseGrouping& grouping);
 
 } // namespace GroupExport

@@ -1,40 +1,77 @@
 #include "core/lists/ListComparison.h"
 
-#include "core/results/GridLine.h"
 #include "core/results/PhraseKey.h"
 #include "core/results/Progress.h"
-#include "core/results/Weight.h"
 
 #include <vector>
 
 namespace
 {
 
-// What an earlier line is to the comparison.
+// What an earlier row is to the comparison.
 enum EarlierState : char { Repeat, Unmatched, Matched };
 
-// One table over both lists: earlier lines by their index, current lines the
+// One table over both lists: earlier rows by their index, current rows the
 // earlier list lacks by -2 - index, so a repeat in either list is found too.
 struct Slot {
     quint32 check; // the hash's upper half: most mismatches end here
     qint32 ref;    // -1: empty
 };
 
-std::optional<qint64> difference(QStringView newer, QStringView older, bool* changed)
+// A row's phrase cell as the comparison reads it: the row's own UTF-8 bytes,
+// or, for the rare row that holds its cell otherwise, the cell as a string.
+struct Phrase {
+    QByteArrayView utf8;
+    QString text;
+    bool inPlace;
+};
+
+Phrase phraseOf(const GridRows& rows, qsizetype row)
 {
-    const auto a = parseWeight(newer);
-    const auto b = parseWeight(older);
+    Phrase p;
+    p.inPlace = rows.phraseCellUtf8(row, &p.utf8);
+    if (!p.inPlace)
+        p.text = rows.phraseCell(row);
+    return p;
+}
+
+// Equal phrases hash alike either way: a cell made as a string is hashed by
+// its UTF-8 bytes too (and one UTF-8 cannot hold matches no row that can).
+quint64 hashOf(const Phrase& p)
+{
+    return PhraseKey::hashUtf8(p.inPlace ? p.utf8 : QByteArrayView(p.text.toUtf8()));
+}
+
+bool same(const Phrase& a, const Phrase& b)
+{
+    if (a.inPlace && b.inPlace)
+        return PhraseKey::equalUtf8(a.utf8, b.utf8);
+    return PhraseKey::equal(a.inPlace ? QString::fromUtf8(a.utf8) : a.text,
+                            b.inPlace ? QString::fromUtf8(b.utf8) : b.text);
+}
+
+std::optional<qint64> difference(const GridRows& newer, qsizetype n, const GridRows& older,
+                                 qsizetype o, bool* changed)
+{
+    const auto a = newer.weightNumber(n);
+    const auto b = older.weightNumber(o);
     if (a && b) {
         *changed = *a != *b;
         return qint64(*a) - qint64(*b);
     }
-    *changed = newer != older;
+    *changed = newer.weightCell(n) != older.weightCell(o);
     return std::nullopt;
 }
 
 } // namespace
 
 ListComparison compareLists(const QStringList& current, const QStringList& earlier,
+                            ProgressSink* progress)
+{
+    return compareLists(GridRows::fromLines(current), GridRows::fromLines(earlier), progress);
+}
+
+ListComparison compareLists(const GridRows& current, const GridRows& earlier,
                             ProgressSink* progress)
 {
     ListComparison result{current, earlier, {}, {}, {}};
@@ -45,16 +82,15 @@ ListComparison compareLists(const QStringList& current, const QStringList& earli
         capacity *= 2;
     const size_t mask = capacity - 1;
     std::vector<Slot> table(capacity, Slot{0, -1});
-    const auto lineOf = [&](qint32 ref) -> const QString& {
-        return ref >= 0 ? earlier.at(ref) : current.at(-2 - ref);
+    const auto phraseAt = [&](qint32 ref) {
+        return ref >= 0 ? phraseOf(earlier, ref) : phraseOf(current, -2 - ref);
     };
     // The slot holding the phrase, or the empty one where it would go.
-    const auto slotFor = [&](QStringView phrase, quint64 hash) -> Slot& {
+    const auto slotFor = [&](const Phrase& phrase, quint64 hash) -> Slot& {
         const quint32 check = quint32(hash >> 32);
         for (size_t slot = size_t(hash) & mask;; slot = (slot + 1) & mask) {
             Slot& s = table[slot];
-            if (s.ref == -1 ||
-                (s.check == check && PhraseKey::equal(GridLine::phrase(lineOf(s.ref)), phrase)))
+            if (s.ref == -1 || (s.check == check && same(phraseAt(s.ref), phrase)))
                 return s;
         }
     };
@@ -63,14 +99,14 @@ ListComparison compareLists(const QStringList& current, const QStringList& earli
     // asked for a few phrases ahead, so it is in the cache when its turn comes.
     constexpr qint32 ahead = 8;
     std::vector<quint64> hashes(ahead);
-    const auto hashAhead = [&](const QStringList& lines, qint32 i) {
+    const auto hashAhead = [&](const GridRows& rows, qint32 i) {
         if (i == 0) {
-            for (qint32 k = 0; k < ahead && k < qint32(lines.size()); ++k)
-                hashes[size_t(k)] = PhraseKey::hash(GridLine::phrase(lines.at(k)));
+            for (qint32 k = 0; k < ahead && k < qint32(rows.size()); ++k)
+                hashes[size_t(k)] = hashOf(phraseOf(rows, k));
         }
         const quint64 hash = hashes[size_t(i % ahead)];
-        if (i + ahead < qint32(lines.size())) {
-            const quint64 later = PhraseKey::hash(GridLine::phrase(lines.at(i + ahead)));
+        if (i + ahead < qint32(rows.size())) {
+            const quint64 later = hashOf(phraseOf(rows, i + ahead));
             hashes[size_t(i % ahead)] = later;
             __builtin_prefetch(&table[size_t(later) & mask]);
         }
@@ -80,9 +116,8 @@ ListComparison compareLists(const QStringList& current, const QStringList& earli
     std::vector<char> state(size_t(earlier.size()), Repeat);
     for (qint32 i = 0; i < qint32(earlier.size()); ++i) {
         rule.step(i);
-        const QStringView phrase = GridLine::phrase(earlier.at(i));
         const quint64 hash = hashAhead(earlier, i);
-        Slot& slot = slotFor(phrase, hash);
+        Slot& slot = slotFor(phraseOf(earlier, i), hash);
         if (slot.ref != -1)
             continue;
         slot = {quint32(hash >> 32), i};
@@ -91,10 +126,8 @@ ListComparison compareLists(const QStringList& current, const QStringList& earli
 
     for (qint32 i = 0; i < qint32(current.size()); ++i) {
         rule.step(i);
-        const QString& line = current.at(i);
-        const QStringView phrase = GridLine::phrase(line);
         const quint64 hash = hashAhead(current, i);
-        Slot& slot = slotFor(phrase, hash);
+        Slot& slot = slotFor(phraseOf(current, i), hash);
         if (slot.ref == -1) {
             slot = {quint32(hash >> 32), -2 - i};
             result.added.append(i);
@@ -105,8 +138,7 @@ ListComparison compareLists(const QStringList& current, const QStringList& earli
             continue;
         state[size_t(slot.ref)] = Matched;
         bool changed = false;
-        const auto diff =
-            difference(GridLine::weight(line), GridLine::weight(earlier.at(slot.ref)), &changed);
+        const auto diff = difference(current, i, earlier, slot.ref, &changed);
         if (changed)
             result.changed.append({i, slot.ref, diff});
     }

@@ -1,6 +1,5 @@
 #include "core/lists/ListWorkbooks.h"
 
-#include "core/results/GridLine.h"
 #include "core/results/XlsxFile.h"
 
 #include <QFileInfo>
@@ -15,8 +14,7 @@ bool isWorkbookName(const QString& path)
     return QFileInfo(path).suffix().compare(QStringLiteral("xlsx"), Qt::CaseInsensitive) == 0;
 }
 
-WriteResult saveGroups(const QString& path, const QStringList& lines,
-                       const PhraseGrouping& grouping)
+WriteResult saveGroups(const QString& path, const GridRows& lines, const PhraseGrouping& grouping)
 {
     const XlsxFile::Sheet sheet{
         QStringLiteral("Groups"),
@@ -24,12 +22,11 @@ WriteResult saveGroups(const QString& path, const QStringList& lines,
         {30, 10, 50}};
     return XlsxFile::save(path, sheet, [&](XlsxFile::Rows& rows) {
         for (const PhraseGroup& group : grouping.groups) {
-            const QStringView name = GridLine::phrase(lines.at(group.named));
+            const QString name = lines.phraseCell(group.named);
             for (const int member : grouping.membersOf(group)) {
-                const QString& line = lines.at(member);
                 rows.text(name);
-                rows.weight(GridLine::weight(line));
-                rows.text(GridLine::phrase(line));
+                rows.weight(lines.weightCell(member));
+                rows.text(lines.phraseCell(member));
                 rows.endRow();
                 if (rows.failed())
                     return;
@@ -63,20 +60,20 @@ WriteResult saveComparison(const QString& path, const ListComparison& comparison
                 continue;
             if (part == Part::Changed) {
                 const WeightChange& change = comparison.changed.at(row);
-                const QString& now = comparison.current.at(change.current);
-                rows.text(GridLine::phrase(now));
-                rows.weight(GridLine::weight(comparison.earlier.at(change.earlier)));
-                rows.weight(GridLine::weight(now));
+                rows.text(comparison.current.phraseCell(change.current));
+                rows.weight(comparison.earlier.weightCell(change.earlier));
+                rows.weight(comparison.current.weightCell(change.current));
                 if (change.difference)
                     rows.number(double(*change.difference));
                 else
                     rows.skip();
             } else {
-                const QString& line = part == Part::Added
-                                          ? comparison.current.at(comparison.added.at(row))
-                                          : comparison.earlier.at(comparison.gone.at(row));
-                rows.weight(GridLine::weight(line));
-                rows.text(GridLine::phrase(line));
+                const GridRows& lines =
+                    part == Part::Added ? comparison.current : comparison.earlier;
+                const int at =
+                    part == Part::Added ? comparison.added.at(row) : comparison.gone.at(row);
+                rows.weight(lines.weightCell(at));
+                rows.text(lines.phraseCell(at));
             }
             rows.endRow();
             if (rows.failed())

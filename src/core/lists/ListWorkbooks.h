@@ -6,7 +6,6 @@
 
 #include <QList>
 #include <QString>
-#include <QStringList>
 
 // The list tools' exports as Excel workbooks (see XlsxFile.h): the columns
 // and rows of their CSV exports, weights and differences as numbers where
@@ -18,8 +17,7 @@ namespace ListWorkbooks
 bool isWorkbookName(const QString& path);
 
 // Sheet "Groups": group, weight, phrase, one row for each member.
-WriteResult saveGroups(const QString& path, const QStringList& lines,
-                       const PhraseGrouping& grouping);
+WriteResult saveGroups(const QString& path, const GridRows& lines, const PhraseGrouping& grouping);
 // One part of a comparison, its rows in `order` as ComparisonExport takes it.
 WriteResult saveComparison(const QString& path, const ListComparison& comparison,
                            ComparisonExport::Part part, const QList<int>& order = {});

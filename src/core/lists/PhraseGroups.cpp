@@ -1,12 +1,12 @@
 #include "core/lists/PhraseGroups.h"
 
+#include "core/lists/RowWords.h"
 #include "core/lists/Stemmer.h"
 #include "core/lists/StopWords.h"
 #include "core/lists/WordSplitter.h"
 #include "core/lists/WordTable.h"
-#include "core/results/GridLine.h"
+#include "core/results/GridRows.h"
 #include "core/results/Progress.h"
-#include "core/results/Weight.h"
 
 #include <algorithm>
 #include <cstring>
@@ -136,6 +136,12 @@ namespace PhraseGroups
 std::optional<PhraseGrouping> group(const QStringList& lines, const QString& language,
                                     ProgressSink* progress)
 {
+    return group(GridRows::fromLines(lines), language, progress);
+}
+
+std::optional<PhraseGrouping> group(const GridRows& rows, const QString& language,
+                                    ProgressSink* progress)
+{
     Stemmer stemmer(language);
     if (!stemmer.isValid())
         return std::nullopt;
@@ -163,10 +169,11 @@ std::optional<PhraseGrouping> group(const QStringList& lines, const QString& lan
         return known[size_t(id)];
     };
 
+    const size_t total = size_t(rows.size());
     std::vector<Building> groups;
-    groups.reserve(size_t(lines.size()));
-    std::vector<int> groupOf(size_t(lines.size()));
-    KeyTable byKey(size_t(lines.size()));
+    groups.reserve(total);
+    std::vector<int> groupOf(total);
+    KeyTable byKey(total);
     // Each phrase's key is looked up one phrase later, so that its slot,
     // fetched meanwhile, is there when it is.
     struct Pending {
@@ -186,7 +193,7 @@ std::optional<PhraseGrouping> group(const QStringList& lines, const QString& lan
             groups.push_back({PhraseGroup{p.line, 0, 0, 0}, std::nullopt});
         Building& building = groups[size_t(at)];
         groupOf[size_t(p.line)] = at;
-        const std::optional<qint32> weight = parseWeight(GridLine::weight(lines.at(p.line)));
+        const std::optional<qint32> weight = rows.weightNumber(p.line);
         ++building.group.count;
         building.group.weight += weight.value_or(0);
         if (weight && (!building.best || *weight > *building.best)) {
@@ -195,9 +202,10 @@ std::optional<PhraseGrouping> group(const QStringList& lines, const QString& lan
         }
     };
 
-    for (int i = 0; i < int(lines.size()); ++i) {
+    RowWords phrase(splitter);
+    for (int i = 0; i < int(total); ++i) {
         rule.step(i);
-        splitter.split(GridLine::phrase(lines.at(i)));
+        phrase.split(rows, i);
         std::vector<int>& key = current.key;
         key.clear();
         all.clear();
@@ -237,8 +245,8 @@ std::optional<PhraseGrouping> group(const QStringList& lines, const QString& lan
     std::vector<int> fill(groups.size());
     for (size_t g = 0; g < groups.size(); ++g)
         fill[g] = groups[g].group.first;
-    result.members.resize(lines.size());
-    for (int i = 0; i < int(lines.size()); ++i)
+    result.members.resize(qsizetype(total));
+    for (int i = 0; i < int(total); ++i)
         result.members[fill[size_t(groupOf[size_t(i)])]++] = i;
     return result;
 }

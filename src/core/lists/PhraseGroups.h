@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 
+class GridRows;
 class ProgressSink;
 
 // Phrases that say the same: the same stems of their significant words, in
@@ -40,7 +41,10 @@ namespace PhraseGroups
 // Words are folded and cut as the word lists do; the language's stop words
 // (StopWords) are left aside unless a phrase has nothing else. A phrase
 // without any word is a group of its own. Empty when the language is not one
-// of Stemmer::languages().
+// of Stemmer::languages(). Each row's cells are read where the rows hold them.
+std::optional<PhraseGrouping> group(const GridRows& rows, const QString& language,
+                                    ProgressSink* progress = nullptr);
+// The same for grid lines ("weight=phrase").
 std::optional<PhraseGrouping> group(const QStringList& lines, const QString& language,
                                     ProgressSink* progress = nullptr);
 

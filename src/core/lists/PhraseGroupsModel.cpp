@@ -1,15 +1,13 @@
 #include "core/lists/PhraseGroupsModel.h"
 
-#include "core/results/GridLine.h"
-
 // An index's internal id: 0 for a group's row, the group's number + 1 for a
 // member's row.
 PhraseGroupsModel::PhraseGroupsModel(QObject* parent) : QAbstractItemModel(parent) {}
 
-void PhraseGroupsModel::setGrouping(QStringList lines, PhraseGrouping grouping)
+void PhraseGroupsModel::setGrouping(GridRows rows, PhraseGrouping grouping)
 {
     beginResetModel();
-    m_lines = std::move(lines);
+    m_rows = std::move(rows);
     m_grouping = std::move(grouping);
     endResetModel();
 }
@@ -54,7 +52,7 @@ QVariant PhraseGroupsModel::data(const QModelIndex& index, int role) const
         const PhraseGroup& group = m_grouping.groups.at(index.row());
         switch (index.column()) {
         case PhraseColumn:
-            return GridLine::phrase(m_lines.at(group.named)).toString();
+            return m_rows.phraseCell(group.named);
         case WeightColumn:
             return group.weight;
         default:
@@ -62,12 +60,12 @@ QVariant PhraseGroupsModel::data(const QModelIndex& index, int role) const
         }
     }
     const PhraseGroup& group = m_grouping.groups.at(qsizetype(index.internalId() - 1));
-    const QString& line = m_lines.at(m_grouping.membersOf(group)[size_t(index.row())]);
+    const int member = m_grouping.membersOf(group)[size_t(index.row())];
     switch (index.column()) {
     case PhraseColumn:
-        return GridLine::phrase(line).toString();
+        return m_rows.phraseCell(member);
     case WeightColumn:
-        return GridLine::weight(line).toString();
+        return m_rows.weightCell(member);
     default:
         return {};
     }

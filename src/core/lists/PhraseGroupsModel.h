@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/lists/PhraseGroups.h"
+#include "core/results/GridRows.h"
 
 #include <QAbstractItemModel>
-#include <QStringList>
 
 // The groups as a tree: each group a top row (its name, its weight, how many
 // phrases), its member phrases below it with their own weights. The rows point
@@ -16,9 +16,9 @@ public:
 
     explicit PhraseGroupsModel(QObject* parent = nullptr);
 
-    // The grid lines the grouping was made of, and the grouping.
-    void setGrouping(QStringList lines, PhraseGrouping grouping);
-    const QStringList& lines() const { return m_lines; }
+    // The grid rows the grouping was made of, and the grouping.
+    void setGrouping(GridRows rows, PhraseGrouping grouping);
+    const GridRows& rows() const { return m_rows; }
     const PhraseGrouping& grouping() const { return m_grouping; }
 
     QModelIndex index(int row, int column,
@@ -31,6 +31,6 @@ public:
                         int role = Qt::DisplayRole) const override;
 
 private:
-    QStringList m_lines;
+    GridRows m_rows;
     PhraseGrouping m_grouping;
 };

@@ -1,10 +1,10 @@
 #include "core/lists/WordCounts.h"
 
+#include "core/lists/RowWords.h"
 #include "core/lists/WordSplitter.h"
 #include "core/lists/WordTable.h"
-#include "core/results/GridLine.h"
+#include "core/results/GridRows.h"
 #include "core/results/Progress.h"
-#include "core/results/Weight.h"
 
 #include <algorithm>
 #include <vector>
@@ -14,6 +14,11 @@ namespace WordCounts
 
 QList<WordCount> count(const QStringList& lines, ProgressSink* progress)
 {
+    return count(GridRows::fromLines(lines), progress);
+}
+
+QList<WordCount> count(const GridRows& rows, ProgressSink* progress)
+{
     struct Tally {
         int phrases = 0;
         qint64 weight = 0;
@@ -21,15 +26,15 @@ QList<WordCount> count(const QStringList& lines, ProgressSink* progress)
         QString written;
     };
     WordSplitter splitter;
+    RowWords phrase(splitter);
     WordTable words;
     std::vector<Tally> tallies;
     ProgressRule rule(progress);
 
-    for (int i = 0; i < int(lines.size()); ++i) {
+    for (int i = 0; i < int(rows.size()); ++i) {
         rule.step(i);
-        const QString& line = lines.at(i);
-        const qint64 weight = parseWeight(GridLine::weight(line)).value_or(0);
-        splitter.split(GridLine::phrase(line));
+        const qint64 weight = rows.weightNumber(i).value_or(0);
+        phrase.split(rows, i);
         for (qsizetype w = 0; w < splitter.count(); ++w) {
             const int id = words.add(splitter.word(w));
             if (size_t(id) == tallies.size())

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+class GridRows;
 class ProgressSink;
 
 // Each word of a grid's phrases, words compared as the word lists compare
@@ -21,7 +22,9 @@ namespace WordCounts
 {
 
 // Largest summed weight first; then more phrases first; then in the order the
-// words first appear.
+// words first appear. Each row's cells are read where the rows hold them.
+QList<WordCount> count(const GridRows& rows, ProgressSink* progress = nullptr);
+// The same for grid lines ("weight=phrase").
 QList<WordCount> count(const QStringList& lines, ProgressSink* progress = nullptr);
 
 } // namespace WordCounts

@@ -55,6 +55,10 @@ public:
     Ref phraseEntry(qsizetype row) const { return phraseOf(entry(m_rows.at(row))); }
     QString phraseText(qsizetype row) const { return phraseEntry(row).string(); }
     QString phraseCell(qsizetype row) const;
+    // The phrase cell's UTF-8 bytes where the row holds them as they are, as
+    // nearly every row does; false for a row whose weight holds "=" or whose
+    // text was kept aside: phraseCell() has it then.
+    bool phraseCellUtf8(qsizetype row, QByteArrayView* cell) const;
     QString line(qsizetype row) const;
     QStringList lines() const;
 

@@ -53,7 +53,11 @@ std::optional<Format> fromPath(const QString& path)
     return std::nullopt;
 }
 
-std::optional<QStringList> read(const QString& path, QString* error, QString* warning)
+namespace
+{
+
+// The format of a file to read, or the reason in `error` when it cannot be read.
+std::optional<Format> readable(const QString& path, QString* error)
 {
     const auto format = fromPath(path);
     if (!format) {
@@ -65,15 +69,48 @@ std::optional<QStringList> read(const QString& path, QString* error, QString* wa
             path, QStringLiteral("Excel workbooks are written only; read a .csv or .tsv export"));
         return std::nullopt;
     }
-    if (*format != Format::Raw)
-        return CsvFile::read(path, dialectOf(*format), error, warning);
+    return format;
+}
+
+// A raw file read by `reader`, its failure named with the file.
+template <typename Reader>
+auto readRaw(const QString& path, QString* error, QString* warning, Reader reader)
+{
     if (warning)
         warning->clear();
     QString reason;
-    auto lines = RawFile::read(path, &reason);
-    if (!lines)
+    auto read = reader(path, &reason);
+    if (!read)
         *error = FileErrors::cannotRead(path, reason);
-    return lines;
+    return read;
+}
+
+} // namespace
+
+std::optional<QStringList> read(const QString& path, QString* error, QString* warning)
+{
+    const auto format = readable(path, error);
+    if (!format)
+        return std::nullopt;
+    if (*format != Format::Raw)
+        return CsvFile::read(path, dialectOf(*format), error, warning);
+    return readRaw(path, error, warning, [](const QString& file, QString* reason) {
+        return RawFile::read(file, reason);
+    });
+}
+
+std::optional<GridRows> readRows(const QString& path, QString* error, QString* warning)
+{
+    const auto format = readable(path, error);
+    if (!format)
+        return std::nullopt;
+    if (*format != Format::Raw) {
+        const auto lines = CsvFile::read(path, dialectOf(*format), error, warning);
+        return lines ? std::optional(GridRows::fromLines(*lines)) : std::nullopt;
+    }
+    return readRaw(path, error, warning, [](const QString& file, QString* reason) {
+        return RawFile::readRows(file, reason);
+    });
 }
 
 bool write(const QString& path, const QStringList& lines, QString* error, CsvFile::Bom bom)

@@ -19,6 +19,8 @@ std::optional<Format> fromPath(const QString& path);
 // A CSV or TSV file's rows refused on the way (CsvFile::read) leave the rest
 // read and a warning in `warning`.
 std::optional<QStringList> read(const QString& path, QString* error, QString* warning = nullptr);
+// The same rows as grid rows: a raw file's held as it was read, not as strings.
+std::optional<GridRows> readRows(const QString& path, QString* error, QString* warning = nullptr);
 // Whole or not at all. A raw file holds one line per row, so a line break
 // inside a row is written as a blank there. `bom` marks a CSV file only.
 bool write(const QString& path, const QStringList& lines, QString* error,

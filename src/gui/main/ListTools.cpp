@@ -28,12 +28,13 @@ ListTools::ListTools(QMainWindow& window, ResultLists& lists, BusyIndicators& bu
     QObject::connect(m_wordListsDialog, &QDialog::accepted, &window,
                      [this] { ErrorTrap::guard([this] { wordListsAccepted(); }); });
 
-    const auto gridLines = [this] { return m_lists.grid().lines(); };
+    // The grid's rows themselves: they share its text, no line is made.
+    const auto gridRows = [this] { return m_lists.grid().rows(); };
     m_wordCounts = new WordCountsPanel(&window);
     m_groups = new PhraseGroupsPanel(&window);
     for (ListPanel* panel :
          {static_cast<ListPanel*>(m_wordCounts), static_cast<ListPanel*>(m_groups)}) {
-        panel->setSource(gridLines);
+        panel->setSource(gridRows);
         window.addDockWidget(Qt::RightDockWidgetArea, panel);
         panel->hide();
         // Every change of the grid: merge, sort, filter, load, edit.
@@ -103,14 +104,14 @@ void ListTools::compareWith()
         return;
     QString error;
     QString warning;
-    const std::optional<QStringList> earlier = ResultFormat::read(path, &error, &warning);
+    const std::optional<GridRows> earlier = ResultFormat::readRows(path, &error, &warning);
     if (!earlier) {
         m_busy.hideAll();
         MessageBox::tell(&m_window, QMessageBox::Critical, error);
         return;
     }
     m_comparison->setComparison(
-        std::make_shared<const ListComparison>(compareLists(m_lists.grid().lines(), *earlier)),
+        std::make_shared<const ListComparison>(compareLists(m_lists.grid().rows(), *earlier)),
         path);
     m_comparison->show();
     m_comparison->raise();

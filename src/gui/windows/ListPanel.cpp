@@ -31,7 +31,7 @@ void ListPanel::refresh()
     m_timer->stop();
     m_stale = false;
     const quint64 making = ++m_making;
-    std::function<Show()> job = work(m_source ? m_source() : QStringList());
+    std::function<Show()> job = work(m_source ? m_source() : GridRows());
     m_busy = true;
     setCursor(Qt::BusyCursor);
     auto* watcher = new QFutureWatcher<Show>(this);

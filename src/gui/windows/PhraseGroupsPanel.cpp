@@ -75,13 +75,13 @@ QString PhraseGroupsPanel::language() const
     return m_language->currentData().toString();
 }
 
-std::function<ListPanel::Show()> PhraseGroupsPanel::work(const QStringList& lines)
+std::function<ListPanel::Show()> PhraseGroupsPanel::work(const GridRows& rows)
 {
-    return [this, lines, language = language()]() -> Show {
-        std::optional<PhraseGrouping> grouping = PhraseGroups::group(lines, language);
+    return [this, rows, language = language()]() -> Show {
+        std::optional<PhraseGrouping> grouping = PhraseGroups::group(rows, language);
         auto made =
             std::make_shared<PhraseGrouping>(grouping ? std::move(*grouping) : PhraseGrouping{});
-        return [this, lines, made] { m_model->setGrouping(lines, std::move(*made)); };
+        return [this, rows, made] { m_model->setGrouping(rows, std::move(*made)); };
     };
 }
 
@@ -92,8 +92,8 @@ void PhraseGroupsPanel::exportCsv()
         return;
     const WriteResult written =
         ListWorkbooks::isWorkbookName(path)
-            ? ListWorkbooks::saveGroups(path, m_model->lines(), m_model->grouping())
-            : GroupExport::save(path, m_model->lines(), m_model->grouping());
+            ? ListWorkbooks::saveGroups(path, m_model->rows(), m_model->grouping())
+            : GroupExport::save(path, m_model->rows(), m_model->grouping());
     if (!written)
         MessageBox::tell(this, QMessageBox::Critical,
                          FileErrors::cannotWrite(path, written.reason()));

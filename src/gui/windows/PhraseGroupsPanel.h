@@ -28,7 +28,7 @@ public:
     void exportCsv();
 
 protected:
-    std::function<Show()> work(const QStringList& lines) override;
+    std::function<Show()> work(const GridRows& rows) override;
 
 private:
     PhraseGroupsModel* m_model;

@@ -73,10 +73,10 @@ QString WordCountsPanel::currentWord() const
     return current.isValid() ? m_model->wordAt(current.row()) : QString();
 }
 
-std::function<ListPanel::Show()> WordCountsPanel::work(const QStringList& lines)
+std::function<ListPanel::Show()> WordCountsPanel::work(const GridRows& rows)
 {
-    return [this, lines]() -> Show {
-        auto counts = std::make_shared<QList<WordCount>>(WordCounts::count(lines));
+    return [this, rows]() -> Show {
+        auto counts = std::make_shared<QList<WordCount>>(WordCounts::count(rows));
         return [this, counts] { m_model->setCounts(std::move(*counts)); };
     };
 }

@@ -29,7 +29,7 @@ signals:
     void leaveOutRequested(const QString& word);
 
 protected:
-    std::function<Show()> work(const QStringList& lines) override;
+    std::function<Show()> work(const GridRows& rows) override;
 
 private:
     WordCountsModel* m_model;
