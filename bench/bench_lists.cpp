@@ -5,6 +5,8 @@
 // (wall time shown beside it), and the figure is min / median / max of those
 // ratios. Every round's result is checked (against the other way of getting it,
 // or what the input was made to hold); a round whose result is wrong fails.
+// The tools get the grid's rows as the window hands them over: the rows of
+// the merge, and for the comparison an earlier list read as rows from a raw file.
 // Usage: bench_lists [PHRASES=1000000] [ROUNDS=5] [lists|counts|groups]
 //                    [--figures FILE]
 #include "PhraseMaker.h"
@@ -13,12 +15,17 @@
 #include "core/lists/PhraseGroups.h"
 #include "core/lists/WordCounts.h"
 #include "core/lists/WordFilter.h"
+#include "core/lists/WordSplitter.h"
+#include "core/results/GridLine.h"
 #include "core/results/GridRows.h"
 #include "core/results/PhraseList.h"
+#include "core/results/RawFile.h"
 #include "core/results/ResultOps.h"
+#include "core/results/Weight.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QRandomGenerator>
 #include <QSet>
 
@@ -84,6 +91,39 @@ struct Research {
     GridRows::Text weights;
     PhraseList phrases;
 };
+
+// The word counts of grid lines worked out another way, once, untimed: a hash
+// of strings, each line's words cut from its phrase as a string.
+QList<WordCount> countedByHash(const QStringList& lines)
+{
+    QHash<QString, qsizetype> at;
+    QList<WordCount> counts;
+    QList<qsizetype> lastLine;
+    WordSplitter splitter;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const qint64 weight = parseWeight(GridLine::weight(lines.at(i))).value_or(0);
+        splitter.split(GridLine::phrase(lines.at(i)));
+        for (qsizetype w = 0; w < splitter.count(); ++w) {
+            const QString word = splitter.word(w).toString();
+            auto found = at.constFind(word);
+            if (found == at.constEnd()) {
+                found = at.insert(word, counts.size());
+                counts.append({splitter.written(w).toString(), 0, 0});
+                lastLine.append(-1);
+            }
+            const qsizetype id = *found;
+            if (lastLine[id] == i)
+                continue;
+            lastLine[id] = i;
+            ++counts[id].phrases;
+            counts[id].weight += weight;
+        }
+    }
+    std::stable_sort(counts.begin(), counts.end(), [](const WordCount& a, const WordCount& b) {
+        return a.weight != b.weight ? a.weight > b.weight : a.phrases > b.phrases;
+    });
+    return counts;
+}
 
 // Wall time, and the thread's processor time, which a machine busy with
 // other work disturbs far less; ratios are judged on the latter. A round whose
@@ -234,25 +274,21 @@ int main(int argc, char** argv)
     if (runs(u"counts"_s)) {
         const Data data = generate(words, count, 0, 2);
         const Research research(data);
-        const QStringList grid = research.merge();
+        const GridRows gridRows = research.mergeRows();
+        const QStringList grid = gridRows.lines();
         Times base, counting;
-        QList<WordCount> counts, first;
-        // Each phrase holds a word, so the phrases counted add up to at least
-        // the phrases; every round gives what the first gave.
+        QList<WordCount> counts;
+        // Every round gives what the lines counted another way give.
+        const QList<WordCount> expectedCounts = countedByHash(grid);
         const auto countsHold = [&] {
-            qint64 phrases = 0;
-            for (const WordCount& word : counts)
-                phrases += word.phrases;
-            if (first.isEmpty())
-                first = counts;
             const auto same = [](const WordCount& a, const WordCount& b) {
                 return a.word == b.word && a.phrases == b.phrases && a.weight == b.weight;
             };
-            return phrases >= grid.size() &&
-                   std::equal(counts.begin(), counts.end(), first.begin(), first.end(), same);
+            return std::equal(counts.begin(), counts.end(), expectedCounts.begin(),
+                              expectedCounts.end(), same);
         };
         measure(
-            rounds, [&] { (void)research.merge(); }, [&] { counts = WordCounts::count(grid); },
+            rounds, [&] { (void)research.merge(); }, [&] { counts = WordCounts::count(gridRows); },
             countsHold, base, counting);
         std::printf("== word counts over %lld phrases (%lld words) ==\n", qint64(grid.size()),
                     qint64(counts.size()));
@@ -263,27 +299,31 @@ int main(int argc, char** argv)
         const Data extra = generate(words, count / 10, 0, 3);
         QStringList earlier;
         earlier.reserve(grid.size());
-        qsizetype added = 0, changed = 0;
+        QList<int> added, gone;
+        qsizetype changed = 0;
         for (qsizetype i = 0; i < grid.size(); ++i) {
             const QString& line = grid.at(i);
             if (i % 10 == 3) {
-                ++added;
+                added.append(int(i));
                 continue;
             }
             const bool other = i % 5 == 1 && line.left(line.indexOf(u'=')).toLongLong() != 12345;
             changed += other ? 1 : 0;
             earlier.append(i % 5 == 1 ? u"12345"_s + line.mid(line.indexOf(u'=')) : line);
         }
-        for (qsizetype i = 0; i < extra.phrases.size(); ++i)
+        for (qsizetype i = 0; i < extra.phrases.size(); ++i) {
+            gone.append(int(earlier.size()));
             earlier.append(extra.weights.at(i) + u"=old "_s + extra.phrases.at(i));
+        }
+        // Read as Compare With reads a raw file.
+        const GridRows earlierRows = RawFile::splitRows(RawFile::join(earlier));
         Times base2, comparing;
         ListComparison comparison;
         measure(
             rounds, [&] { (void)research.merge(); },
-            [&] { comparison = compareLists(grid, earlier); },
+            [&] { comparison = compareLists(gridRows, earlierRows); },
             [&] {
-                return comparison.added.size() == added &&
-                       comparison.gone.size() == extra.phrases.size() &&
+                return comparison.added == added && comparison.gone == gone &&
                        comparison.changed.size() == changed;
             },
             base2, comparing);
@@ -298,13 +338,15 @@ int main(int argc, char** argv)
     if (runs(u"groups"_s)) {
         const Data data = generate(words, groupCount, 0, 4);
         const Research research(data);
-        const QStringList grid = research.merge();
+        const GridRows gridRows = research.mergeRows();
+        const QStringList grid = gridRows.lines();
         Times base, grouping;
         std::optional<PhraseGrouping> grouped;
-        QList<int> firstMembers;
-        // Every line in exactly one group, and every round as the first.
+        // What the grid's lines, each row its own string, group into.
+        const std::optional<PhraseGrouping> fromLines = PhraseGroups::group(grid, u"english"_s);
+        // Every line in exactly one group, and every round as the lines.
         const auto groupsHold = [&] {
-            if (!grouped || grouped->members.size() != grid.size())
+            if (!grouped || !fromLines || grouped->members.size() != grid.size())
                 return false;
             std::vector<bool> seen(size_t(grid.size()));
             for (int member : grouped->members) {
@@ -312,13 +354,18 @@ int main(int argc, char** argv)
                     return false;
                 seen[size_t(member)] = true;
             }
-            if (firstMembers.isEmpty())
-                firstMembers = grouped->members;
-            return grouped->members == firstMembers;
+            const auto same = [](const PhraseGroup& a, const PhraseGroup& b) {
+                return a.named == b.named && a.weight == b.weight && a.first == b.first &&
+                       a.count == b.count;
+            };
+            return grouped->members == fromLines->members &&
+                   std::equal(grouped->groups.begin(), grouped->groups.end(),
+                              fromLines->groups.begin(), fromLines->groups.end(), same);
         };
         measure(
             rounds, [&] { (void)research.merge(); },
-            [&] { grouped = PhraseGroups::group(grid, u"english"_s); }, groupsHold, base, grouping);
+            [&] { grouped = PhraseGroups::group(gridRows, u"english"_s); }, groupsHold, base,
+            grouping);
         const std::string label = "lists_groups_" + sizeLabel(groupCount);
         std::printf("== groups over %lld phrases (%lld groups) ==\n", qint64(grid.size()),
                     qint64(grouped ? grouped->groups.size() : 0));

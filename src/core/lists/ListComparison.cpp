@@ -82,42 +82,66 @@ ListComparison compareLists(const GridRows& current, const GridRows& earlier,
         capacity *= 2;
     const size_t mask = capacity - 1;
     std::vector<Slot> table(capacity, Slot{0, -1});
-    const auto phraseAt = [&](qint32 ref) {
-        return ref >= 0 ? phraseOf(earlier, ref) : phraseOf(current, -2 - ref);
+    // Whether the row a slot refers to holds the phrase.
+    const auto holds = [&](qint32 ref, const Phrase& phrase) {
+        const GridRows& rows = ref >= 0 ? earlier : current;
+        const qsizetype row = ref >= 0 ? ref : -2 - ref;
+        QByteArrayView utf8;
+        if (phrase.inPlace && rows.phraseCellUtf8(row, &utf8))
+            return PhraseKey::equalUtf8(utf8, phrase.utf8);
+        return same(phraseOf(rows, row), phrase);
     };
     // The slot holding the phrase, or the empty one where it would go.
     const auto slotFor = [&](const Phrase& phrase, quint64 hash) -> Slot& {
         const quint32 check = quint32(hash >> 32);
         for (size_t slot = size_t(hash) & mask;; slot = (slot + 1) & mask) {
             Slot& s = table[slot];
-            if (s.ref == -1 || (s.check == check && same(phraseAt(s.ref), phrase)))
+            if (s.ref == -1 || (s.check == check && holds(s.ref, phrase)))
                 return s;
         }
     };
 
     // A table of millions of slots is read at random: each phrase's slot is
     // asked for a few phrases ahead, so it is in the cache when its turn comes.
+    // The phrase found then is kept for its turn too.
+    struct Ahead {
+        quint64 hash;
+        QByteArrayView utf8;
+        bool inPlace;
+    };
     constexpr qint32 ahead = 8;
-    std::vector<quint64> hashes(ahead);
-    const auto hashAhead = [&](const GridRows& rows, qint32 i) {
+    std::vector<Ahead> waiting(ahead);
+    const auto look = [&](const GridRows& rows, qint32 i) {
+        Ahead a;
+        a.inPlace = rows.phraseCellUtf8(i, &a.utf8);
+        a.hash = a.inPlace ? PhraseKey::hashUtf8(a.utf8) : hashOf(phraseOf(rows, i));
+        return a;
+    };
+    // Row i's phrase, and its hash.
+    const auto next = [&](const GridRows& rows, qint32 i, Phrase* phrase) {
         if (i == 0) {
             for (qint32 k = 0; k < ahead && k < qint32(rows.size()); ++k)
-                hashes[size_t(k)] = hashOf(phraseOf(rows, k));
+                waiting[size_t(k)] = look(rows, k);
         }
-        const quint64 hash = hashes[size_t(i % ahead)];
+        const Ahead now = waiting[size_t(i % ahead)];
         if (i + ahead < qint32(rows.size())) {
-            const quint64 later = hashOf(phraseOf(rows, i + ahead));
-            hashes[size_t(i % ahead)] = later;
-            __builtin_prefetch(&table[size_t(later) & mask]);
+            const Ahead later = look(rows, i + ahead);
+            waiting[size_t(i % ahead)] = later;
+            __builtin_prefetch(&table[size_t(later.hash) & mask]);
         }
-        return hash;
+        phrase->inPlace = now.inPlace;
+        phrase->utf8 = now.utf8;
+        if (!now.inPlace)
+            phrase->text = rows.phraseCell(i);
+        return now.hash;
     };
 
     std::vector<char> state(size_t(earlier.size()), Repeat);
+    Phrase phrase;
     for (qint32 i = 0; i < qint32(earlier.size()); ++i) {
         rule.step(i);
-        const quint64 hash = hashAhead(earlier, i);
-        Slot& slot = slotFor(phraseOf(earlier, i), hash);
+        const quint64 hash = next(earlier, i, &phrase);
+        Slot& slot = slotFor(phrase, hash);
         if (slot.ref != -1)
             continue;
         slot = {quint32(hash >> 32), i};
@@ -126,8 +150,8 @@ ListComparison compareLists(const GridRows& current, const GridRows& earlier,
 
     for (qint32 i = 0; i < qint32(current.size()); ++i) {
         rule.step(i);
-        const quint64 hash = hashAhead(current, i);
-        Slot& slot = slotFor(phraseOf(current, i), hash);
+        const quint64 hash = next(current, i, &phrase);
+        Slot& slot = slotFor(phrase, hash);
         if (slot.ref == -1) {
             slot = {quint32(hash >> 32), -2 - i};
             result.added.append(i);

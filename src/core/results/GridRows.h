@@ -58,7 +58,21 @@ public:
     // The phrase cell's UTF-8 bytes where the row holds them as they are, as
     // nearly every row does; false for a row whose weight holds "=" or whose
     // text was kept aside: phraseCell() has it then.
-    bool phraseCellUtf8(qsizetype row, QByteArrayView* cell) const;
+    // Inline: the list tools ask it of every row.
+    bool phraseCellUtf8(qsizetype row, QByteArrayView* cell) const
+    {
+        const quint32 r = m_rows.at(row);
+        const Ref phrase = phraseOf(entry(r));
+        if (!phrase.isUtf8())
+            return false;
+        if (!(r & bare)) {
+            const Ref w = weightOf(entry(r));
+            if (!w.isUtf8() || w.utf8().contains('='))
+                return false;
+        }
+        *cell = phrase.utf8();
+        return true;
+    }
     QString line(qsizetype row) const;
     QStringList lines() const;
 
@@ -116,8 +130,22 @@ private:
     };
 
     qsizetype shared() const { return m_phrases ? m_phrases->size() : 0; }
-    Ref weightOf(quint32 e) const;
-    Ref phraseOf(quint32 e) const;
+    Ref weightOf(quint32 e) const
+    {
+        const qsizetype base = shared();
+        if (qsizetype(e) >= base)
+            return {&m_added->weights, qsizetype(e) - base};
+        if (m_weights && qsizetype(e) < m_weights->size())
+            return {m_weights.get(), qsizetype(e)};
+        return {};
+    }
+    Ref phraseOf(quint32 e) const
+    {
+        const qsizetype base = shared();
+        if (qsizetype(e) >= base)
+            return {&m_added->phrases, qsizetype(e) - base};
+        return {m_phrases.get(), qsizetype(e)};
+    }
     void appendEntry(const QString& weight, const QString& phrase, bool separated);
     void changed();
 
