@@ -79,10 +79,22 @@ const QList<ReaderCase>& readers()
              const bool read = RawFile::readRows(path, &error).has_value();
              return Outcome{!read, path + u":\n"_s + error};
          }},
-        {"results file by name (Compare With, convert)", u"k.okr"_s, false,
+        {"results file by name (convert)", u"k.okr"_s, false,
          [](const QString& path) {
              QString error;
              const bool read = ResultFormat::read(path, &error).has_value();
+             return Outcome{!read, error};
+         }},
+        {"results file by name as rows (Compare With)", u"k.okr"_s, false,
+         [](const QString& path) {
+             QString error;
+             const bool read = ResultFormat::readRows(path, &error).has_value();
+             return Outcome{!read, error};
+         }},
+        {"table by name as rows (Compare With)", u"k.csv"_s, false,
+         [](const QString& path) {
+             QString error;
+             const bool read = ResultFormat::readRows(path, &error).has_value();
              return Outcome{!read, error};
          }},
         {"CSV import", u"k.csv"_s, false,
