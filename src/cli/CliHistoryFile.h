@@ -17,8 +17,9 @@ namespace CliHistoryFile
 bool open(HistoryDatabase& database, bool setAsideBad, QString* error);
 
 // Stores a research that ended: its run and the rows of its output
-// ("weight=phrase" lines), as the window's history takes them. A run that cannot be stored is said
-// on standard error in one line and changes nothing else.
+// ("weight=phrase" lines), as the window's history takes them. A run that
+// cannot be stored is said on standard error in one line and changes nothing
+// else.
 void storeResearch(RunRecord run, const GridRows& rows);
 
 } // namespace CliHistoryFile
