@@ -10,6 +10,7 @@
 #include <QHash>
 
 #include <cstdio>
+#include <optional>
 
 namespace HistoryRun
 {
@@ -42,6 +43,16 @@ bool readWeek(const QString& raw, Lists* lists)
     return true;
 }
 
+// The file's rows as Load Results reads them, for storing as the program stores a grid.
+std::optional<GridRows> readRows(const QString& raw)
+{
+    QString error;
+    std::optional<GridRows> rows = RawFile::readRows(raw, &error);
+    if (!rows)
+        std::fprintf(stderr, "%s: %s\n", qPrintable(raw), qPrintable(error));
+    return rows;
+}
+
 QString weekFile(const QString& dir, int week)
 {
     return QDir(dir).filePath(QStringLiteral("week-%1.okr").arg(week));
@@ -70,11 +81,10 @@ bool open(HistoryDatabase& database, const QString& db)
 
 bool storeWeek(HistoryDatabase& database, const QString& raw, int week)
 {
-    Lists lists;
-    if (!readWeek(raw, &lists))
+    const std::optional<GridRows> rows = readRows(raw);
+    if (!rows)
         return false;
-    const auto stored =
-        HistoryStore(database).storeRun(weekRun(week), lists.phrases, lists.weights);
+    const auto stored = HistoryStore(database).storeRun(weekRun(week), *rows);
     if (!stored.ok())
         std::fprintf(stderr, "%s\n", qPrintable(stored.error));
     return stored.ok();
@@ -106,19 +116,18 @@ void print(const char* name, const Tally& tally)
 
 int store(const QString& db, const QString& raw, int week)
 {
-    Lists lists;
-    if (!readWeek(raw, &lists))
+    const std::optional<GridRows> rows = readRows(raw);
+    if (!rows)
         return 2;
     HistoryDatabase database;
     if (!open(database, db))
         return 2;
-    const auto stored =
-        HistoryStore(database).storeRun(weekRun(week), lists.phrases, lists.weights);
+    const auto stored = HistoryStore(database).storeRun(weekRun(week), *rows);
     if (!stored.ok()) {
         std::fprintf(stderr, "%s\n", qPrintable(stored.error));
         return 1;
     }
-    std::printf("count=%lld\n", static_cast<long long>(lists.phrases.size()));
+    std::printf("count=%lld\n", static_cast<long long>(rows->size()));
     return 0;
 }
 

@@ -8,7 +8,7 @@
 //    sort of 1M phrases (as bench_results), each timed inside its process;
 //  - one phrase's trend over 100 weekly runs of 100,000 phrases, and the size
 //    of the history file holding those runs beside their raw results files.
-//   bench_history [--rounds N] [--figures FILE]
+//   bench_history [--rounds N] [--figures FILE] [store | weeks]   (one part alone)
 //   bench_history --store DB RAW | --check DB | --build DB DIR RUNS | --changes DB
 //               | --trend DB PHRASE | --expect DIR RUNS [PHRASE]
 //               | --merge FILE N OUT                   one fresh process's part
@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -271,7 +272,14 @@ int main(int argc, char** argv)
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     Report report(options);
     const WorkDir dir;
-    bool ok = benchStore(options, report, dir);
-    ok = benchWeeks(options, report, dir) && ok;
+    const auto part = [&](const char* name) {
+        return options.rest.empty() ||
+               std::find(options.rest.begin(), options.rest.end(), name) != options.rest.end();
+    };
+    bool ok = true;
+    if (part("store"))
+        ok = benchStore(options, report, dir);
+    if (part("weeks"))
+        ok = benchWeeks(options, report, dir) && ok;
     return ok ? 0 : 1;
 }

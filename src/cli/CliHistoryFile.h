@@ -2,9 +2,9 @@
 
 #include "core/history/HistoryDatabase.h"
 #include "core/history/HistoryRecords.h"
+#include "core/results/GridRows.h"
 
 #include <QString>
-#include <QStringList>
 
 // The history file pelikard-cli keeps its researches in: HistoryFile's, the
 // one the window's history shares.
@@ -16,9 +16,10 @@ namespace CliHistoryFile
 // files, and a new one started. False with the reason otherwise.
 bool open(HistoryDatabase& database, bool setAsideBad, QString* error);
 
-// Stores a research that ended: its run and the lines of its output
-// ("weight=phrase"). A run that cannot be stored is said on standard error in
-// one line and changes nothing else.
-void storeResearch(RunRecord run, const QStringList& lines);
+// Stores a research that ended: its run and the rows of its output
+// ("weight=phrase" lines), as the window's history takes them. A run that
+// cannot be stored is said on standard error in one line and changes nothing
+// else.
+void storeResearch(RunRecord run, const GridRows& rows);
 
 } // namespace CliHistoryFile

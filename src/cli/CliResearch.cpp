@@ -152,8 +152,8 @@ void researchTerms(const CliOptions::Research& options, const FeedSource& source
 }
 
 // What the window's Save Results writes, or its filtered save after the
-// finishing sequence.
-QStringList outputLines(const CliOptions::Research& options, Gathered all)
+// finishing sequence: the grid's rows, sharing the lists' texts.
+GridRows outputRows(const CliOptions::Research& options, Gathered all)
 {
     ResultLists lists;
     lists.weights().setLines(std::move(all.weights));
@@ -164,7 +164,7 @@ QStringList outputLines(const CliOptions::Research& options, Gathered all)
     } else {
         lists.finish();
     }
-    return lists.grid().lines();
+    return lists.grid().rows();
 }
 
 bool writeOutput(const CliOptions::Research& options, const QStringList& lines)
@@ -350,7 +350,8 @@ int runResearch(const CliOptions::Research& options, const FeedSource& source)
     else if (!progress.failures().isEmpty())
         status = SomeSubPagesFailed;
 
-    const QStringList lines = outputLines(options, std::move(all));
+    const GridRows rows = outputRows(options, std::move(all));
+    const QStringList lines = rows.lines();
     progress.summarize(int(lines.size()));
     // When no term reached the service there is nothing to write, and an
     // earlier output stays as it was.
@@ -358,7 +359,7 @@ int runResearch(const CliOptions::Research& options, const FeedSource& source)
         return status;
     const bool written = writeOutput(options, lines);
     if (options.history)
-        CliHistoryFile::storeResearch(historyRun(options, source, asked, started, progress), lines);
+        CliHistoryFile::storeResearch(historyRun(options, source, asked, started, progress), rows);
     // A signal while the output was written ends the run now that it is whole.
     CliInterrupt::leaveIfInterrupted();
     return written ? status : OutputNotWritten;

@@ -1,7 +1,10 @@
 #include "core/history/HistoryDatabase.h"
+#include "core/history/HistoryRows.h"
 #include "core/history/HistoryStore.h"
 #include "core/history/SecondReading.h"
 #include "core/results/PhraseKey.h"
+#include "core/results/RawFile.h"
+#include "support/HistoryDump.h"
 #include "support/TestFiles.h"
 
 #include <QCoreApplication>
@@ -17,6 +20,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <numeric>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -134,6 +138,21 @@ QStringList expectedChanges(const Stored& before, const Stored& after,
     return lines;
 }
 
+// The phrases and weights as the store took them from grid rows before it read
+// their bytes: each phrase cell made a string.
+Stored cellsOf(const GridRows& rows)
+{
+    Stored stored;
+    for (qsizetype row = 0; row < rows.size(); ++row) {
+        QString phrase = rows.phraseCell(row);
+        if (phrase.isEmpty())
+            continue;
+        stored.phrases.append(std::move(phrase));
+        stored.weights.append(rows.parts(row).separated ? rows.weightNumber(row).value_or(0) : 0);
+    }
+    return stored;
+}
+
 // The large store the killed child makes: its progress goes to standard output.
 constexpr int largeRun = 1000000;
 
@@ -210,6 +229,130 @@ private slots:
         QCOMPARE(textOf(database, "PRAGMA journal_mode"), u"wal"_s);
         QCOMPARE(countOf(database, "PRAGMA foreign_keys"), 1);
         QCOMPARE(HistoryStore(database).runs().value.size(), 1);
+    }
+
+    // Rows are stored from their bytes exactly as their cells' strings were:
+    // the same keys, texts and weights in the file, byte for byte.
+    void storesRowsAsTheirCells_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        // "weight<TAB>phrase" cells typed into the grid, kept apart from the lines' entries.
+        QTest::addColumn<QStringList>("typed");
+        QTest::addColumn<QStringList>("stored");
+        const QString lone = QString(QChar(0xD800)) + u"x"_s;
+        QTest::newRow("no = in the line")
+            << QStringList{u"plain phrase"_s, u"7=weighted"_s} << QStringList{}
+            << QStringList{u"7=weighted"_s, u"0=plain phrase"_s};
+        QTest::newRow("= in the phrase") << QStringList{u"4=a=b"_s, u"=5"_s} << QStringList{}
+                                         << QStringList{u"4=a=b"_s, u"0=5"_s};
+        QTest::newRow("= in the weight cell")
+            << QStringList{u"1=one"_s} << QStringList{u"3=x\ttail"_s, u"z=9\tw"_s}
+            << QStringList{u"3=x=tail"_s, u"1=one"_s, u"0=9=w"_s};
+        QTest::newRow("empty phrases left out")
+            << QStringList{u"5="_s, u""_s, u"6=kept"_s} << QStringList{u"8\t"_s}
+            << QStringList{u"6=kept"_s};
+        QTest::newRow("non-ASCII")
+            << QStringList{u"8=straße"_s, u"2=😀 emoji"_s, u"1=été"_s, u"3=ÉTÉ"_s} << QStringList{}
+            << QStringList{u"8=straße"_s, u"3=ÉTÉ"_s, u"2=😀 emoji"_s, u"1=été"_s};
+        QTest::newRow("case-only repeats keep the first")
+            << QStringList{u"5=Apple pie"_s, u"9=apple PIE"_s, u"3=APPLE pie"_s}
+            << QStringList{u"7\tapple pie"_s} << QStringList{u"5=Apple pie"_s};
+        QTest::newRow("long phrases alike at the start")
+            << QStringList{u"1=keyword research tool b"_s, u"2=keyword research tool A"_s,
+                           u"3=Keyword Research Tool B"_s, u"4=keyword research tool"_s,
+                           u"5=keyword research tool a2"_s}
+            << QStringList{}
+            << QStringList{u"5=keyword research tool a2"_s, u"4=keyword research tool"_s,
+                           u"2=keyword research tool A"_s, u"1=keyword research tool b"_s};
+        QTest::newRow("typed rows apart from the lines")
+            << QStringList{u"4=garden"_s} << QStringList{u"12\ttyped phrase"_s, u"2\tGARDEN"_s}
+            << QStringList{u"12=typed phrase"_s, u"4=garden"_s};
+        QTest::newRow("weights that are no number")
+            << QStringList{u"abc=phrase"_s, u" 12=spaced"_s, u"+3=plus"_s, u"99999999999=huge"_s,
+                           u"-7=minus"_s}
+            << QStringList{}
+            << QStringList{u"12=spaced"_s, u"3=plus"_s, u"0=huge"_s, u"0=phrase"_s, u"-7=minus"_s};
+        QTest::newRow("a text UTF-8 cannot hold")
+            << QStringList{u"2=a"_s, u"3=z"_s} << QStringList{u"4\t"_s + lone, u"5\t😀"_s}
+            << QStringList{u"5=😀"_s, u"4=?x"_s, u"3=z"_s, u"2=a"_s};
+    }
+
+    void storesRowsAsTheirCells()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(QStringList, typed);
+        QFETCH(QStringList, stored);
+        const QString tag = QString::fromUtf8(QTest::currentDataTag());
+        // As a research's lists make them, and as Load Results reads them from a file.
+        const QList<GridRows> made{GridRows::fromLines(lines),
+                                   RawFile::splitRows(RawFile::join(lines))};
+        for (qsizetype way = 0; way < made.size(); ++way) {
+            GridRows rows = made.at(way);
+            for (const QString& cells : typed)
+                rows.appendCells(cells.section(u'\t', 0, 0), cells.section(u'\t', 1));
+            const Stored cells = cellsOf(rows);
+
+            HistoryDatabase fromRows, fromCells;
+            QVERIFY(fromRows.open(freshPath(u"rows-%1-%2.db"_s.arg(tag).arg(way))).ok());
+            QVERIFY(fromCells.open(freshPath(u"cells-%1-%2.db"_s.arg(tag).arg(way))).ok());
+            HistoryStore rowStore(fromRows), cellStore(fromCells);
+            const auto byRows = rowStore.storeRun(runOf(u"t"_s, 0), rows);
+            const auto byCells = cellStore.storeRun(runOf(u"t"_s, 0), cells.phrases, cells.weights);
+            QVERIFY2(byRows.ok(), qPrintable(byRows.error));
+            QVERIFY2(byCells.ok(), qPrintable(byCells.error));
+            QCOMPARE(HistoryDump::storedOf(rowStore, byRows.value), stored);
+            QCOMPARE(HistoryDump::tablesOf(fromRows), HistoryDump::tablesOf(fromCells));
+        }
+    }
+
+    // New phrases take their ids in the order of the key, a to z as A to Z by
+    // code point, the first of each key kept: worked out here on the strings,
+    // texts UTF-8 cannot hold among them.
+    void idsInKeyOrder_data()
+    {
+        QTest::addColumn<bool>("fromRows");
+        QTest::newRow("rows") << true;
+        QTest::newRow("lists") << false;
+    }
+
+    void idsInKeyOrder()
+    {
+        QFETCH(bool, fromRows);
+        QRandomGenerator random(11);
+        QSet<QString> keys;
+        QStringList phrases = mixedPhrases(random, 3000, keys);
+        for (const char16_t lone : {u'\xD800', u'\xDC00', u'\xD83D', u'\xDBFF'})
+            phrases.append(u"a😀"_s.left(lone % 3) + QChar(lone) + u"b"_s.repeated(lone % 2));
+        const qsizetype firsts = phrases.size();
+        // Repeats in other cases, later in the list, are left out.
+        for (qsizetype i = 0; i < 300; ++i)
+            phrases.append(PhraseKey::folded(phrases.at(i)));
+        // Each phrase's weight is where it is in the list.
+        QList<qint32> weights;
+        QStringList lines;
+        for (const QString& phrase : phrases) {
+            lines.append(QString::number(weights.size()) + u'=' + phrase);
+            weights.append(qint32(weights.size()));
+        }
+        HistoryDatabase database;
+        QVERIFY(database.open(freshPath(u"key-order-%1.db"_s.arg(fromRows))).ok());
+        HistoryStore store(database);
+        const auto stored = fromRows ? store.storeRun(runOf(u"t"_s, 0), GridRows::fromLines(lines))
+                                     : store.storeRun(runOf(u"t"_s, 0), phrases, weights);
+        QVERIFY2(stored.ok(), qPrintable(stored.error));
+
+        QList<qint32> expected(firsts);
+        std::iota(expected.begin(), expected.end(), 0);
+        std::sort(expected.begin(), expected.end(), [&](qint32 a, qint32 b) {
+            return HistoryRows::foldedCompare(phrases.at(a), phrases.at(b)) < 0;
+        });
+        std::vector<RunPairs::Pair> pairs;
+        QCOMPARE(HistoryRows::loadPairs(database.connection(), stored.value, pairs),
+                 HistoryRows::Rows::Done);
+        QList<qint32> byId;
+        for (const RunPairs::Pair& pair : pairs)
+            byId.append(pair.weight);
+        QCOMPARE(byId, expected);
     }
 
     void refusesUnpairedWeights()

@@ -5,6 +5,7 @@
 #include "core/session/ResultLists.h"
 
 #include <QTest>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -77,6 +78,13 @@ void TestResultLists::clipboardText_data()
     QTest::newRow("one line") << QStringList{u"9=a"_s} << true << u"9=a"_s;
     QTest::newRow("CR LF between, none after")
         << QStringList{u"9=a"_s, QString(), u"5=b"_s} << true << u"9=a\r\n\r\n5=b"_s;
+    QTest::newRow("lines without =, non-ASCII")
+        << QStringList{u"bare"_s, u"7=straße 😀"_s, u"\uFEFFmark=x=y"_s} << true
+        << u"bare\r\n7=straße 😀\r\n\uFEFFmark=x=y"_s;
+    QTest::newRow("a line break in a line")
+        << QStringList{u"1=a"_s, u"2=b\nc"_s} << true << u"1=a\r\n2=b\nc"_s;
+    QTest::newRow("a text UTF-8 cannot hold")
+        << QStringList{u"1=a"_s, u"2="_s + QChar(0xDC00)} << true << u"1=a\r\n2="_s + QChar(0xDC00);
 }
 
 void TestResultLists::clipboardText()
@@ -88,6 +96,23 @@ void TestResultLists::clipboardText()
     QCOMPARE(got.has_value(), copied);
     if (copied)
         QCOMPARE(*got, text);
+
+    // From rows, as the grid's copy makes it: the same text, or none where
+    // the lines are taken one by one, for rows read, typed or in the grid's order.
+    GridRows rows = GridRows::fromLines(lines);
+    rows.appendCells(u"3=x"_s, u"typed"_s);
+    for (const GridRows& each : {rows, rows.picked(QList<quint32>{quint32(rows.size() - 1), 0})}) {
+        const std::optional<QString> joined = ClipboardText::joinedRows(each);
+        const QStringList eachLines = each.lines();
+        const bool whole = std::all_of(eachLines.begin(), eachLines.end(), [](const QString& line) {
+            return !line.contains(u'\n') && !line.contains(u'\r') && fitsUtf8(line);
+        });
+        QCOMPARE(joined.has_value(), whole);
+        if (whole)
+            QCOMPARE(*joined, eachLines.join(u"\r\n"_s));
+        if (whole)
+            QCOMPARE(ClipboardText::of(*joined, each.size()), ClipboardText::of(eachLines));
+    }
 }
 
 void TestResultLists::finishMovesTheBar()

@@ -1,6 +1,7 @@
 #include "core/history/HistoryDatabase.h"
 #include "core/history/HistoryStore.h"
 #include "core/history/RunRecorder.h"
+#include "support/HistoryDump.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
@@ -33,15 +34,6 @@ RunRecord runOf(const QString& terms, int minute)
 GridRows rowsOf(const QStringList& lines)
 {
     return GridRows::fromLines(lines);
-}
-
-QStringList storedOf(HistoryStore& store, qint64 runId)
-{
-    QStringList lines;
-    const auto phrases = store.phrasesOf(runId);
-    for (const StoredPhrase& phrase : phrases.value)
-        lines.append(QString::number(phrase.weight) + u'=' + phrase.shown);
-    return lines;
 }
 
 } // namespace
@@ -99,9 +91,11 @@ private slots:
         QCOMPARE(car.outcome, u"finished"_s);
         QVERIFY(car.complete);
         // As pelikard-cli reads its lines: a weight that is no number, or none, is 0.
-        QCOMPARE(storedOf(store, second), (QStringList{u"70=red car"_s, u"0=bare line"_s}));
-        QCOMPARE(storedOf(store, first), (QStringList{u"90=green tea"_s, u"40=black tea"_s,
-                                                      u"10=tea cups"_s, u"0=no weight"_s}));
+        QCOMPARE(HistoryDump::storedOf(store, second),
+                 (QStringList{u"70=red car"_s, u"0=bare line"_s}));
+        QCOMPARE(HistoryDump::storedOf(store, first),
+                 (QStringList{u"90=green tea"_s, u"40=black tea"_s, u"10=tea cups"_s,
+                              u"0=no weight"_s}));
     }
 
     // The caller hands over 300,000 phrases and goes on while the store, held

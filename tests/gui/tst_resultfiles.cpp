@@ -308,6 +308,7 @@ void TestResultFiles::copyResults()
     QVERIFY(!form->findChild<QWidget*>(QStringLiteral("VrBlotter1"))->isVisible());
     auto* editor = windows->form9.findChild<QPlainTextEdit*>(QStringLiteral("SynEdit1"));
     QVERIFY(editor->isReadOnly());
+    QCOMPARE(editor->toPlainText(), QStringLiteral("9=a\n5=b=c"));
     QVERIFY(!editor->textCursor().hasSelection());
     QCOMPARE(editor->textCursor().position(), 0);
     QCOMPARE(windows->form9.windowTitle(), QStringLiteral("Clipboard Content"));

@@ -38,18 +38,6 @@ int foldedCompare(QStringView a, QStringView b)
     return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
 }
 
-KeyOrder::KeyOrder(QStringView phrase, qsizetype at) : index(at)
-{
-    // Sixteen bits a character, none past the end: a phrase that ties with
-    // another here is compared whole.
-    for (qsizetype i = 0; i < 8; ++i) {
-        quint64& part = i < 4 ? head : tail;
-        part <<= 16;
-        if (i < phrase.size())
-            part |= quint64(inCodePointOrder(PhraseKey::fold(phrase[i].unicode())));
-    }
-}
-
 quint32 leadingPair(QStringView phrase)
 {
     quint32 pair = 0;

@@ -37,16 +37,6 @@ template <typename Row> Rows eachRow(Sql::Statement& query, Row row)
 // character as SQLite orders text: by code point.
 int foldedCompare(QStringView a, QStringView b);
 
-// A phrase's place in that order as far as its first eight characters tell,
-// for sorting many phrases without comparing them whole each time.
-struct KeyOrder {
-    KeyOrder() = default;
-    KeyOrder(QStringView phrase, qsizetype at);
-    quint64 head = 0;
-    quint64 tail = 0;
-    qsizetype index = 0;
-};
-
 // The first two characters' place in that order, in 32 bits.
 quint32 leadingPair(QStringView phrase);
 

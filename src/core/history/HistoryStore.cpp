@@ -2,8 +2,8 @@
 
 #include "core/history/HistoryRows.h"
 #include "core/history/RunPairs.h"
+#include "core/history/RunPhrases.h"
 #include "core/history/TextPieces.h"
-#include "core/results/PhraseKey.h"
 
 #include <QDir>
 #include <QScopeGuard>
@@ -139,32 +139,24 @@ HistoryResult<qint64> HistoryStore::storeRun(const RunRecord& run, const QString
 {
     if (phrases.size() != weights.size())
         return {0, failure(u"the run was not stored: its phrases and weights do not pair up"_s)};
+    return storeRun(run, RunPhrases::fromLists(phrases, weights), progress);
+}
+
+HistoryResult<qint64> HistoryStore::storeRun(const RunRecord& run, const GridRows& rows,
+                                             const std::function<void(qint64)>& progress)
+{
+    return storeRun(run, RunPhrases::fromRows(rows), progress);
+}
+
+HistoryResult<qint64> HistoryStore::storeRun(const RunRecord& run, const RunPhrases& phrases,
+                                             const std::function<void(qint64)>& progress)
+{
     if (!run.started.isValid() || !run.ended.isValid())
         return {0, failure(u"the run was not stored: its times are missing"_s)};
     // Each phrase once, the first of those the merge takes for one, in the
     // order of the phrase table's key: new phrases then go in at the end of
     // its index instead of all over it. Sorted before the file is locked.
-    std::vector<HistoryRows::KeyOrder> keys(size_t(phrases.size()));
-    for (qsizetype i = 0; i < phrases.size(); ++i)
-        keys[size_t(i)] = HistoryRows::KeyOrder(phrases.at(i), i);
-    std::sort(keys.begin(), keys.end(),
-              [&](const HistoryRows::KeyOrder& a, const HistoryRows::KeyOrder& b) {
-                  if (a.head != b.head)
-                      return a.head < b.head;
-                  if (a.tail != b.tail)
-                      return a.tail < b.tail;
-                  const int order =
-                      HistoryRows::foldedCompare(phrases.at(a.index), phrases.at(b.index));
-                  return order != 0 ? order < 0 : a.index < b.index;
-              });
-    std::vector<qsizetype> order;
-    order.reserve(keys.size());
-    for (size_t k = 0; k < keys.size(); ++k) {
-        if (k == 0 || keys[k].head != keys[k - 1].head || keys[k].tail != keys[k - 1].tail ||
-            !PhraseKey::equal(phrases.at(keys[k].index), phrases.at(keys[k - 1].index)))
-            order.push_back(keys[k].index);
-    }
-    std::vector<HistoryRows::KeyOrder>().swap(keys);
+    const std::vector<qsizetype> order = phrases.keyOrder();
 
     Sql::Connection& db = m_database.connection();
     if (!db.isOpen() || !db.exec("BEGIN IMMEDIATE"))
@@ -232,10 +224,12 @@ HistoryResult<qint64> HistoryStore::storeRun(const RunRecord& run, const QString
     // Runs of a term find mostly known phrases, a first run only new ones:
     // whichever the last phrase was, the next one is tried as that first.
     bool lastKnown = false;
-    QByteArray utf8;
+    QByteArray asUtf8;
     for (size_t k = 0; k < order.size(); ++k) {
         const qsizetype i = order[k];
-        utf8 = phrases.at(i).toUtf8();
+        // A text UTF-8 cannot hold goes in as the conversion makes it.
+        const QByteArrayView utf8 =
+            phrases.isUtf8(i) ? phrases.utf8(i) : QByteArrayView(asUtf8 = phrases.text(i).toUtf8());
         qint64 phraseId = 0;
         int found = lastKnown ? find(utf8, &phraseId) : 0;
         if (found == 0) {
@@ -253,7 +247,7 @@ HistoryResult<qint64> HistoryStore::storeRun(const RunRecord& run, const QString
         if (found < 0)
             return {0, damaged()};
         lastKnown = found > 0;
-        pairs.push_back({phraseId, weights.at(i)});
+        pairs.push_back({phraseId, phrases.weight(i)});
         if (progress && (k + 1) % progressEvery == 0)
             progress(qint64(k + 1));
     }

@@ -2,6 +2,7 @@
 
 #include "core/history/HistoryDatabase.h"
 #include "core/history/HistoryRecords.h"
+#include "core/history/RunPhrases.h"
 
 #include <QHash>
 #include <QStringList>
@@ -19,6 +20,12 @@ public:
     // as its last change, so a store cut off leaves no run or an incomplete one.
     // A phrase repeated (as the merge folds it) keeps its first weight.
     // `progress` hears how many phrases are stored, now and then.
+    HistoryResult<qint64> storeRun(const RunRecord& run, const RunPhrases& phrases,
+                                   const std::function<void(qint64 stored)>& progress = {});
+    // The grid's rows as RunPhrases::fromRows takes them.
+    HistoryResult<qint64> storeRun(const RunRecord& run, const GridRows& rows,
+                                   const std::function<void(qint64 stored)>& progress = {});
+    // Phrase i with weight i; lists of two sizes are refused.
     HistoryResult<qint64> storeRun(const RunRecord& run, const QStringList& phrases,
                                    const QList<qint32>& weights,
                                    const std::function<void(qint64 stored)>& progress = {});

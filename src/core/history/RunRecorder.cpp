@@ -3,7 +3,7 @@
 #include "core/history/HistoryFile.h"
 #include "core/history/HistoryStore.h"
 #include "core/history/HistorySummary.h"
-#include "core/results/Weight.h"
+#include "core/history/RunPhrases.h"
 
 #include <algorithm>
 
@@ -43,19 +43,8 @@ private:
 
     Outcome storeOne(const RunRecord& run, const GridRows& rows)
     {
-        // As pelikard-cli takes its output lines: the weight before the first
-        // "=", 0 where there is none or it is no number, the phrase after it.
-        QStringList phrases;
-        QList<qint32> weights;
-        phrases.reserve(rows.size());
-        weights.reserve(rows.size());
-        for (qsizetype row = 0; row < rows.size(); ++row) {
-            QString phrase = rows.phraseCell(row);
-            if (phrase.isEmpty())
-                continue;
-            phrases.append(std::move(phrase));
-            weights.append(rows.parts(row).separated ? rows.weightNumber(row).value_or(0) : 0);
-        }
+        // As pelikard-cli takes its output lines, read from the rows' own bytes.
+        const RunPhrases phrases = RunPhrases::fromRows(rows);
 
         HistoryDatabase database;
         const HistoryFile::Opened opened = HistoryFile::open(database, true, m_path);
@@ -64,7 +53,7 @@ private:
         if (!opened.ok)
             return {0, opened.error};
         HistoryStore history(database);
-        const HistoryResult<qint64> id = history.storeRun(run, phrases, weights);
+        const HistoryResult<qint64> id = history.storeRun(run, phrases);
         if (!id.ok())
             return {0, id.error};
         return {id.value, summary(history, id.value, run, phrases.size())};

@@ -52,21 +52,45 @@ TForm9::TForm9() : QDialog(nullptr)
     rows->addLayout(bar);
 }
 
+QStringList TForm9::lines() const
+{
+    if (m_joinedLines < 0)
+        return m_lines;
+    return m_joinedLines == 0 ? QStringList() : m_joined.split(QStringLiteral("\r\n"));
+}
+
 void TForm9::setLines(const QStringList& lines)
 {
+    m_joined.clear();
+    m_joinedLines = -1;
     m_lines = lines;
     SynEdit1->setPlainText(m_lines.join(u'\n'));
 }
 
+void TForm9::setText(const QString& joined, qsizetype lines)
+{
+    m_lines.clear();
+    m_joined = joined;
+    m_joinedLines = lines;
+    // The view breaks lines at CR LF as at LF: no second text is made for it.
+    SynEdit1->setPlainText(m_joined);
+}
+
 void TForm9::appendLine(const QString& line)
 {
+    if (m_joinedLines >= 0) {
+        m_lines = lines();
+        m_joined.clear();
+        m_joinedLines = -1;
+    }
     m_lines.append(line);
     SynEdit1->appendPlainText(line);
 }
 
 void TForm9::copyAllToClipboard()
 {
-    const std::optional<QString> text = ClipboardText::of(m_lines);
+    const std::optional<QString> text =
+        m_joinedLines < 0 ? ClipboardText::of(m_lines) : ClipboardText::of(m_joined, m_joinedLines);
     if (!text)
         return;
     SynEdit1->selectAll();

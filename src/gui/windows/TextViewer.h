@@ -12,9 +12,11 @@ class TForm9 : public QDialog
 public:
     TForm9();
 
-    const QStringList& lines() const { return m_lines; }
+    QStringList lines() const;
     void clearLines() { setLines({}); }
     void setLines(const QStringList& lines);
+    // The text whole: `lines` lines joined by CR LF, none holding a line break.
+    void setText(const QString& joined, qsizetype lines);
     void appendLine(const QString& line);
 
     // The whole text, lines joined by CR LF, onto the clipboard; an empty text
@@ -28,5 +30,8 @@ protected:
 
 private:
     QStringList m_lines;
+    // Set whole, the text stands for the lines: -1 while they are m_lines.
+    QString m_joined;
+    qsizetype m_joinedLines = -1;
     QPlainTextEdit* SynEdit1;
 };
