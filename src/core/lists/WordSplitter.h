@@ -55,6 +55,9 @@ private:
     };
     bool fold(QStringView phrase);
     bool foldAscii(QByteArrayView phrase);
+    // A phrase of characters below U+0590 that fold one to one: folded and
+    // widened in one pass. False for any other.
+    bool foldTwoByte(QByteArrayView phrase);
     void mapOrigins();
     void cutByTable();
     void cutByIcu();
