@@ -12,7 +12,10 @@ bool isRunCharacter(char16_t c)
 
 } // namespace
 
-AsciiWords::AsciiWords() : m_tags(64, 0), m_slots(64), m_hashes(64), m_shift(64 - 6) {}
+AsciiWords::AsciiWords() : m_tags(64, 0), m_slots(64), m_hashes(64), m_shift(64 - 6)
+{
+    placeHomes();
+}
 
 void AsciiWords::add(QStringView folded, int id)
 {
@@ -30,14 +33,45 @@ void AsciiWords::add(QStringView folded, int id)
     // At most a quarter full, so a miss mostly ends at its first tag.
     if ((m_count + 1) * 4 > int(m_tags.size()))
         grow();
-    const Slot slot{(load8(bytes.data()) | foldBits) & firstBytes[size_t(length)], length, id,
-                    quint32(m_rest.size())};
+    const Slot slot{(load8(bytes.data()) | foldBits) & firstBytes[size_t(length)],
+                    lastBytes(bytes.data(), length), length, id, quint32(m_rest.size())};
     if (length > 8)
         m_rest.insert(m_rest.end(), bytes.begin() + 8, bytes.begin() + length);
     insert(slot, h);
-    const quint64 at = h >> (64 - sieveBits);
-    m_sieve[size_t(at >> 6)] |= quint64(1) << (at & 63);
     ++m_count;
+    // Eight homes or more for each word, so that few words share one.
+    if (size_t(m_count) * 8 > m_home.size())
+        placeHomes();
+    else
+        placeHome(slot, h);
+}
+
+void AsciiWords::placeHomes()
+{
+    int bits = 6;
+    while ((size_t(1) << bits) < size_t(m_count) * 16)
+        ++bits;
+    m_homeShift = 64 - bits;
+    m_home.assign(size_t(1) << bits, Home{});
+    for (size_t i = 0; i < m_tags.size(); ++i) {
+        if (m_tags[i] != 0)
+            placeHome(m_slots[i], m_hashes[i]);
+    }
+}
+
+void AsciiWords::placeHome(const Slot& slot, quint64 hash)
+{
+    Home& home = m_home[size_t(hash >> m_homeShift)];
+    if (home.id >= 0 || home.crowded) {
+        home = Home{};
+        home.crowded = 1;
+        return;
+    }
+    home.first = slot.first;
+    home.last = slot.last;
+    home.id = slot.id;
+    home.length = quint8(slot.length);
+    home.longer = slot.length > 16 ? 1 : 0;
 }
 
 void AsciiWords::insert(const Slot& slot, quint64 hash)

@@ -11,8 +11,8 @@
 // Folded words of at most 64 bytes made only of ASCII letters, digits, "_"
 // and "@", found straight from a phrase's bytes in any a-z case: nothing is
 // folded or widened first. A word's hash is one multiply over its first eight
-// bytes and its length; a sieve of those hashes tells most bytes that are no
-// word without a branch, and a small array of tags most of the rest.
+// bytes and its length; a table of one slot for each hash's top bits tells
+// most bytes without a branch, and a table of tags with open addressing the rest.
 class AsciiWords
 {
 public:
@@ -30,11 +30,18 @@ public:
         const quint64 first = (load8(p) | foldBits) & firstBytes[size_t(length)];
         return (first ^ quint64(length)) * 0x9E3779B97F4A7C15ull;
     }
-    // False when no word has that hash, as for most bytes that are no word.
-    bool mayBe(quint64 hash) const
+    // The id of the word that the bytes are, or -1, told by the one slot
+    // their hash picks, without a branch; `unsure` is set instead when that
+    // slot cannot tell and find() must (a word of more than sixteen bytes,
+    // or several words picking that slot).
+    int atHome(const char* p, int length, quint64 hash, bool& unsure) const
     {
-        const quint64 at = hash >> (64 - sieveBits);
-        return ((m_sieve[size_t(at >> 6)] >> (at & 63)) & 1u) != 0;
+        const Home& home = m_home[size_t(hash >> m_homeShift)];
+        const quint64 first = (load8(p) | foldBits) & firstBytes[size_t(length)];
+        const bool same =
+            home.first == first && home.last == lastBytes(p, length) && home.length == length;
+        unsure = (home.crowded | (same & home.longer)) != 0;
+        return same ? home.id : -1;
     }
     // The id of the word that the bytes are, or -1.
     int find(const char* p, int length, quint64 hash) const
@@ -58,11 +65,19 @@ public:
 private:
     struct Slot {
         quint64 first; // the first eight bytes as hash() reads them
+        quint64 last;  // as lastBytes() reads them
         int length;
         int id;
         quint32 rest; // where the bytes past the first eight stand in m_rest
     };
 
+    // Past the first eight bytes, the last eight (those of a word of nine to
+    // sixteen bytes are then all compared); 0 for a shorter word.
+    static quint64 lastBytes(const char* p, int length)
+    {
+        const bool longer = length > 8;
+        return (load8(longer ? p + length - 8 : p) | foldBits) & (longer ? ~quint64(0) : 0);
+    }
     static quint64 load8(const char* p)
     {
         quint64 v;
@@ -109,7 +124,18 @@ private:
     std::vector<char> m_rest;
     int m_shift;
     int m_count = 0;
-    // A bit for each value of the hashes' top sieveBits bits.
-    static constexpr int sieveBits = 16;
-    std::vector<quint64> m_sieve = std::vector<quint64>((size_t(1) << sieveBits) / 64, 0);
+    // For each value of the hashes' top bits, the word of that hash when
+    // there is one, the id -1 when none.
+    struct Home {
+        quint64 first = 0;
+        quint64 last = 0;
+        int id = -1;
+        quint8 length = 0;
+        quint8 crowded = 0; // several words have it
+        quint8 longer = 0;  // the word has more than sixteen bytes
+    };
+    void placeHomes();
+    void placeHome(const Slot& slot, quint64 hash);
+    std::vector<Home> m_home;
+    int m_homeShift = 64;
 };

@@ -136,6 +136,8 @@ void addMasks(const char* bytes, int at, ByteMasks& masks)
 struct RunsAndBlanks {
     quint64 runs = 0;
     quint64 blanks = 0;
+    quint64 underscores = 0;
+    quint64 high = 0; // bytes past ASCII
 };
 
 void addRunsAndBlanks(const char* bytes, int at, RunsAndBlanks& masks)
@@ -154,6 +156,9 @@ void addRunsAndBlanks(const char* bytes, int at, RunsAndBlanks& masks)
     masks.runs |= quint64(quint32(_mm_movemask_epi8(run))) << at;
     masks.blanks |= quint64(quint32(_mm_movemask_epi8(_mm_cmpeq_epi8(c, _mm_set1_epi8(' ')))))
                     << at;
+    masks.underscores |= quint64(quint32(_mm_movemask_epi8(_mm_cmpeq_epi8(c, _mm_set1_epi8('_')))))
+                         << at;
+    masks.high |= quint64(quint32(_mm_movemask_epi8(c))) << at;
 }
 
 RunsAndBlanks runsAndBlanks(const char* p, int n)
@@ -168,6 +173,8 @@ RunsAndBlanks runsAndBlanks(const char* p, int n)
     const quint64 phrase = n >= 64 ? ~quint64(0) : (quint64(1) << n) - 1;
     masks.runs &= phrase;
     masks.blanks &= phrase;
+    masks.underscores &= phrase;
+    masks.high &= phrase;
     return masks;
 }
 
@@ -265,7 +272,9 @@ WordFilter::WordFilter(const WordLists& lists)
     // One array for all: a word found costs one look for its entries.
     m_starts.resize(byFirst.size());
     for (size_t id = 0; id < byFirst.size(); ++id) {
-        m_starts[id] = {int(m_startList.size()), int(byFirst[id].size())};
+        m_starts[id] = {int(m_startList.size()), int(byFirst[id].size()),
+                        byFirst[id].empty() ? 0 : byFirst[id].front(),
+                        byFirst[id].empty() ? Entry{} : m_entries[size_t(byFirst[id].front())]};
         m_startList.insert(m_startList.end(), byFirst[id].begin(), byFirst[id].end());
     }
 }
@@ -296,11 +305,8 @@ bool WordFilter::mayHoldAny(QByteArrayView phrase) const
                       [this](quint32 key) { return inSieve(m_runSieve, key); });
 }
 
-bool WordFilter::judgeHoldingNone(WordFilterResult* counts) const
+bool WordFilter::ruledOutByKeepOnly(WordFilterResult* counts) const
 {
-    // No entry found: only the "Keep only" entries have something to say.
-    if (m_keepEntries.empty())
-        return true;
     if (counts) {
         for (const int e : m_keepEntries)
             ++counts->keepOnlyRemoved[m_entries[size_t(e)].index];
@@ -334,11 +340,11 @@ bool WordFilter::judge(QByteArrayView phrase, qsizetype readable, Scan& scan,
         }
         const RunsAndBlanks quick = runsAndBlanks(p, n);
         if ((quick.runs | quick.blanks) == (n >= 64 ? ~quint64(0) : (quint64(1) << n) - 1))
-            return judgeRuns(p, quick.runs, scan, counts);
-        const ByteMasks masks = byteMasks(phrase);
-        if (masks.high == 0) {
+            return judgeRuns(p, quick.runs, quick.underscores, scan, counts);
+        if (quick.high == 0) {
+            const ByteMasks masks = byteMasks(phrase);
             if (masks.middles == 0)
-                return judgeRuns(p, masks.runs, scan, counts);
+                return judgeRuns(p, masks.runs, quick.underscores, scan, counts);
             if (!forEachRunOf(masks.runs, [&](int start, int length) {
                     return inSieve(m_runSieve, runKey(p, start, length));
                 }))
@@ -357,52 +363,44 @@ bool WordFilter::judge(QByteArrayView phrase, qsizetype readable, Scan& scan,
 }
 
 #ifdef __SSE2__
-bool WordFilter::judgeRuns(const char* p, quint64 runs, Scan& scan, WordFilterResult* counts) const
+bool WordFilter::judgeRuns(const char* p, quint64 runs, quint64 underscores, Scan& scan,
+                           WordFilterResult* counts) const
 {
     // Nothing joins two runs into one word here, so the phrase's words are
-    // its runs (a lone "_" is none), looked up as their bytes stand.
+    // its runs, looked up as their bytes stand.
     quint64 starts = runs & ~(runs << 1);
     quint64 lasts = runs & ~(runs >> 1);
-    // Most phrases hold no entry's word: four runs are sieved at a fixed
-    // cost, without a branch for each. Bit 63 stands in for the runs a
-    // phrase lacks.
+    // A lone "_" is no word, so the runs after it are not the words they
+    // stand for: such a phrase is judged run by run.
+    if ((starts & lasts & underscores) != 0)
+        return judgeManyRuns(p, runs, scan, counts);
+    // Four runs are looked up at a fixed cost, without a branch for each:
+    // only a phrase with a word found, or one its slot cannot tell, is
+    // looked at closely. Bit 63 stands in for the runs a phrase lacks.
     constexpr quint64 none = quint64(1) << 63;
-    struct Run {
-        int start;
-        int length;
-        quint64 hash;
-    };
-    std::array<Run, 4> four;
-    bool maybe = false;
+    constexpr size_t fixedRuns = 4;
+    int* ids = scan.ids.data();
+    quint64 found = 0;
+    bool unsure = false;
+    size_t count = 0;
 #pragma GCC unroll 4
-    for (Run& run : four) {
+    for (size_t r = 0; r < fixedRuns; ++r) {
         const bool real = starts != 0;
-        run.start = std::countr_zero(starts | none);
-        run.length = std::countr_zero(lasts | none) - run.start + 1;
+        const int start = std::countr_zero(starts | none);
+        const int length = std::countr_zero(lasts | none) - start + 1;
         starts &= starts - 1;
         lasts &= lasts - 1;
-        run.hash = AsciiWords::hash(p + run.start, run.length);
-        maybe = maybe | (m_ascii.mayBe(run.hash) & real);
-    }
-    if (starts != 0)
-        return judgeManyRuns(p, runs, scan, counts);
-    if (!maybe)
-        return judgeHoldingNone(counts);
-
-    int* ids = scan.ids.data();
-    size_t words = 0;
-    bool any = false;
-    const int count = std::popcount(runs & ~(runs << 1));
-    for (int r = 0; r < count; ++r) {
-        const Run& run = four[size_t(r)];
-        if (run.length == 1 && p[run.start] == '_')
-            continue;
+        bool notHome = false;
         const int id =
-            m_ascii.mayBe(run.hash) ? m_ascii.find(p + run.start, run.length, run.hash) : -1;
-        ids[words++] = id;
-        any = any || id >= 0;
+            m_ascii.atHome(p + start, length, AsciiWords::hash(p + start, length), notHome);
+        ids[r] = id;
+        found |= quint64(real & (id >= 0)) << r;
+        unsure = unsure | (real & notHome);
+        count += real ? 1 : 0;
     }
-    return any ? judgeIds(scan, words, counts) : judgeHoldingNone(counts);
+    if (starts != 0 || unsure)
+        return judgeManyRuns(p, runs, scan, counts);
+    return found != 0 ? judgeFound(scan, count, found, counts) : judgeHoldingNone(counts);
 }
 
 bool WordFilter::judgeManyRuns(const char* p, quint64 runs, Scan& scan,
@@ -438,44 +436,64 @@ bool WordFilter::judgeWords(Scan& scan, WordFilterResult* counts) const
 bool WordFilter::judgeIds(Scan& scan, size_t n, WordFilterResult* counts) const
 {
     const quint32 stamp = ++scan.phrase;
+    Verdict verdict;
+    for (size_t j = 0; j < n; ++j) {
+        if (scan.ids[j] >= 0)
+            matchAt(scan, j, n, stamp, verdict, counts);
+    }
+    return finish(scan, stamp, verdict, counts);
+}
+
+bool WordFilter::judgeFound(Scan& scan, size_t n, quint64 found, WordFilterResult* counts) const
+{
+    const quint32 stamp = ++scan.phrase;
+    Verdict verdict;
+    do {
+        matchAt(scan, size_t(std::countr_zero(found)), n, stamp, verdict, counts);
+        found &= found - 1;
+    } while (found != 0);
+    return finish(scan, stamp, verdict, counts);
+}
+
+void WordFilter::matchAt(Scan& scan, size_t j, size_t n, quint32 stamp, Verdict& verdict,
+                         WordFilterResult* counts) const
+{
     const int* ids = scan.ids.data();
     quint32* foundAt = scan.foundAt.data();
-    bool leftOut = false;
-    size_t held = 0;
-    for (size_t j = 0; j < n; ++j) {
-        const int id = ids[j];
-        if (id < 0)
+    const Starts& starts = m_starts[size_t(ids[j])];
+    for (int s = 0; s < starts.count; ++s) {
+        const int e = s == 0 ? starts.firstEntry : m_startList[size_t(starts.from + s)];
+        const Entry& entry = s == 0 ? starts.first : m_entries[size_t(e)];
+        if (foundAt[e] == stamp || j + size_t(entry.words) > n)
             continue;
-        const Starts starts = m_starts[size_t(id)];
-        for (int s = starts.from; s < starts.from + starts.count; ++s) {
-            const int e = m_startList[size_t(s)];
-            const Entry& entry = m_entries[size_t(e)];
-            if (foundAt[e] == stamp || j + size_t(entry.words) > n)
-                continue;
-            const int* words = m_entryWords.data() + entry.from;
-            bool inSequence = true;
-            for (int w = 1; w < entry.words && inSequence; ++w)
-                inSequence = ids[j + size_t(w)] == words[w];
-            if (!inSequence)
-                continue;
-            foundAt[e] = stamp;
-            if (entry.keep) {
-                ++held;
-            } else {
-                leftOut = true;
-                if (counts)
-                    ++counts->leaveOutRemoved[entry.index];
-            }
+        const int* words = m_entryWords.data() + entry.from;
+        bool inSequence = true;
+        for (int w = 1; w < entry.words && inSequence; ++w)
+            inSequence = ids[j + size_t(w)] == words[w];
+        if (!inSequence)
+            continue;
+        foundAt[e] = stamp;
+        if (entry.keep) {
+            ++verdict.held;
+        } else {
+            verdict.leftOut = true;
+            if (counts)
+                ++counts->leaveOutRemoved[entry.index];
         }
     }
-    const bool holdsAll = held == m_keepEntries.size();
+}
+
+bool WordFilter::finish(Scan& scan, quint32 stamp, const Verdict& verdict,
+                        WordFilterResult* counts) const
+{
+    const bool holdsAll = verdict.held == m_keepEntries.size();
     if (!holdsAll && counts) {
         for (const int e : m_keepEntries) {
-            if (foundAt[e] != stamp)
+            if (scan.foundAt[size_t(e)] != stamp)
                 ++counts->keepOnlyRemoved[m_entries[size_t(e)].index];
         }
     }
-    return !leftOut && holdsAll;
+    return !verdict.leftOut && holdsAll;
 }
 
 WordFilterResult WordFilter::apply(const QStringList& lines, ProgressSink* progress) const

@@ -68,10 +68,13 @@ private:
         bool keep;
         int index; // in its list
     };
-    // The entries that start with a word: m_startList[from .. from + count).
+    // The entries that start with a word: m_startList[from .. from + count),
+    // the first of them held here too, as most words start one entry at most.
     struct Starts {
         int from = 0;
         int count = 0;
+        int firstEntry = 0;
+        Entry first{};
     };
     struct Scan;
     bool judge(QStringView phrase, Scan& scan, WordFilterResult* counts) const;
@@ -83,13 +86,30 @@ private:
     bool judgeWords(Scan& scan, WordFilterResult* counts) const;
     // The verdict on an ASCII phrase whose words are its runs (`runs`, a bit
     // for each byte of them), judged without cutting it; 80 bytes readable at p.
-    bool judgeRuns(const char* p, quint64 runs, Scan& scan, WordFilterResult* counts) const;
+    // `underscores`: a bit for each "_".
+    bool judgeRuns(const char* p, quint64 runs, quint64 underscores, Scan& scan,
+                   WordFilterResult* counts) const;
     // The same for a phrase of more than four runs.
     bool judgeManyRuns(const char* p, quint64 runs, Scan& scan, WordFilterResult* counts) const;
     // The verdict on the first n word ids of the scan (-1: no entry's word).
     bool judgeIds(Scan& scan, size_t n, WordFilterResult* counts) const;
+    // The same where `found` has a bit for each id that is not -1.
+    bool judgeFound(Scan& scan, size_t n, quint64 found, WordFilterResult* counts) const;
+    struct Verdict {
+        bool leftOut = false;
+        size_t held = 0; // "Keep only" entries found
+    };
+    // The entries that start with word j and stand there.
+    void matchAt(Scan& scan, size_t j, size_t n, quint32 stamp, Verdict& verdict,
+                 WordFilterResult* counts) const;
+    bool finish(Scan& scan, quint32 stamp, const Verdict& verdict, WordFilterResult* counts) const;
     // The verdict on a phrase that holds none of the entries.
-    bool judgeHoldingNone(WordFilterResult* counts) const;
+    bool judgeHoldingNone(WordFilterResult* counts) const
+    {
+        // Only the "Keep only" entries have something to say.
+        return m_keepEntries.empty() || ruledOutByKeepOnly(counts);
+    }
+    bool ruledOutByKeepOnly(WordFilterResult* counts) const;
 
     // Whether a word may be one of the entries' words (see the sieve in the
     // source): most words of a phrase are no entry's, and this says so

@@ -134,10 +134,6 @@ void WordSplitter::split(QByteArrayView phrase)
         return;
     }
     if (m_length < 0) {
-        if (foldTwoByte(phrase)) {
-            cutByTable();
-            return;
-        }
         // Past what the table folds: the phrase as UTF-16, cut as any other.
         utf8Into(phrase, m_decoded);
         split(QStringView(m_decoded));
@@ -162,8 +158,10 @@ bool WordSplitter::foldAscii(QByteArrayView phrase)
     for (qsizetype i = 0; i < n; ++i) {
         const uchar c = in[i];
         if (c >= 0x80) {
-            m_length = -1;
-            return false;
+            // Past ASCII: on through the table where it folds the rest.
+            if (icu || !foldTwoByte(phrase, i))
+                m_length = -1;
+            return m_length >= 0;
         }
         out[i] = asciiFold[c];
         widened[i] = c;
@@ -176,23 +174,19 @@ bool WordSplitter::foldAscii(QByteArrayView phrase)
     return !icu;
 }
 
-bool WordSplitter::foldTwoByte(QByteArrayView phrase)
+bool WordSplitter::foldTwoByte(QByteArrayView phrase, qsizetype from)
 {
     // Full case folding folds each character by itself, so character by
     // character through a table gives what folding the whole phrase gives,
     // as long as each folds into one character the table cuts by.
     static const std::array<char16_t, tableEnd> tableFold = buildTableFold();
     const qsizetype n = phrase.size();
-    // Never more UTF-16 units than UTF-8 bytes.
-    if (m_folded.size() < size_t(n))
-        m_folded.resize(size_t(n));
-    if (m_widened.size() < size_t(n))
-        m_widened.resize(size_t(n));
     const auto* in = reinterpret_cast<const uchar*>(phrase.data());
+    // Never more UTF-16 units than UTF-8 bytes: the buffers hold them.
     char16_t* out = m_folded.data();
     char16_t* widened = m_widened.data();
-    qsizetype units = 0;
-    for (qsizetype i = 0; i < n; ++i) {
+    qsizetype units = from;
+    for (qsizetype i = from; i < n; ++i) {
         char16_t c = in[i];
         if (c >= 0x80) {
             // Two bytes hold U+0080 .. U+07FF; a longer sequence is past the table.
