@@ -140,7 +140,7 @@ struct RunsAndBlanks {
     quint64 high = 0; // bytes past ASCII
 };
 
-void addRunsAndBlanks(const char* bytes, int at, RunsAndBlanks& masks)
+Q_ALWAYS_INLINE void addRunsAndBlanks(const char* bytes, int at, RunsAndBlanks& masks)
 {
     const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
     // a-z in any case, then 0-9, each as one unsigned range: shifted to start
@@ -161,7 +161,7 @@ void addRunsAndBlanks(const char* bytes, int at, RunsAndBlanks& masks)
     masks.high |= quint64(quint32(_mm_movemask_epi8(c))) << at;
 }
 
-RunsAndBlanks runsAndBlanks(const char* p, int n)
+Q_ALWAYS_INLINE RunsAndBlanks runsAndBlanks(const char* p, int n)
 {
     RunsAndBlanks masks;
     addRunsAndBlanks(p, 0, masks);
@@ -230,6 +230,9 @@ quint32 runKey(const char* p, int start, int length)
 #endif
 
 } // namespace
+
+// The bytes from a phrase's start that the masks and the runs' hashes read.
+constexpr int judgedInPlace = 64 + AsciiWords::bytesRead;
 
 struct WordFilter::Scan {
     WordSplitter splitter;
@@ -322,8 +325,23 @@ bool WordFilter::judge(QStringView phrase, Scan& scan, WordFilterResult* counts)
     return judgeWords(scan, counts);
 }
 
-bool WordFilter::judge(QByteArrayView phrase, qsizetype readable, Scan& scan,
-                       WordFilterResult* counts) const
+inline bool WordFilter::judge(QByteArrayView phrase, qsizetype readable, Scan& scan,
+                              WordFilterResult* counts) const
+{
+#ifdef __SSE2__
+    // Most phrases: ASCII words and blanks, short, with more of their block after them.
+    const int n = int(phrase.size());
+    if (n <= 64 && readable >= judgedInPlace) {
+        const RunsAndBlanks quick = runsAndBlanks(phrase.data(), n);
+        if ((quick.runs | quick.blanks) == (n >= 64 ? ~quint64(0) : (quint64(1) << n) - 1))
+            return judgeRuns(phrase.data(), quick.runs, quick.underscores, scan, counts);
+    }
+#endif
+    return judgeAny(phrase, readable, scan, counts);
+}
+
+bool WordFilter::judgeAny(QByteArrayView phrase, qsizetype readable, Scan& scan,
+                          WordFilterResult* counts) const
 {
 #ifdef __SSE2__
     const int n = int(phrase.size());
@@ -331,7 +349,7 @@ bool WordFilter::judge(QByteArrayView phrase, qsizetype readable, Scan& scan,
         const char* p = phrase.data();
         // The masks and the runs' hashes read up to 64 + 8 bytes from the
         // start: where the phrase's block ends sooner, they read a copy.
-        constexpr int reach = 64 + AsciiWords::bytesRead;
+        constexpr int reach = judgedInPlace;
         alignas(16) char copy[reach];
         if (readable < reach) {
             std::memset(copy, 0, sizeof copy);

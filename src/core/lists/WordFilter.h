@@ -82,6 +82,8 @@ private:
     // and those after it that its arena holds.
     bool judge(QByteArrayView phrase, qsizetype readable, Scan& scan,
                WordFilterResult* counts) const;
+    bool judgeAny(QByteArrayView phrase, qsizetype readable, Scan& scan,
+                  WordFilterResult* counts) const;
     // The verdict on the words the scan's splitter holds.
     bool judgeWords(Scan& scan, WordFilterResult* counts) const;
     // The verdict on an ASCII phrase whose words are its runs (`runs`, a bit
