@@ -97,6 +97,9 @@ private slots:
     void wordRules_data();
     void wordRules();
     void rowsJudgedAsLinesOnMixedText();
+    void rowsJudgedAsTextWhereverTheirBytesEnd_data();
+    void rowsJudgedAsTextWhereverTheirBytesEnd();
+    void rowsJudgedAsLinesWithManyAsciiEntries();
     void countsWhatEachEntryRemoved();
     void emptyListsGiveTheGridUntouched();
     void mergeThenFilterKeepsGridOrder();
@@ -347,6 +350,176 @@ void TestWordFilter::rowsJudgedAsLinesOnMixedText()
         QCOMPARE(rows.lines(), byLines.lines);
         QCOMPARE(byRows.leaveOutRemoved, byLines.leaveOutRemoved);
         QCOMPARE(byRows.keepOnlyRemoved, byLines.keepOnlyRemoved);
+    }
+}
+
+void TestWordFilter::rowsJudgedAsTextWhereverTheirBytesEnd_data()
+{
+    QTest::addColumn<QStringList>("leaveOut");
+    QTest::addColumn<QStringList>("keepOnly");
+    QTest::addColumn<QStringList>("phrases");
+    QTest::addColumn<QStringList>("kept");
+
+    // Phrases of 1 to 64 bytes, each word at the start, in the middle and at
+    // the end, its letters in any case.
+    const auto word = [](int length) {
+        QString w;
+        for (int i = 0; i < length; ++i)
+            w += QChar(u'a' + i % 26);
+        return w;
+    };
+    for (const int length : {1, 7, 8, 9, 15, 16, 17, 63, 64}) {
+        const QString w = word(length);
+        const QString upper = w.toUpper();
+        QStringList phrases{w, upper};
+        QStringList kept;
+        if (length < 64)
+            phrases += {u" "_s + upper, w + u" "_s};
+        if (length + 2 <= 64) {
+            phrases += {u"x "_s + w, upper + u" x"_s, u"x "_s + w + u"z"_s, w.chopped(1) + u" x"_s};
+            kept += {u"x "_s + w + u"z"_s, w.chopped(1) + u" x"_s};
+        }
+        if (length + 4 <= 64)
+            phrases.append(u"x "_s + upper + u" y"_s);
+        QTest::addRow("a word of %d bytes", length)
+            << QStringList{w} << QStringList{} << phrases << kept;
+    }
+    QTest::newRow("prefix and longer word")
+        << QStringList{u"free"_s, u"vpnservice"_s} << QStringList{}
+        << QStringList{u"freedom vpn"_s, u"fre vpn"_s,    u"vpnservices"_s,
+                       u"vpnservic e"_s, u"VPNSERVICE"_s, u"a vpnService"_s}
+        << QStringList{u"freedom vpn"_s, u"fre vpn"_s, u"vpnservices"_s, u"vpnservic e"_s};
+    QTest::newRow("words alike in their first eight bytes")
+        << QStringList{u"abcdefgh1"_s, u"abcdefghijklmnopq"_s} << QStringList{}
+        << QStringList{u"abcdefgh2"_s,         u"abcdefgh1"_s,           u"abcdefgh"_s,
+                       u"abcdefghijklmnopr"_s, u"ABCDEFGHIJKLMNOPQ x"_s, u"abcdefgh12"_s}
+        << QStringList{u"abcdefgh2"_s, u"abcdefgh"_s, u"abcdefghijklmnopr"_s, u"abcdefgh12"_s};
+    QTest::newRow("underscore, at sign and digits")
+        << QStringList{u"a_b"_s, u"me@x"_s, u"42"_s, u"__"_s} << QStringList{}
+        << QStringList{u"_ a_b"_s, u"a _ b"_s, u"ME@X"_s, u"me @x"_s,   u"x42"_s,
+                       u"42"_s,    u"__"_s,    u"_"_s,    u"a b _ 42"_s}
+        << QStringList{u"a _ b"_s, u"me @x"_s, u"x42"_s, u"_"_s};
+    QTest::newRow("two words, the lone underscore between them no word")
+        << QStringList{u"how to"_s} << QStringList{}
+        << QStringList{u"how _ to"_s, u"how __ to"_s, u"HOW TO"_s, u"to how"_s, u"how"_s}
+        << QStringList{u"how __ to"_s, u"to how"_s, u"how"_s};
+    QTest::newRow("two long words across the eight bytes")
+        << QStringList{u"abcdefghij klmnopqrst"_s} << QStringList{}
+        << QStringList{u"ABCDEFGHIJ klmnopqrst x"_s, u"abcdefghij klmnopqrsu"_s,
+                       u"x abcdefghij abcdefghij klmnopqrst"_s}
+        << QStringList{u"abcdefghij klmnopqrsu"_s};
+    QTest::newRow("more than four words")
+        << QStringList{u"six"_s, u"five four"_s} << QStringList{}
+        << QStringList{u"one two three four five six"_s, u"a b c d e f g h"_s,
+                       u"a b c d e five four"_s, u"a b c d e four five"_s}
+        << QStringList{u"a b c d e f g h"_s, u"a b c d e four five"_s};
+    QTest::newRow("keep only, by whole words")
+        << QStringList{u"cheap"_s} << QStringList{u"shoes"_s, u"red"_s}
+        << QStringList{u"red shoes"_s, u"RED SHOES CHEAP"_s, u"reds shoes"_s, u"shoes red x"_s,
+                       u""_s}
+        << QStringList{u"red shoes"_s, u"shoes red x"_s};
+    QTest::newRow("past ascii, two bytes a character")
+        << QStringList{u"café"_s, u"straße"_s} << QStringList{}
+        << QStringList{u"CAFÉ noir"_s, u"cafe noir"_s,  u"STRASSE"_s,
+                       u"Straẞe x"_s,  u"Ωmega café"_s, u"café\u0301"_s}
+        << QStringList{u"cafe noir"_s, u"café\u0301"_s};
+}
+
+void TestWordFilter::rowsJudgedAsTextWhereverTheirBytesEnd()
+{
+    // Rows are judged on their bytes, which may be followed by more of their
+    // arena or end with it: either way as the text is judged.
+    QFETCH(QStringList, leaveOut);
+    QFETCH(QStringList, keepOnly);
+    QFETCH(QStringList, phrases);
+    QFETCH(QStringList, kept);
+    const WordFilter filter(WordLists{leaveOut, keepOnly});
+    const WordFilterResult byLines = filter.apply(lines(phrases));
+    QStringList keptByText;
+    for (const QString& line : byLines.lines)
+        keptByText.append(line.section(u'=', 1));
+    QCOMPARE(keptByText, kept);
+
+    // Run characters after each phrase, where a run read too far would end.
+    const QString after = u"_@9Zz"_s.repeated(30);
+    QStringList followed;
+    QList<quint32> picks;
+    for (const QString& phrase : phrases) {
+        picks.append(quint32(followed.size()));
+        followed += {phrase, after};
+    }
+    const auto weights = std::make_shared<const TextArena>(
+        TextArena::fromStrings(QStringList(followed.size(), u"1"_s)));
+    GridRows rows(weights, std::make_shared<const TextArena>(TextArena::fromStrings(followed)),
+                  picks);
+    const WordFilterResult byRows = filter.applyRows(rows);
+    QStringList keptRows;
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        keptRows.append(rows.phraseText(i));
+    QCOMPARE(keptRows, kept);
+    QCOMPARE(byRows.leaveOutRemoved, byLines.leaveOutRemoved);
+    QCOMPARE(byRows.keepOnlyRemoved, byLines.keepOnlyRemoved);
+
+    // Each phrase the last bytes of its arena.
+    QStringList alone;
+    for (const QString& phrase : phrases) {
+        GridRows one(weights, std::make_shared<const TextArena>(TextArena::fromStrings({phrase})),
+                     {0});
+        (void)filter.applyRows(one);
+        if (one.size() == 1)
+            alone.append(phrase);
+    }
+    QCOMPARE(alone, kept);
+}
+
+void TestWordFilter::rowsJudgedAsLinesWithManyAsciiEntries()
+{
+    // Thousands of entries, short and long, so that words share their first
+    // bytes and their places in the tables; phrases of their words and of
+    // words a letter off, in any case, with "_", "@" and digits.
+    QRandomGenerator random(20261217);
+    const QString letters = u"abAB1_@"_s;
+    const auto text = [&](int shortest, int longest) {
+        QString t;
+        const int length = shortest + random.bounded(longest - shortest + 1);
+        for (int i = 0; i < length; ++i)
+            t += letters.at(random.bounded(int(letters.size())));
+        return t;
+    };
+    WordLists lists;
+    QStringList words;
+    for (int e = 0; e < 3000; ++e) {
+        const QString w = e % 10 ? text(3, 8) : text(9, 20);
+        words.append(w);
+        lists.leaveOut.append(e % 7 ? w : w + u' ' + text(1, 4));
+    }
+    QStringList phrases;
+    for (int i = 0; i < 3000; ++i) {
+        QString phrase;
+        const int count = 1 + random.bounded(7);
+        for (int w = 0; w < count; ++w) {
+            QString word =
+                random.bounded(2) ? words.at(random.bounded(int(words.size()))) : text(1, 12);
+            if (random.bounded(4) == 0)
+                word = word.toUpper();
+            phrase += (w ? u" "_s : QString()) + word;
+        }
+        phrases.append(phrase.left(70));
+    }
+    // The same with fewer entries and "Keep only" entries beside them.
+    const WordLists fewer{lists.leaveOut.mid(0, 300), {u"a"_s}};
+    for (const WordLists& each : {lists, fewer}) {
+        const WordFilter filter(each);
+        const WordFilterResult byLines = filter.apply(lines(phrases));
+        GridRows rows = GridRows::fromLines(lines(phrases));
+        const WordFilterResult byRows = filter.applyRows(rows);
+        QCOMPARE(rows.lines(), byLines.lines);
+        QCOMPARE(byRows.leaveOutRemoved, byLines.leaveOutRemoved);
+        QCOMPARE(byRows.keepOnlyRemoved, byLines.keepOnlyRemoved);
+        // Some of each verdict, or the comparison tells little.
+        QVERIFY2(
+            byLines.removed > 20 && byLines.lines.size() > 20,
+            qPrintable(u"%1 kept, %2 removed"_s.arg(byLines.lines.size()).arg(byLines.removed)));
     }
 }
 

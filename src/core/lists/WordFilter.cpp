@@ -8,6 +8,7 @@
 
 #include <array>
 #include <bit>
+#include <cstring>
 #include <type_traits>
 
 #ifdef __SSE2__
@@ -128,6 +129,55 @@ void addMasks(const char* bytes, int at, ByteMasks& masks)
     masks.middles |= quint64(quint32(_mm_movemask_epi8(middle))) << at;
 }
 
+// A phrase of at most 64 bytes with 64 bytes readable from its start: the
+// run characters and the blanks, a bit for each byte (those past the phrase
+// included, to be cut off by the caller). Telling these two takes less than
+// all of ByteMasks, and most phrases hold nothing else.
+struct RunsAndBlanks {
+    quint64 runs = 0;
+    quint64 blanks = 0;
+    quint64 underscores = 0;
+    quint64 high = 0; // bytes past ASCII
+};
+
+Q_ALWAYS_INLINE void addRunsAndBlanks(const char* bytes, int at, RunsAndBlanks& masks)
+{
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+    // a-z in any case, then 0-9, each as one unsigned range: shifted to start
+    // at -128, a signed compare takes the range alone.
+    const __m128i lower = _mm_or_si128(c, _mm_set1_epi8(0x20));
+    const __m128i letter = _mm_cmplt_epi8(_mm_add_epi8(lower, _mm_set1_epi8(char(0x80 - 'a'))),
+                                          _mm_set1_epi8(char(0x80 + 26)));
+    const __m128i digit = _mm_cmplt_epi8(_mm_add_epi8(c, _mm_set1_epi8(char(0x80 - '0'))),
+                                         _mm_set1_epi8(char(0x80 + 10)));
+    const __m128i joiner =
+        _mm_or_si128(_mm_cmpeq_epi8(c, _mm_set1_epi8('_')), _mm_cmpeq_epi8(c, _mm_set1_epi8('@')));
+    const __m128i run = _mm_or_si128(_mm_or_si128(letter, digit), joiner);
+    masks.runs |= quint64(quint32(_mm_movemask_epi8(run))) << at;
+    masks.blanks |= quint64(quint32(_mm_movemask_epi8(_mm_cmpeq_epi8(c, _mm_set1_epi8(' ')))))
+                    << at;
+    masks.underscores |= quint64(quint32(_mm_movemask_epi8(_mm_cmpeq_epi8(c, _mm_set1_epi8('_')))))
+                         << at;
+    masks.high |= quint64(quint32(_mm_movemask_epi8(c))) << at;
+}
+
+Q_ALWAYS_INLINE RunsAndBlanks runsAndBlanks(const char* p, int n)
+{
+    RunsAndBlanks masks;
+    addRunsAndBlanks(p, 0, masks);
+    addRunsAndBlanks(p + 16, 16, masks);
+    if (n > 32) {
+        addRunsAndBlanks(p + 32, 32, masks);
+        addRunsAndBlanks(p + 48, 48, masks);
+    }
+    const quint64 phrase = n >= 64 ? ~quint64(0) : (quint64(1) << n) - 1;
+    masks.runs &= phrase;
+    masks.blanks &= phrase;
+    masks.underscores &= phrase;
+    masks.high &= phrase;
+    return masks;
+}
+
 bool isMiddle(uchar c)
 {
     return c == '.' || c == ',' || c == ';' || c == '\'';
@@ -181,9 +231,13 @@ quint32 runKey(const char* p, int start, int length)
 
 } // namespace
 
+// The bytes from a phrase's start that the masks and the runs' hashes read.
+constexpr int judgedInPlace = 64 + AsciiWords::bytesRead;
+
 struct WordFilter::Scan {
     WordSplitter splitter;
-    std::vector<int> ids;
+    // Room for the runs of 64 bytes at least.
+    std::vector<int> ids = std::vector<int>(32);
     // The phrase number at which each entry was last found, so nothing is cleared per phrase.
     std::vector<quint32> foundAt;
     quint32 phrase = 0;
@@ -193,28 +247,39 @@ WordFilter::WordFilter(const WordLists& lists)
     : m_leaveOutRows(int(lists.leaveOut.size())), m_keepOnlyRows(int(lists.keepOnly.size()))
 {
     WordSplitter splitter;
+    std::vector<std::vector<int>> byFirst;
     const auto addList = [&](const QStringList& list, bool keep) {
         for (int i = 0; i < list.size(); ++i) {
             splitter.split(list.at(i));
             if (splitter.count() == 0)
                 continue;
-            Entry entry{{}, keep, i};
+            const Entry entry{int(m_entryWords.size()), int(splitter.count()), keep, i};
             for (qsizetype w = 0; w < splitter.count(); ++w) {
                 const QStringView word = splitter.word(w);
-                entry.words.push_back(m_words.add(word));
+                const int id = m_words.add(word);
+                m_ascii.add(word, id);
+                m_entryWords.push_back(id);
                 addToSieve(m_sieve, sieveKey(word));
                 addRuns(word);
             }
-            m_byFirst.resize(size_t(m_words.size()));
-            m_byFirst[size_t(entry.words.front())].push_back(int(m_entries.size()));
+            byFirst.resize(size_t(m_words.size()));
+            byFirst[size_t(m_entryWords[size_t(entry.from)])].push_back(int(m_entries.size()));
             if (keep)
                 m_keepEntries.push_back(int(m_entries.size()));
-            m_entries.push_back(std::move(entry));
+            m_entries.push_back(entry);
         }
     };
     addList(lists.leaveOut, false);
     addList(lists.keepOnly, true);
-    m_byFirst.resize(size_t(m_words.size()));
+    byFirst.resize(size_t(m_words.size()));
+    // One array for all: a word found costs one look for its entries.
+    m_starts.resize(byFirst.size());
+    for (size_t id = 0; id < byFirst.size(); ++id) {
+        m_starts[id] = {int(m_startList.size()), int(byFirst[id].size()),
+                        byFirst[id].empty() ? 0 : byFirst[id].front(),
+                        byFirst[id].empty() ? Entry{} : m_entries[size_t(byFirst[id].front())]};
+        m_startList.insert(m_startList.end(), byFirst[id].begin(), byFirst[id].end());
+    }
 }
 
 void WordFilter::addRuns(QStringView word)
@@ -243,11 +308,8 @@ bool WordFilter::mayHoldAny(QByteArrayView phrase) const
                       [this](quint32 key) { return inSieve(m_runSieve, key); });
 }
 
-bool WordFilter::judgeHoldingNone(WordFilterResult* counts) const
+bool WordFilter::ruledOutByKeepOnly(WordFilterResult* counts) const
 {
-    // No entry found: only the "Keep only" entries have something to say.
-    if (m_keepEntries.empty())
-        return true;
     if (counts) {
         for (const int e : m_keepEntries)
             ++counts->keepOnlyRemoved[m_entries[size_t(e)].index];
@@ -263,15 +325,44 @@ bool WordFilter::judge(QStringView phrase, Scan& scan, WordFilterResult* counts)
     return judgeWords(scan, counts);
 }
 
-bool WordFilter::judge(QByteArrayView phrase, Scan& scan, WordFilterResult* counts) const
+inline bool WordFilter::judge(QByteArrayView phrase, qsizetype readable, Scan& scan,
+                              WordFilterResult* counts) const
 {
 #ifdef __SSE2__
+    // Most phrases: ASCII words and blanks, short, with more of their block after them.
+    const int n = int(phrase.size());
+    if (n <= 64 && readable >= judgedInPlace) {
+        const RunsAndBlanks quick = runsAndBlanks(phrase.data(), n);
+        if ((quick.runs | quick.blanks) == (n >= 64 ? ~quint64(0) : (quint64(1) << n) - 1))
+            return judgeRuns(phrase.data(), quick.runs, quick.underscores, scan, counts);
+    }
+#endif
+    return judgeAny(phrase, readable, scan, counts);
+}
+
+bool WordFilter::judgeAny(QByteArrayView phrase, qsizetype readable, Scan& scan,
+                          WordFilterResult* counts) const
+{
+#ifdef __SSE2__
+    const int n = int(phrase.size());
     if (phrase.size() <= 64) {
-        const ByteMasks masks = byteMasks(phrase);
-        if (masks.high == 0) {
+        const char* p = phrase.data();
+        // The masks and the runs' hashes read up to 64 + 8 bytes from the
+        // start: where the phrase's block ends sooner, they read a copy.
+        constexpr int reach = judgedInPlace;
+        alignas(16) char copy[reach];
+        if (readable < reach) {
+            std::memset(copy, 0, sizeof copy);
+            std::memcpy(copy, p, size_t(n));
+            p = copy;
+        }
+        const RunsAndBlanks quick = runsAndBlanks(p, n);
+        if ((quick.runs | quick.blanks) == (n >= 64 ? ~quint64(0) : (quint64(1) << n) - 1))
+            return judgeRuns(p, quick.runs, quick.underscores, scan, counts);
+        if (quick.high == 0) {
+            const ByteMasks masks = byteMasks(phrase);
             if (masks.middles == 0)
-                return judgeRuns(phrase, masks.runs, scan, counts);
-            const char* p = phrase.data();
+                return judgeRuns(p, masks.runs, quick.underscores, scan, counts);
             if (!forEachRunOf(masks.runs, [&](int start, int length) {
                     return inSieve(m_runSieve, runKey(p, start, length));
                 }))
@@ -280,6 +371,8 @@ bool WordFilter::judge(QByteArrayView phrase, Scan& scan, WordFilterResult* coun
         scan.splitter.split(phrase);
         return judgeWords(scan, counts);
     }
+#else
+    Q_UNUSED(readable);
 #endif
     if (!mayHoldAny(phrase))
         return judgeHoldingNone(counts);
@@ -288,28 +381,57 @@ bool WordFilter::judge(QByteArrayView phrase, Scan& scan, WordFilterResult* coun
 }
 
 #ifdef __SSE2__
-bool WordFilter::judgeRuns(QByteArrayView phrase, quint64 runs, Scan& scan,
+bool WordFilter::judgeRuns(const char* p, quint64 runs, quint64 underscores, Scan& scan,
                            WordFilterResult* counts) const
 {
     // Nothing joins two runs into one word here, so the phrase's words are
-    // its runs (a lone "_" is none), folded a-z.
-    const char* p = phrase.data();
-    if (scan.ids.size() < 32)
-        scan.ids.resize(32);
+    // its runs, looked up as their bytes stand.
+    quint64 starts = runs & ~(runs << 1);
+    quint64 lasts = runs & ~(runs >> 1);
+    // A lone "_" is no word, so the runs after it are not the words they
+    // stand for: such a phrase is judged run by run.
+    if ((starts & lasts & underscores) != 0)
+        return judgeManyRuns(p, runs, scan, counts);
+    // Four runs are looked up at a fixed cost, without a branch for each:
+    // only a phrase with a word found, or one its slot cannot tell, is
+    // looked at closely. Bit 63 stands in for the runs a phrase lacks.
+    constexpr quint64 none = quint64(1) << 63;
+    constexpr size_t fixedRuns = 4;
+    int* ids = scan.ids.data();
+    quint64 found = 0;
+    bool unsure = false;
+    size_t count = 0;
+#pragma GCC unroll 4
+    for (size_t r = 0; r < fixedRuns; ++r) {
+        const bool real = starts != 0;
+        const int start = std::countr_zero(starts | none);
+        const int length = std::countr_zero(lasts | none) - start + 1;
+        starts &= starts - 1;
+        lasts &= lasts - 1;
+        bool notHome = false;
+        const int id =
+            m_ascii.atHome(p + start, length, AsciiWords::hash(p + start, length), notHome);
+        ids[r] = id;
+        found |= quint64(real & (id >= 0)) << r;
+        unsure = unsure | (real & notHome);
+        count += real ? 1 : 0;
+    }
+    if (starts != 0 || unsure)
+        return judgeManyRuns(p, runs, scan, counts);
+    return found != 0 ? judgeFound(scan, count, found, counts) : judgeHoldingNone(counts);
+}
+
+bool WordFilter::judgeManyRuns(const char* p, quint64 runs, Scan& scan,
+                               WordFilterResult* counts) const
+{
+    int* ids = scan.ids.data();
     size_t words = 0;
     bool any = false;
     forEachRunOf(runs, [&](int start, int length) {
         if (length == 1 && p[start] == '_')
             return false;
-        const quint32 key = runKey(p, start, length);
-        int id = -1;
-        if (inSieve(m_sieve, key)) {
-            char16_t folded[64];
-            for (int i = 0; i < length; ++i)
-                folded[i] = runChar[uchar(p[start + i])];
-            id = m_words.find(QStringView(folded, length));
-        }
-        scan.ids[words++] = id;
+        const int id = m_ascii.find(p + start, length);
+        ids[words++] = id;
         any = any || id >= 0;
         return false;
     });
@@ -332,39 +454,64 @@ bool WordFilter::judgeWords(Scan& scan, WordFilterResult* counts) const
 bool WordFilter::judgeIds(Scan& scan, size_t n, WordFilterResult* counts) const
 {
     const quint32 stamp = ++scan.phrase;
-    bool leftOut = false;
-    size_t held = 0;
+    Verdict verdict;
     for (size_t j = 0; j < n; ++j) {
-        const int id = scan.ids[j];
-        if (id < 0)
+        if (scan.ids[j] >= 0)
+            matchAt(scan, j, n, stamp, verdict, counts);
+    }
+    return finish(scan, stamp, verdict, counts);
+}
+
+bool WordFilter::judgeFound(Scan& scan, size_t n, quint64 found, WordFilterResult* counts) const
+{
+    const quint32 stamp = ++scan.phrase;
+    Verdict verdict;
+    do {
+        matchAt(scan, size_t(std::countr_zero(found)), n, stamp, verdict, counts);
+        found &= found - 1;
+    } while (found != 0);
+    return finish(scan, stamp, verdict, counts);
+}
+
+void WordFilter::matchAt(Scan& scan, size_t j, size_t n, quint32 stamp, Verdict& verdict,
+                         WordFilterResult* counts) const
+{
+    const int* ids = scan.ids.data();
+    quint32* foundAt = scan.foundAt.data();
+    const Starts& starts = m_starts[size_t(ids[j])];
+    for (int s = 0; s < starts.count; ++s) {
+        const int e = s == 0 ? starts.firstEntry : m_startList[size_t(starts.from + s)];
+        const Entry& entry = s == 0 ? starts.first : m_entries[size_t(e)];
+        if (foundAt[e] == stamp || j + size_t(entry.words) > n)
             continue;
-        for (const int e : m_byFirst[size_t(id)]) {
-            const Entry& entry = m_entries[size_t(e)];
-            if (scan.foundAt[size_t(e)] == stamp || j + entry.words.size() > n)
-                continue;
-            bool inSequence = true;
-            for (size_t w = 1; w < entry.words.size() && inSequence; ++w)
-                inSequence = scan.ids[j + w] == entry.words[w];
-            if (!inSequence)
-                continue;
-            scan.foundAt[size_t(e)] = stamp;
-            if (entry.keep) {
-                ++held;
-            } else {
-                leftOut = true;
-                if (counts)
-                    ++counts->leaveOutRemoved[entry.index];
-            }
+        const int* words = m_entryWords.data() + entry.from;
+        bool inSequence = true;
+        for (int w = 1; w < entry.words && inSequence; ++w)
+            inSequence = ids[j + size_t(w)] == words[w];
+        if (!inSequence)
+            continue;
+        foundAt[e] = stamp;
+        if (entry.keep) {
+            ++verdict.held;
+        } else {
+            verdict.leftOut = true;
+            if (counts)
+                ++counts->leaveOutRemoved[entry.index];
         }
     }
-    const bool holdsAll = held == m_keepEntries.size();
+}
+
+bool WordFilter::finish(Scan& scan, quint32 stamp, const Verdict& verdict,
+                        WordFilterResult* counts) const
+{
+    const bool holdsAll = verdict.held == m_keepEntries.size();
     if (!holdsAll && counts) {
         for (const int e : m_keepEntries) {
             if (scan.foundAt[size_t(e)] != stamp)
                 ++counts->keepOnlyRemoved[m_entries[size_t(e)].index];
         }
     }
-    return !leftOut && holdsAll;
+    return !verdict.leftOut && holdsAll;
 }
 
 WordFilterResult WordFilter::apply(const QStringList& lines, ProgressSink* progress) const
@@ -404,22 +551,32 @@ WordFilterResult WordFilter::applyRows(GridRows& rows, ProgressSink* progress) c
     Scan scan;
     scan.foundAt.assign(m_entries.size(), 0);
     ProgressRule rule(progress);
-    QList<quint32> kept;
-    kept.reserve(rows.size());
     const qsizetype n = rows.size();
+    QList<quint32> kept(n);
+    quint32* keep = kept.data();
+    qsizetype keeping = 0;
+    const GridRows::PhraseWalk walk = rows.phraseWalk();
     for (qsizetype i = 0; i < n; ++i) {
         rule.step(int(i));
-        const GridRows::Ref entry = rows.phraseEntry(i);
+        const GridRows::Ref entry = walk[i];
+        QByteArrayView bytes;
+        qsizetype readable = 0;
         // Phrases are judged on their bytes; only a text kept aside is a string.
-        const bool stays = entry.isUtf8() ? judge(entry.utf8(), scan, &result)
-                                          : judge(entry.string(), scan, &result);
-        if (stays)
-            kept.append(quint32(i));
+        bool stays;
+        if (entry.arena && entry.arena->heldUtf8(entry.i, &bytes, &readable))
+            stays = judge(bytes, readable, scan, &result);
+        else if (entry.isUtf8())
+            stays = judge(entry.utf8(), entry.utf8().size(), scan, &result);
         else
-            ++result.removed;
+            stays = judge(entry.string(), scan, &result);
+        keep[keeping] = quint32(i);
+        keeping += stays ? 1 : 0;
     }
-    if (result.removed > 0)
-        rows = rows.picked(kept);
+    result.removed = int(n - keeping);
+    if (result.removed > 0) {
+        kept.resize(keeping);
+        rows = rows.picked(std::move(kept));
+    }
     return result;
 }
 

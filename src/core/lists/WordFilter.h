@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/lists/AsciiWords.h"
 #include "core/lists/WordTable.h"
 
 class GridRows;
@@ -62,22 +63,55 @@ public:
 
 private:
     struct Entry {
-        std::vector<int> words; // ids in m_words, in sequence
+        int from;  // its words' ids in m_words, in sequence, from m_entryWords[from]
+        int words; // how many
         bool keep;
         int index; // in its list
     };
+    // The entries that start with a word: m_startList[from .. from + count),
+    // the first of them held here too, as most words start one entry at most.
+    struct Starts {
+        int from = 0;
+        int count = 0;
+        int firstEntry = 0;
+        Entry first{};
+    };
     struct Scan;
     bool judge(QStringView phrase, Scan& scan, WordFilterResult* counts) const;
-    bool judge(QByteArrayView phrase, Scan& scan, WordFilterResult* counts) const;
+    // `readable`: the bytes from the phrase's start that may be read, its own
+    // and those after it that its arena holds.
+    bool judge(QByteArrayView phrase, qsizetype readable, Scan& scan,
+               WordFilterResult* counts) const;
+    bool judgeAny(QByteArrayView phrase, qsizetype readable, Scan& scan,
+                  WordFilterResult* counts) const;
     // The verdict on the words the scan's splitter holds.
     bool judgeWords(Scan& scan, WordFilterResult* counts) const;
     // The verdict on an ASCII phrase whose words are its runs (`runs`, a bit
-    // for each byte of them), judged without cutting it.
-    bool judgeRuns(QByteArrayView phrase, quint64 runs, Scan& scan, WordFilterResult* counts) const;
+    // for each byte of them), judged without cutting it; 80 bytes readable at p.
+    // `underscores`: a bit for each "_".
+    bool judgeRuns(const char* p, quint64 runs, quint64 underscores, Scan& scan,
+                   WordFilterResult* counts) const;
+    // The same for a phrase of more than four runs.
+    bool judgeManyRuns(const char* p, quint64 runs, Scan& scan, WordFilterResult* counts) const;
     // The verdict on the first n word ids of the scan (-1: no entry's word).
     bool judgeIds(Scan& scan, size_t n, WordFilterResult* counts) const;
+    // The same where `found` has a bit for each id that is not -1.
+    bool judgeFound(Scan& scan, size_t n, quint64 found, WordFilterResult* counts) const;
+    struct Verdict {
+        bool leftOut = false;
+        size_t held = 0; // "Keep only" entries found
+    };
+    // The entries that start with word j and stand there.
+    void matchAt(Scan& scan, size_t j, size_t n, quint32 stamp, Verdict& verdict,
+                 WordFilterResult* counts) const;
+    bool finish(Scan& scan, quint32 stamp, const Verdict& verdict, WordFilterResult* counts) const;
     // The verdict on a phrase that holds none of the entries.
-    bool judgeHoldingNone(WordFilterResult* counts) const;
+    bool judgeHoldingNone(WordFilterResult* counts) const
+    {
+        // Only the "Keep only" entries have something to say.
+        return m_keepEntries.empty() || ruledOutByKeepOnly(counts);
+    }
+    bool ruledOutByKeepOnly(WordFilterResult* counts) const;
 
     // Whether a word may be one of the entries' words (see the sieve in the
     // source): most words of a phrase are no entry's, and this says so
@@ -93,11 +127,15 @@ private:
     void addRuns(QStringView word);
 
     WordTable m_words;
+    // Those of the words that a run of ASCII bytes can be, found by the bytes.
+    AsciiWords m_ascii;
     std::vector<quint64> m_sieve = std::vector<quint64>(1024, 0);
     std::vector<quint64> m_runSieve = std::vector<quint64>(1024, 0);
     // For each word id, the entries that start with it.
-    std::vector<std::vector<int>> m_byFirst;
+    std::vector<Starts> m_starts;
+    std::vector<int> m_startList;
     std::vector<Entry> m_entries;
+    std::vector<int> m_entryWords;
     std::vector<int> m_keepEntries;
     int m_leaveOutRows;
     int m_keepOnlyRows;

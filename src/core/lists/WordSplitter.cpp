@@ -84,6 +84,23 @@ std::array<char16_t, 128> buildAsciiFold()
     return fold;
 }
 
+// For each character below tableEnd, what full case folding makes of it when
+// that is one character the table cuts by; 0 when it is more than one, or
+// one the table sends to ICU.
+std::array<char16_t, tableEnd> buildTableFold()
+{
+    const auto& table = classes();
+    std::array<char16_t, tableEnd> fold{};
+    for (char16_t c = 1; c < tableEnd; ++c) {
+        char16_t out[4];
+        UErrorCode status = U_ZERO_ERROR;
+        const int32_t length = u_strFoldCase(out, 4, &c, 1, U_FOLD_CASE_DEFAULT, &status);
+        if (U_SUCCESS(status) && length == 1 && out[0] < tableEnd && table[out[0]] != Icu)
+            fold[c] = out[0];
+    }
+    return fold;
+}
+
 constexpr bool inWord(quint8 k)
 {
     return k == Letter || k == Digit || k == Joiner;
@@ -117,7 +134,7 @@ void WordSplitter::split(QByteArrayView phrase)
         return;
     }
     if (m_length < 0) {
-        // Past ASCII: the phrase as UTF-16, cut as any other.
+        // Past what the table folds: the phrase as UTF-16, cut as any other.
         utf8Into(phrase, m_decoded);
         split(QStringView(m_decoded));
         return;
@@ -141,8 +158,10 @@ bool WordSplitter::foldAscii(QByteArrayView phrase)
     for (qsizetype i = 0; i < n; ++i) {
         const uchar c = in[i];
         if (c >= 0x80) {
-            m_length = -1;
-            return false;
+            // Past ASCII: on through the table where it folds the rest.
+            if (icu || !foldTwoByte(phrase, i))
+                m_length = -1;
+            return m_length >= 0;
         }
         out[i] = asciiFold[c];
         widened[i] = c;
@@ -153,6 +172,40 @@ bool WordSplitter::foldAscii(QByteArrayView phrase)
     m_aligned = true;
     m_phrase = QStringView(widened, n);
     return !icu;
+}
+
+bool WordSplitter::foldTwoByte(QByteArrayView phrase, qsizetype from)
+{
+    // Full case folding folds each character by itself, so character by
+    // character through a table gives what folding the whole phrase gives,
+    // as long as each folds into one character the table cuts by.
+    static const std::array<char16_t, tableEnd> tableFold = buildTableFold();
+    const qsizetype n = phrase.size();
+    const auto* in = reinterpret_cast<const uchar*>(phrase.data());
+    // Never more UTF-16 units than UTF-8 bytes: the buffers hold them.
+    char16_t* out = m_folded.data();
+    char16_t* widened = m_widened.data();
+    qsizetype units = from;
+    for (qsizetype i = from; i < n; ++i) {
+        char16_t c = in[i];
+        if (c >= 0x80) {
+            // Two bytes hold U+0080 .. U+07FF; a longer sequence is past the table.
+            if (c < 0xC2 || c > 0xDF || i + 1 >= n || (in[i + 1] & 0xC0) != 0x80)
+                return false;
+            c = char16_t((c & 0x1F) << 6 | (in[++i] & 0x3F));
+            if (c >= tableEnd)
+                return false;
+        }
+        const char16_t folded = tableFold[c];
+        if (folded == 0 && c != 0)
+            return false;
+        widened[units] = c;
+        out[units++] = folded;
+    }
+    m_length = units;
+    m_aligned = true;
+    m_phrase = QStringView(widened, units);
+    return true;
 }
 
 QList<QString> WordSplitter::words(QStringView phrase)

@@ -55,6 +55,10 @@ private:
     };
     bool fold(QStringView phrase);
     bool foldAscii(QByteArrayView phrase);
+    // The rest of a phrase from byte `from` on, its ASCII start folded and
+    // widened by foldAscii(): when its characters are below U+0590 and fold
+    // one to one, folded and widened in the same pass. False for any other.
+    bool foldTwoByte(QByteArrayView phrase, qsizetype from);
     void mapOrigins();
     void cutByTable();
     void cutByIcu();

@@ -48,6 +48,26 @@ public:
         }
     };
 
+    // The rows' phrase entries for a walk over many rows: each costs a look at
+    // the row, not the checks phraseEntry() makes. Valid while the rows are.
+    class PhraseWalk
+    {
+    public:
+        Ref operator[](qsizetype row) const
+        {
+            const qsizetype e = qsizetype(entry(m_rows[row]));
+            return e < m_shared ? Ref{m_phrases, e} : Ref{m_added, e - m_shared};
+        }
+
+    private:
+        friend class GridRows;
+        const quint32* m_rows = nullptr;
+        const TextArena* m_phrases = nullptr;
+        const TextArena* m_added = nullptr;
+        qsizetype m_shared = 0;
+    };
+    PhraseWalk phraseWalk() const;
+
     QString weightCell(qsizetype row) const;
     // The weight cell as a number, as sorting and filtering read it.
     std::optional<qint32> weightNumber(qsizetype row) const;

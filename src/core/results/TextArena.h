@@ -45,6 +45,21 @@ public:
                     qsizetype(length)};
         return specialUtf8(size_t(e >> fieldBits));
     }
+    // Entry i's bytes, as utf8() gives them, for an entry held as almost all
+    // are (not long, not kept aside), with how many bytes from its start lie
+    // within heldAround(); false for any other entry.
+    bool heldUtf8(qsizetype i, QByteArrayView* bytes, qsizetype* readable) const
+    {
+        const quint64 e = m_entries[size_t(i)];
+        const quint64 length = e & fieldMask;
+        if (length == fieldMask)
+            return false;
+        const Block& b = m_blocks[size_t(e >> 2 * fieldBits)];
+        const char* at = b.data + ((e >> fieldBits) & fieldMask);
+        *bytes = QByteArrayView(at, qsizetype(length));
+        *readable = (b.piece ? b.piece + b.pieceSize : b.data + b.used) - at;
+        return true;
+    }
     QString string(qsizetype i) const;
     QStringList strings(qsizetype from = 0) const;
 
