@@ -82,6 +82,21 @@ QStringList lines(const QStringList& phrases)
     return grid;
 }
 
+// The phrases judged as the grid's rows, which must keep what judging them as
+// lines keeps, with the same counts; gives the lines' result.
+WordFilterResult rowsAsLines(const WordFilter& filter, const QStringList& phrases)
+{
+    const WordFilterResult byLines = filter.apply(lines(phrases));
+    GridRows rows = GridRows::fromLines(lines(phrases));
+    const WordFilterResult byRows = filter.applyRows(rows);
+    [&] {
+        QCOMPARE(rows.lines(), byLines.lines);
+        QCOMPARE(byRows.leaveOutRemoved, byLines.leaveOutRemoved);
+        QCOMPARE(byRows.keepOnlyRemoved, byLines.keepOnlyRemoved);
+    }();
+    return byLines;
+}
+
 } // namespace
 
 class TestWordFilter : public QObject
@@ -343,13 +358,9 @@ void TestWordFilter::rowsJudgedAsLinesOnMixedText()
         QStringList phrases;
         for (int i = 0; i < 300; ++i)
             phrases.append(text(i % 3 ? 12 : 90));
-        const WordFilter filter(lists);
-        const WordFilterResult byLines = filter.apply(lines(phrases));
-        GridRows rows = GridRows::fromLines(lines(phrases));
-        const WordFilterResult byRows = filter.applyRows(rows);
-        QCOMPARE(rows.lines(), byLines.lines);
-        QCOMPARE(byRows.leaveOutRemoved, byLines.leaveOutRemoved);
-        QCOMPARE(byRows.keepOnlyRemoved, byLines.keepOnlyRemoved);
+        rowsAsLines(WordFilter(lists), phrases);
+        if (QTest::currentTestFailed())
+            return;
     }
 }
 
@@ -509,13 +520,9 @@ void TestWordFilter::rowsJudgedAsLinesWithManyAsciiEntries()
     // The same with fewer entries and "Keep only" entries beside them.
     const WordLists fewer{lists.leaveOut.mid(0, 300), {u"a"_s}};
     for (const WordLists& each : {lists, fewer}) {
-        const WordFilter filter(each);
-        const WordFilterResult byLines = filter.apply(lines(phrases));
-        GridRows rows = GridRows::fromLines(lines(phrases));
-        const WordFilterResult byRows = filter.applyRows(rows);
-        QCOMPARE(rows.lines(), byLines.lines);
-        QCOMPARE(byRows.leaveOutRemoved, byLines.leaveOutRemoved);
-        QCOMPARE(byRows.keepOnlyRemoved, byLines.keepOnlyRemoved);
+        const WordFilterResult byLines = rowsAsLines(WordFilter(each), phrases);
+        if (QTest::currentTestFailed())
+            return;
         // Some of each verdict, or the comparison tells little.
         QVERIFY2(
             byLines.removed > 20 && byLines.lines.size() > 20,
