@@ -11,6 +11,14 @@ namespace PackedNumbers
 // Two pieces and their row headers fill a 4 KiB page of the file.
 constexpr qsizetype pieceBytes = 1980;
 
+// One packed piece as a row of the file holds it: its first phrase id, how
+// many entries it packs, and their bytes.
+struct Piece {
+    qint64 firstPhrase = 0;
+    qint64 count = 0;
+    QByteArray bytes;
+};
+
 inline void put(QByteArray& out, quint64 value)
 {
     while (value >= 0x80) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/history/PackedNumbers.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QtGlobal>
@@ -17,11 +19,7 @@ struct Pair {
     qint32 weight = 0;
 };
 
-struct Piece {
-    qint64 firstPhrase = 0;
-    qint64 count = 0;
-    QByteArray bytes;
-};
+using Piece = PackedNumbers::Piece;
 
 // `pairs` in strictly rising id order, ids from 1.
 std::vector<Piece> pack(const std::vector<Pair>& pairs);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/history/PackedNumbers.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QtGlobal>
@@ -23,11 +25,7 @@ struct Entry {
     qint32 size = 0;
 };
 
-struct Piece {
-    qint64 firstPhrase = 0;
-    qint64 count = 0;
-    QByteArray bytes;
-};
+using Piece = PackedNumbers::Piece;
 
 // Packs texts given one at a time, in strictly rising id order, ids from 1.
 class Writer
