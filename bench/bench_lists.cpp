@@ -1,9 +1,11 @@
 // The list tools beside the merge of the same phrases, in one run: word lists
 // applied at the merge, word counts, groups and the comparison with an earlier
 // list. Each is timed over several rounds, alternating with the merge; each
-// round's ratio is the tool's processor time over the merge's in that round
-// (wall time shown beside it), and the figure is min / median / max of those
-// ratios. Every round's result is checked (against the other way of getting it,
+// round's ratio is the tool's processor time (every thread of the process)
+// over the merge's in that round, wall time shown beside it, and the figure is
+// min / median / max of those ratios. The word lists are judged on a second
+// thread while the merge runs, so what they cost the user is the wait: their
+// figures are the wall-time ratios, the processor-time ones printed beside. Every round's result is checked (against the other way of getting it,
 // or what the input was made to hold); a round whose result is wrong fails.
 // The tools get the grid's rows as the window hands them over: the rows of
 // the merge, and for the comparison an earlier list read as rows from a raw file.
@@ -125,9 +127,9 @@ QList<WordCount> countedByHash(const QStringList& lines)
     return counts;
 }
 
-// Wall time, and the thread's processor time, which a machine busy with
-// other work disturbs far less; ratios are judged on the latter. A round whose
-// result was wrong holds nan.
+// Wall time, and the processor time of all the process's threads, which a
+// machine busy with other work disturbs far less. A round whose result was
+// wrong holds nan.
 struct Times {
     std::vector<double> wall;
     std::vector<double> cpu;
@@ -136,7 +138,7 @@ struct Times {
 double cpuMs()
 {
     timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
@@ -173,15 +175,20 @@ void line(const char* what, const Times& t)
                 what, wall.min, wall.median, wall.max, cpu.min, cpu.median, cpu.max);
 }
 
+enum class Judged { OnProcessor, OnWall };
+
 void report(Report& figures, const char* what, const std::string& figure, const Times& base,
-            const Times& tool, std::optional<Limit> limit)
+            const Times& tool, std::optional<Limit> limit, Judged judged = Judged::OnProcessor)
 {
     line("merge", base);
     line(what, tool);
+    const bool onWall = judged == Judged::OnWall;
     figures.row(std::string("  ") + what + " / merge, processor, per round",
-                Report::ratios(tool.cpu, base.cpu), "x", figure, limit);
+                Report::ratios(tool.cpu, base.cpu), "x", onWall ? std::string() : figure,
+                onWall ? std::nullopt : limit);
     figures.row(std::string("  ") + what + " / merge, wall, per round",
-                Report::ratios(tool.wall, base.wall), "x");
+                Report::ratios(tool.wall, base.wall), "x", onWall ? figure : std::string(),
+                onWall ? limit : std::nullopt);
 }
 
 } // namespace
@@ -245,7 +252,7 @@ int main(int argc, char** argv)
                     "(%lld of %lld lines kept) ==\n",
                     count, qint64(expected.size()), qint64(merged.size()));
         report(figures, "merge + lists", "lists_leave_out_lines_vs_merge", base, withLists,
-               Limit{1.15});
+               Limit{1.15}, Judged::OnWall);
         std::printf("  with both lists empty:\n");
         report(figures, "merge, no lists", "lists_empty_vs_merge", tmp, empty, Limit{1.05});
 
@@ -257,8 +264,8 @@ int main(int argc, char** argv)
         measure(
             rounds, [&] { (void)research.mergeRows(); },
             [&] {
-                rows = research.mergeRows();
-                (void)filter.applyRows(rows);
+                WordFilterResult effect;
+                rows = mergeRowsWithLists(research.phrases, research.weights, filter, &effect);
             },
             [&] {
                 keptRows = rows.lines();
@@ -267,7 +274,7 @@ int main(int argc, char** argv)
             rowsBase, rowsWithLists);
         std::printf("  the grid's rows (%lld kept):\n", qint64(keptRows.size()));
         report(figures, "rows + lists", "lists_leave_out_rows_vs_merge", rowsBase, rowsWithLists,
-               Limit{1.15});
+               Limit{1.15}, Judged::OnWall);
     }
 
     // Word counts and comparison over a grid of `count` distinct phrases.

@@ -12,6 +12,8 @@
 #include <unicode/ubrk.h>
 #include <unicode/ustring.h>
 
+Q_DECLARE_METATYPE(WordLists)
+
 using namespace Qt::StringLiterals;
 
 namespace
@@ -118,6 +120,8 @@ private slots:
     void countsWhatEachEntryRemoved();
     void emptyListsGiveTheGridUntouched();
     void mergeThenFilterKeepsGridOrder();
+    void listsJudgedBesideTheMerge_data();
+    void listsJudgedBesideTheMerge();
 };
 
 void TestWordFilter::splitsWords_data()
@@ -591,6 +595,52 @@ void TestWordFilter::mergeThenFilterKeepsGridOrder()
         mergeWithLists(phrases, held, WordFilter(WordLists{{u"free"_s}, {}}));
     QCOMPARE(fromHeld.lines, result.lines);
     QCOMPARE(fromHeld.leaveOutRemoved, result.leaveOutRemoved);
+}
+
+void TestWordFilter::listsJudgedBesideTheMerge_data()
+{
+    QTest::addColumn<WordLists>("lists");
+    QTest::newRow("leave out") << WordLists{{u"free"_s, u"vpn app"_s, u"\u00fcber"_s, u"x=y"_s},
+                                            {}};
+    QTest::newRow("keep only") << WordLists{{}, {u"vpn"_s, u"best"_s}};
+    QTest::newRow("both") << WordLists{{u"trial"_s, u"@home"_s}, {u"vpn"_s}};
+}
+
+void TestWordFilter::listsJudgedBesideTheMerge()
+{
+    // Enough phrases for the lists to judge the rows on a second thread as
+    // the merge makes them: the rows and the counts are those of the lists
+    // applied after the merge. Repeats in other case, text past ASCII, a lone
+    // surrogate, weights holding "=" and phrases not checked among them.
+    QFETCH(WordLists, lists);
+    const QStringList words{u"free"_s,      u"VPN"_s, u"app"_s,   u"best"_s,      u"trial"_s,
+                            u"\u00dcber"_s, u"x=y"_s, u"@home"_s, u"caf\u00e9"_s, u"\xd800"_s};
+    QRandomGenerator random(7);
+    QStringList texts, weights;
+    for (int i = 0; i < 60000; ++i) {
+        QString phrase = words.at(random.bounded(words.size()));
+        for (int w = random.bounded(4); w > 0; --w)
+            phrase += u' ' + words.at(random.bounded(words.size()));
+        texts.append(random.bounded(3) == 0 ? phrase.toUpper() : phrase);
+        weights.append(random.bounded(50) == 0 ? u"7=b"_s : QString::number(i));
+    }
+    PhraseList phrases;
+    phrases.setPhrases(texts);
+    phrases.checkAll();
+    for (int i = 0; i < texts.size(); i += 11)
+        phrases.setChecked(i, false);
+    const auto held = std::make_shared<const TextArena>(TextArena::fromStrings(weights));
+    const WordFilter filter(lists);
+
+    GridRows after = ResultOps::mergeIntoGrid(phrases, held);
+    const WordFilterResult expected = filter.applyRows(after);
+    QVERIFY(expected.removed > 0);
+    WordFilterResult result;
+    const GridRows beside = mergeRowsWithLists(phrases, held, filter, &result);
+    QCOMPARE(beside.lines(), after.lines());
+    QCOMPARE(result.removed, expected.removed);
+    QCOMPARE(result.leaveOutRemoved, expected.leaveOutRemoved);
+    QCOMPARE(result.keepOnlyRemoved, expected.keepOnlyRemoved);
 }
 
 QTEST_GUILESS_MAIN(TestWordFilter)

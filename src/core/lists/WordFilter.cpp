@@ -5,6 +5,7 @@
 #include "core/results/GridRows.h"
 #include "core/results/Progress.h"
 #include "core/results/ResultOps.h"
+#include "core/results/RowFeed.h"
 
 #include <array>
 #include <bit>
@@ -516,10 +517,7 @@ bool WordFilter::finish(Scan& scan, quint32 stamp, const Verdict& verdict,
 
 WordFilterResult WordFilter::apply(const QStringList& lines, ProgressSink* progress) const
 {
-    WordFilterResult result;
-    // One count for each row of the user's lists, blank rows included.
-    result.leaveOutRemoved.fill(0, m_leaveOutRows);
-    result.keepOnlyRemoved.fill(0, m_keepOnlyRows);
+    WordFilterResult result = noneRemoved();
     if (isEmpty()) {
         result.lines = lines;
         return result;
@@ -540,11 +538,30 @@ WordFilterResult WordFilter::apply(const QStringList& lines, ProgressSink* progr
     return result;
 }
 
-WordFilterResult WordFilter::applyRows(GridRows& rows, ProgressSink* progress) const
+inline bool WordFilter::judgeEntry(const GridRows::Ref& entry, Scan& scan,
+                                   WordFilterResult* counts) const
+{
+    QByteArrayView bytes;
+    qsizetype readable = 0;
+    // Phrases are judged on their bytes; only a text kept aside is a string.
+    if (entry.arena && entry.arena->heldUtf8(entry.i, &bytes, &readable))
+        return judge(bytes, readable, scan, counts);
+    if (entry.isUtf8())
+        return judge(entry.utf8(), entry.utf8().size(), scan, counts);
+    return judge(entry.string(), scan, counts);
+}
+
+WordFilterResult WordFilter::noneRemoved() const
 {
     WordFilterResult result;
     result.leaveOutRemoved.fill(0, m_leaveOutRows);
     result.keepOnlyRemoved.fill(0, m_keepOnlyRows);
+    return result;
+}
+
+WordFilterResult WordFilter::applyRows(GridRows& rows, ProgressSink* progress) const
+{
+    WordFilterResult result = noneRemoved();
     if (isEmpty())
         return result;
 
@@ -558,19 +575,8 @@ WordFilterResult WordFilter::applyRows(GridRows& rows, ProgressSink* progress) c
     const GridRows::PhraseWalk walk = rows.phraseWalk();
     for (qsizetype i = 0; i < n; ++i) {
         rule.step(int(i));
-        const GridRows::Ref entry = walk[i];
-        QByteArrayView bytes;
-        qsizetype readable = 0;
-        // Phrases are judged on their bytes; only a text kept aside is a string.
-        bool stays;
-        if (entry.arena && entry.arena->heldUtf8(entry.i, &bytes, &readable))
-            stays = judge(bytes, readable, scan, &result);
-        else if (entry.isUtf8())
-            stays = judge(entry.utf8(), entry.utf8().size(), scan, &result);
-        else
-            stays = judge(entry.string(), scan, &result);
         keep[keeping] = quint32(i);
-        keeping += stays ? 1 : 0;
+        keeping += judgeEntry(walk[i], scan, &result) ? 1 : 0;
     }
     result.removed = int(n - keeping);
     if (result.removed > 0) {
@@ -580,6 +586,24 @@ WordFilterResult WordFilter::applyRows(GridRows& rows, ProgressSink* progress) c
     return result;
 }
 
+qsizetype WordFilter::judgeFed(const RowFeed& feed, const TextArena& text, quint32* keep,
+                               WordFilterResult* counts) const
+{
+    Scan scan;
+    scan.foundAt.assign(m_entries.size(), 0);
+    qsizetype seen = 0, keeping = 0;
+    for (bool closed = false; !closed;) {
+        const quint32* picks = nullptr;
+        const qsizetype made = feed.waitBeyond(seen, &picks, &closed);
+        for (qsizetype i = seen; i < made; ++i) {
+            keep[keeping] = quint32(i);
+            keeping += judgeEntry({&text, qsizetype(picks[i])}, scan, counts) ? 1 : 0;
+        }
+        seen = made;
+    }
+    return keeping;
+}
+
 bool WordFilter::keeps(QStringView phrase) const
 {
     if (isEmpty())
@@ -587,30 +611,4 @@ bool WordFilter::keeps(QStringView phrase) const
     Scan scan;
     scan.foundAt.assign(m_entries.size(), 0);
     return judge(phrase, scan, nullptr);
-}
-
-namespace
-{
-// Phrases equal by the merge's a-z rule have the same words, so filtering
-// the merged rows gives what filtering the phrases would, over fewer rows;
-// on the rows, only the lines kept are ever made.
-WordFilterResult listsOnMerged(GridRows rows, const WordFilter& filter, ProgressSink* progress)
-{
-    WordFilterResult result = filter.applyRows(rows, progress);
-    result.lines = rows.lines();
-    return result;
-}
-} // namespace
-
-WordFilterResult mergeWithLists(const PhraseList& phrases, const QStringList& weights,
-                                const WordFilter& filter, ProgressSink* progress)
-{
-    return listsOnMerged(ResultOps::mergeIntoGrid(phrases, weights, progress), filter, progress);
-}
-
-WordFilterResult mergeWithLists(const PhraseList& phrases,
-                                const std::shared_ptr<const TextArena>& weights,
-                                const WordFilter& filter, ProgressSink* progress)
-{
-    return listsOnMerged(ResultOps::mergeIntoGrid(phrases, weights, progress), filter, progress);
 }

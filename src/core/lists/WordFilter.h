@@ -8,11 +8,11 @@
 
 #include "core/lists/AsciiWords.h"
 #include "core/lists/WordTable.h"
+#include "core/results/GridRows.h"
 
-class GridRows;
 class PhraseList;
+class RowFeed;
 class ProgressSink;
-class TextArena;
 
 // The user's two word lists, one entry (a word or several words) each.
 struct WordLists {
@@ -58,6 +58,15 @@ public:
     // only the rows the lists keep (their text shared, never copied) and the
     // result's lines stay empty. Nothing is touched when no row goes.
     WordFilterResult applyRows(GridRows& rows, ProgressSink* progress = nullptr) const;
+    // What a filter that took nothing away gives: a count of 0 for each row
+    // of the lists, blank rows included.
+    WordFilterResult noneRemoved() const;
+    // applyRows() on rows as a merge makes them, on a thread of its own:
+    // each row the feed publishes is judged by its phrase entry in `text`,
+    // until the feed closes. The numbers of the rows kept go to `keep` in
+    // order (room for every row); gives how many.
+    qsizetype judgeFed(const RowFeed& feed, const TextArena& text, quint32* keep,
+                       WordFilterResult* counts) const;
     // One phrase: whether the lists keep it.
     bool keeps(QStringView phrase) const;
 
@@ -77,6 +86,7 @@ private:
         Entry first{};
     };
     struct Scan;
+    bool judgeEntry(const GridRows::Ref& entry, Scan& scan, WordFilterResult* counts) const;
     bool judge(QStringView phrase, Scan& scan, WordFilterResult* counts) const;
     // `readable`: the bytes from the phrase's start that may be read, its own
     // and those after it that its arena holds.
@@ -150,3 +160,9 @@ WordFilterResult mergeWithLists(const PhraseList& phrases, const QStringList& we
 WordFilterResult mergeWithLists(const PhraseList& phrases,
                                 const std::shared_ptr<const TextArena>& weights,
                                 const WordFilter& filter, ProgressSink* progress = nullptr);
+// The merge's rows with the lists applied, as the window's grid holds them;
+// `result` gets the counts. A long list of phrases is judged on a second
+// thread while the merge runs.
+GridRows mergeRowsWithLists(const PhraseList& phrases, const GridRows::Text& weights,
+                            const WordFilter& filter, WordFilterResult* result,
+                            ProgressSink* progress = nullptr);

@@ -7,6 +7,7 @@
 
 class PhraseList;
 class ProgressSink;
+class RowFeed;
 
 // The operations that shape the results grid, on rows that refer to the lists'
 // text. They never touch a view, so they run the same in the window, in tests
@@ -23,8 +24,9 @@ GridRows exportChecked(const PhraseList& phrases, const GridRows::Text& weights)
 // character for character, a to z also matching A to Z; nothing is trimmed.
 GridRows mergeIntoGrid(const PhraseList& phrases, const QStringList& weights,
                        ProgressSink* progress = nullptr);
+// `feed`, when given, gets the rows as they are made (see RowFeed).
 GridRows mergeIntoGrid(const PhraseList& phrases, const GridRows::Text& weights,
-                       ProgressSink* progress = nullptr);
+                       ProgressSink* progress = nullptr, RowFeed* feed = nullptr);
 
 // Largest weight first, equal weights in their earlier order. Empty when a row
 // has no valid weight: then nothing may be reordered.

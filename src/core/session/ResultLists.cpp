@@ -19,7 +19,11 @@ void ResultLists::setWordLists(const WordLists& lists)
 
 void ResultLists::applyWordLists(GridRows& rows)
 {
-    WordFilterResult result = m_filter->applyRows(rows, m_bar);
+    keepEffect(m_filter->applyRows(rows, m_bar));
+}
+
+void ResultLists::keepEffect(WordFilterResult result)
+{
     m_effect = {m_wordLists, std::move(result.leaveOutRemoved), std::move(result.keepOnlyRemoved),
                 result.removed};
 }
@@ -54,9 +58,10 @@ void ResultLists::mergeIntoGrid()
         m_bar->setProgressMaximum(m_weights.count());
     showBar(true);
     redraw();
-    GridRows merged = ResultOps::mergeIntoGrid(m_phrases, m_weights.text(), m_bar);
     // Empty lists leave the merge's rows as they are, without a pass over them.
-    applyWordLists(merged);
+    WordFilterResult effect;
+    GridRows merged = mergeRowsWithLists(m_phrases, m_weights.text(), *m_filter, &effect, m_bar);
+    keepEffect(std::move(effect));
     m_grid.setRows(std::move(merged));
     showBar(false);
     redraw();

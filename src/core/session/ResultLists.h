@@ -87,6 +87,8 @@ private:
     void redraw();
     // The word lists applied to rows that become the grid.
     void applyWordLists(GridRows& rows);
+    // What the lists took away, for the lists' window.
+    void keepEffect(WordFilterResult result);
     // Rows sorted by weight, the bar moving and the sorted copy emptied first;
     // none when a line has no valid weight.
     std::optional<GridRows> sortedRows(const GridRows& rows);
