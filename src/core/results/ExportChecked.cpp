@@ -11,12 +11,16 @@ GridRows exportChecked(const PhraseList& phrases, const QStringList& weights)
 
 GridRows exportChecked(const PhraseList& phrases, const GridRows::Text& weights)
 {
-    QList<quint32> picks;
-    picks.reserve(phrases.count());
-    for (int i = 0; i < phrases.count(); ++i) {
-        if (phrases.isChecked(i))
-            picks.append(quint32(i));
+    // Without a branch for each phrase: a million of them, checked or not at random.
+    const int n = phrases.count();
+    QList<quint32> picks(n);
+    quint32* out = picks.data();
+    qsizetype kept = 0;
+    for (int i = 0; i < n; ++i) {
+        out[kept] = quint32(i);
+        kept += phrases.isChecked(i) ? 1 : 0;
     }
+    picks.resize(kept);
     return GridRows(weights, phrases.text(), std::move(picks));
 }
 
