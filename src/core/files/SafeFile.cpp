@@ -98,9 +98,10 @@ qint64 SafeFile::writeData(const char* data, qint64 size)
     m_written += written;
 #ifdef __linux__
     // What is written goes to the disk while the rest is still being made, so
-    // the sync at the end waits for the last few megabytes only. A failure
-    // here is the sync's to report.
-    constexpr qint64 stride = 4 << 20;
+    // the sync at the end waits for the last megabyte or two only; the disk
+    // starts a megabyte in (measured: a millisecond or more sooner done for
+    // 30 MB than when it starts at four). A failure here is the sync's to report.
+    constexpr qint64 stride = 1 << 20;
     if (m_written - m_started >= stride) {
         (void)::sync_file_range(m_fd, m_started, m_written - m_started, SYNC_FILE_RANGE_WRITE);
         m_started = m_written;
