@@ -3,6 +3,8 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cerrno>
@@ -14,6 +16,7 @@ class TestRawFile : public QObject
 private slots:
     void split_data();
     void split();
+    void splitAsLineByLine();
     void join();
     void roundTrip();
     void savedRows_data();
@@ -22,7 +25,64 @@ private slots:
     void failures_data();
     void failures();
     void failedSaveKeepsTheOldFile();
+    void refusedWriteStopsGatheredRows();
 };
+
+namespace
+{
+// The file's lines found one byte at a time, each decoded on its own: what
+// the reading of any length and any mix of line breaks must give.
+QStringList linesByteByByte(const QByteArray& bytes)
+{
+    QByteArray text = bytes.left(bytes.indexOf('\0') < 0 ? bytes.size() : bytes.indexOf('\0'));
+    if (text.startsWith("\xEF\xBB\xBF"))
+        text.remove(0, 3);
+    QStringList lines;
+    QByteArray line;
+    const auto end = [&] {
+        QStringDecoder decoder(QStringConverter::Utf8,
+                               QStringConverter::Flag::Stateless |
+                                   QStringConverter::Flag::ConvertInitialBom);
+        lines.append(decoder.decode(line));
+        line.clear();
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' || text[i] == '\n') {
+            end();
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+        } else {
+            line += text[i];
+        }
+    }
+    if (!line.isEmpty())
+        end();
+    return lines;
+}
+
+// Accepts so many bytes, then refuses every write.
+class RefusingDevice : public QIODevice
+{
+public:
+    explicit RefusingDevice(qint64 room) : m_room(room) { open(QIODevice::WriteOnly); }
+    qint64 taken = 0;
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char*, qint64 size) override
+    {
+        if (taken + size > m_room) {
+            setErrorString(QStringLiteral("No space left on device"));
+            return -1;
+        }
+        taken += size;
+        return size;
+    }
+
+private:
+    qint64 m_room;
+};
+} // namespace
 
 void TestRawFile::split_data()
 {
@@ -66,6 +126,26 @@ void TestRawFile::split()
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, lines);
     QCOMPARE(RawFile::split(bytes), lines);
+}
+
+void TestRawFile::splitAsLineByLine()
+{
+    // Lines of every length, their breaks, "=" and bytes past ASCII falling
+    // anywhere within and across blocks of sixteen bytes.
+    const QList<QByteArray> pieces{
+        "=",        "\r",   "\n",     "\r\n",         "a", "bc", "0123456789abcdef",
+        "\xc3\xb6", "\xe9", "12=xyz", "\xef\xbb\xbf", "  "};
+    QRandomGenerator random(11);
+    for (int round = 0; round < 3000; ++round) {
+        QByteArray bytes;
+        for (int n = random.bounded(40); n > 0; --n)
+            bytes += pieces.at(random.bounded(pieces.size()));
+        if (random.bounded(20) == 0)
+            bytes.insert(random.bounded(bytes.size() + 1), '\0');
+        const QStringList expected = linesByteByByte(bytes);
+        QCOMPARE(RawFile::split(bytes), expected);
+        QCOMPARE(RawFile::splitRows(bytes).lines(), expected);
+    }
 }
 
 void TestRawFile::join()
@@ -121,6 +201,11 @@ void TestRawFile::savedRows_data()
     for (int i = 0; i < 200000; ++i)
         broken.append(i == 100000 ? 7 : i);
     QTest::newRow("megabytes, one line out of place") << big << broken;
+    QList<int> reversed;
+    for (int i = 199999; i >= 0; --i)
+        reversed.append(i);
+    // Rows from all over memory: gathered in chunks on two threads.
+    QTest::newRow("megabytes, reversed") << big << reversed;
 }
 
 void TestRawFile::savedRows()
@@ -215,6 +300,27 @@ void TestRawFile::failedSaveKeepsTheOldFile()
     QVERIFY(!written);
     QCOMPARE(error, qt_error_string(EACCES));
     QCOMPARE(*RawFile::read(path, &error), QStringList{QStringLiteral("1=old")});
+}
+
+void TestRawFile::refusedWriteStopsGatheredRows()
+{
+    // Rows gathered on two threads: the first refused write ends it all, with
+    // the sink's reason, whether it comes at the first chunk or further on.
+    QByteArray big;
+    for (int i = 0; i < 200000; ++i)
+        big += QByteArray::number(i) + "=phrase " + QByteArray::number(i) + "\r\n";
+    const GridRows read = RawFile::splitRows(big);
+    QList<quint32> reversed;
+    for (int i = 199999; i >= 0; --i)
+        reversed.append(quint32(i));
+    const GridRows rows = read.picked(reversed);
+    for (const qint64 room : {qint64(0), qint64(1) << 20, qint64(big.size()) - 1}) {
+        RefusingDevice sink(room);
+        const WriteResult result = RawFile::encode(rows, sink);
+        QVERIFY(!result.ok());
+        QCOMPARE(result.reason(), QStringLiteral("No space left on device"));
+        QVERIFY(sink.taken <= room);
+    }
 }
 
 QTEST_APPLESS_MAIN(TestRawFile)
