@@ -37,6 +37,30 @@ QByteArray acceptLanguage()
 // nothing since the last answer and has not closed it. Qt's buffer is not
 // enough: what came in while the event loop did not run (a pause between pages)
 // is still in the system's. Anything there is an answer to no question.
+// A request of a few hundred bytes goes straight into the connection's empty
+// send buffer: a write through the socket's own buffer turns its write
+// notifier on and then off, and glib's main loop wakes itself for each of
+// those, two idle turns for every page. Gives how many bytes went; the rest,
+// and any failure, is the socket's to send and report.
+qint64 sendStraight(QTcpSocket& socket, QByteArrayView bytes)
+{
+    const qintptr fd = socket.socketDescriptor();
+    if (fd < 0 || socket.bytesToWrite() > 0)
+        return 0;
+    qint64 sent = 0;
+    while (sent < bytes.size()) {
+        const ssize_t n = ::send(int(fd), bytes.data() + sent, size_t(bytes.size() - sent),
+                                 MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n > 0)
+            sent += n;
+        else if (n < 0 && errno == EINTR)
+            continue;
+        else
+            break;
+    }
+    return sent;
+}
+
 bool quietSinceLastAnswer(QTcpSocket& socket)
 {
     if (socket.state() != QAbstractSocket::ConnectedState || socket.bytesAvailable() > 0)
@@ -147,7 +171,9 @@ void HttpConnection::send()
         }
     }
     request += "\r\n";
-    m_socket->write(request);
+    const qint64 sent = sendStraight(*m_socket, request);
+    if (sent < request.size())
+        m_socket->write(request.constData() + sent, request.size() - sent);
 }
 
 void HttpConnection::onReadyRead()
