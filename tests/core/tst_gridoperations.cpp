@@ -220,6 +220,23 @@ void TestGridOperations::sort_data()
         << QStringList{QStringLiteral("12 =a"), QStringLiteral("1=b")} << false << QStringList{};
     QTest::newRow("out of range") << QStringList{QStringLiteral("2147483648=a")} << false
                                   << QStringList{};
+    // Long enough for the weights to be read on two threads at once.
+    QRandomGenerator random(5);
+    QStringList many;
+    for (int i = 0; i < 100000; ++i)
+        many.append(QString::number(random.bounded(-300000, 300000)) + QStringLiteral("=p") +
+                    QString::number(i));
+    QStringList manySorted = many;
+    std::stable_sort(manySorted.begin(), manySorted.end(), [](const QString& a, const QString& b) {
+        return GridLine::weight(a).toInt() > GridLine::weight(b).toInt();
+    });
+    QTest::newRow("many, on two threads") << many << true << manySorted;
+    QStringList badLate = many;
+    badLate[90000] = QStringLiteral("x=late");
+    QTest::newRow("many, a bad weight late") << badLate << false << QStringList{};
+    QStringList badEarly = many;
+    badEarly[10] = QStringLiteral("x=early");
+    QTest::newRow("many, a bad weight early") << badEarly << false << QStringList{};
 }
 
 void TestGridOperations::sort()

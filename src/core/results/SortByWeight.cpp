@@ -2,6 +2,7 @@
 #include "core/results/ResultOps.h"
 #include "core/results/Weight.h"
 
+#include <thread>
 #include <vector>
 
 namespace ResultOps
@@ -9,6 +10,39 @@ namespace ResultOps
 
 namespace
 {
+constexpr quint32 keyOf(qint32 weight)
+{
+    return ~(quint32(weight) ^ 0x80000000u);
+}
+
+// Below this many rows a second thread costs more than it saves.
+constexpr size_t twoThreadsFrom = 65536;
+
+struct KeysMade {
+    bool valid = true;
+    quint32 differs = 0;
+};
+
+// The keys of rows [from, to), and the bits in which they differ from `first`;
+// not valid at a row without a valid weight. The bar shows row i as i * progressScale.
+KeysMade makeKeys(const GridRows& rows, size_t from, size_t to, quint32* keys, quint32 first,
+                  ProgressSink* progress, size_t progressScale)
+{
+    ProgressRule rule(progress);
+    KeysMade made;
+    for (size_t i = from; i < to; ++i) {
+        rule.step(int(i * progressScale));
+        const auto weight = rows.weightNumber(qsizetype(i));
+        if (!weight) {
+            made.valid = false;
+            break;
+        }
+        keys[i] = keyOf(*weight);
+        made.differs |= keys[i] ^ first;
+    }
+    return made;
+}
+
 // Where each 16-bit digit's rows start once they are in the order of their digits.
 std::vector<quint32> digitStarts(const quint16* digits, size_t n)
 {
@@ -26,21 +60,34 @@ std::optional<GridRows> sortByWeight(const GridRows& rows, ProgressSink* progres
     const size_t n = size_t(rows.size());
     if (progress)
         progress->setProgressMaximum(int(n) - 1);
-    ProgressRule rule(progress);
+    if (n == 0)
+        return rows.picked(QList<quint32>());
 
-    // Each row's key: descending weights as ascending unsigned numbers.
+    // Each row's key: descending weights as ascending unsigned numbers. The
+    // bits in which any key differs from the first say which passes are needed.
     QList<quint32> keys(qsizetype(n), 0);
-    quint32 lowDiffers = 0, highDiffers = 0;
-    for (size_t i = 0; i < n; ++i) {
-        rule.step(int(i));
-        const auto weight = rows.weightNumber(qsizetype(i));
-        if (!weight)
-            return std::nullopt;
-        const quint32 key = ~(quint32(*weight) ^ 0x80000000u);
-        keys[qsizetype(i)] = key;
-        lowDiffers |= (key ^ keys[0]) & 0xFFFF;
-        highDiffers |= (key ^ keys[0]) >> 16;
+    const auto first = rows.weightNumber(0);
+    if (!first)
+        return std::nullopt;
+    const quint32 firstKey = keyOf(*first);
+    const size_t half = n >= twoThreadsFrom ? n / 2 : n;
+    KeysMade later;
+    {
+        // Reading the weights is most of the work: a long list's later half
+        // is read on a thread of its own meanwhile.
+        std::jthread other;
+        if (half < n)
+            other = std::jthread(
+                [&] { later = makeKeys(rows, half, n, keys.data(), firstKey, nullptr, 0); });
+        const KeysMade made = makeKeys(rows, 0, half, keys.data(), firstKey, progress, n / half);
+        if (other.joinable())
+            other.join();
+        later.valid = later.valid && made.valid;
+        later.differs |= made.differs;
     }
+    if (!later.valid)
+        return std::nullopt;
+    const quint32 lowDiffers = later.differs & 0xFFFF, highDiffers = later.differs >> 16;
 
     // Two stable counting passes over 16-bit digits keep equal weights in
     // their order; only row numbers move, the text stays where it is. A pass
