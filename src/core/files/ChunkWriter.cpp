@@ -51,6 +51,22 @@ WriteResult write(QIODevice& sink, qsizetype chunks, const Maker& make)
         }
     });
 
+    // However this thread leaves (an exception too), the other stops
+    // waiting for room before it is joined.
+    struct Stopping {
+        std::mutex& mutex;
+        std::condition_variable& changed;
+        bool& stop;
+        ~Stopping()
+        {
+            {
+                const std::lock_guard lock(mutex);
+                stop = true;
+            }
+            changed.notify_all();
+        }
+    } stopping{mutex, changed, stop};
+
     WriteResult result = WriteResult::done();
     for (qsizetype c = 0; c < chunks && result; ++c) {
         Made made;
@@ -65,11 +81,6 @@ WriteResult write(QIODevice& sink, qsizetype chunks, const Maker& make)
         }
         result = made.result ? PieceWriter::writeWhole(sink, made.bytes) : made.result;
     }
-    {
-        const std::lock_guard lock(mutex);
-        stop = true;
-    }
-    changed.notify_all();
     return result;
 }
 
