@@ -1,7 +1,8 @@
 // Raw results file reading: any bytes in, grid lines out. Reading never fails,
 // and what it gives is written and read back unchanged. Reading rows gives the
-// same lines, and saving the rows as read (the grid's own path) writes the
-// same bytes as saving their lines.
+// same lines, each cut at its first "=", and saving the rows as read (the
+// grid's own path) writes the same bytes as saving their lines.
+#include "core/results/GridLine.h"
 #include "core/results/GridRows.h"
 #include "core/results/RawFile.h"
 
@@ -29,6 +30,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const GridRows rows = RawFile::splitRows(bytes);
     if (rows.lines() != lines)
         std::abort();
+    // Each row's cells are its line cut at the first "=".
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        if (rows.weightCell(r) != GridLine::weight(lines.at(r)) ||
+            rows.phraseCell(r) != GridLine::phrase(lines.at(r)))
+            std::abort();
+    }
     QByteArray fromRows;
     QBuffer sink(&fromRows);
     sink.open(QIODevice::WriteOnly);

@@ -1,3 +1,4 @@
+#include "core/results/GridLine.h"
 #include "core/results/RawFile.h"
 
 #include <QBuffer>
@@ -144,7 +145,13 @@ void TestRawFile::splitAsLineByLine()
             bytes.insert(random.bounded(bytes.size() + 1), '\0');
         const QStringList expected = linesByteByByte(bytes);
         QCOMPARE(RawFile::split(bytes), expected);
-        QCOMPARE(RawFile::splitRows(bytes).lines(), expected);
+        const GridRows rows = RawFile::splitRows(bytes);
+        QCOMPARE(rows.lines(), expected);
+        // Cut at the first "=" of each line, wherever it falls.
+        for (qsizetype r = 0; r < rows.size(); ++r) {
+            QCOMPARE(rows.weightCell(r), GridLine::weight(expected.at(r)).toString());
+            QCOMPARE(rows.phraseCell(r), GridLine::phrase(expected.at(r)).toString());
+        }
     }
 }
 
