@@ -1,6 +1,4 @@
 #include "core/lists/WordFilter.h"
-#include <QElapsedTimer>
-#include <cstdio>
 
 #include "core/results/PhraseList.h"
 #include "core/results/ResultOps.h"

@@ -4,7 +4,6 @@
 #include "core/results/GridLine.h"
 #include "core/results/GridRows.h"
 #include "core/results/Progress.h"
-#include "core/results/ResultOps.h"
 #include "core/results/RowFeed.h"
 
 #include <array>
