@@ -71,23 +71,20 @@ std::optional<GridRows> sortByWeight(const GridRows& rows, ProgressSink* progres
         return std::nullopt;
     const quint32 firstKey = keyOf(*first);
     const size_t half = n >= twoThreadsFrom ? n / 2 : n;
+    // Reading the weights is most of the work: a long list's later half is
+    // read on a thread of its own meanwhile.
     KeysMade later;
-    {
-        // Reading the weights is most of the work: a long list's later half
-        // is read on a thread of its own meanwhile.
-        std::jthread other;
-        if (half < n)
-            other = std::jthread(
-                [&] { later = makeKeys(rows, half, n, keys.data(), firstKey, nullptr, 0); });
-        const KeysMade made = makeKeys(rows, 0, half, keys.data(), firstKey, progress, n / half);
-        if (other.joinable())
-            other.join();
-        later.valid = later.valid && made.valid;
-        later.differs |= made.differs;
-    }
-    if (!later.valid)
+    std::jthread other;
+    if (half < n)
+        other = std::jthread(
+            [&] { later = makeKeys(rows, half, n, keys.data(), firstKey, nullptr, 0); });
+    const KeysMade earlier = makeKeys(rows, 0, half, keys.data(), firstKey, progress, n / half);
+    if (other.joinable())
+        other.join();
+    if (!earlier.valid || !later.valid)
         return std::nullopt;
-    const quint32 lowDiffers = later.differs & 0xFFFF, highDiffers = later.differs >> 16;
+    const quint32 differs = earlier.differs | later.differs;
+    const quint32 lowDiffers = differs & 0xFFFF, highDiffers = differs >> 16;
 
     // Two stable counting passes over 16-bit digits keep equal weights in
     // their order; only row numbers move, the text stays where it is. A pass
